@@ -1,0 +1,80 @@
+#include "common/Platform.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace corvanta::platform {
+
+Os currentOs()
+{
+#ifdef _WIN32
+    return Os::Windows;
+#else
+    return Os::Other;
+#endif
+}
+
+std::optional<std::string> environmentVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
+}
+
+std::filesystem::path homeDirectory()
+{
+#ifdef _WIN32
+    if (auto profile = environmentVariable("USERPROFILE"))
+        return std::filesystem::path(*profile);
+    auto drive = environmentVariable("HOMEDRIVE").value_or("");
+    return std::filesystem::path(drive + environmentVariable("HOMEPATH").value_or(""));
+#else
+    if (auto home = environmentVariable("HOME"))
+        return std::filesystem::path(*home);
+    return std::filesystem::path("/");
+#endif
+}
+
+std::filesystem::path executablePath()
+{
+#ifdef _WIN32
+    wchar_t buffer[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    return length ? std::filesystem::path(std::wstring(buffer, length)) : std::filesystem::path();
+#else
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : path;
+#endif
+}
+
+LocalDateTime localNow()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &t);
+#else
+    localtime_r(&t, &tm);
+#endif
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void restrictToOwner(const std::filesystem::path& file)
+{
+#ifndef _WIN32
+    ::chmod(file.c_str(), S_IRUSR | S_IWUSR);
+#else
+    (void)file; // the per-user profile folder already keeps others out
+#endif
+}
+
+} // namespace corvanta::platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvanta {
+
+struct FileType {
+    std::string description; // "ZIP Files"
+    std::string pattern;     // "*.zip"
+};
+
+struct FileDialogOptions {
+    std::string title;
+    std::vector<FileType> fileTypes;
+    std::string defaultExtension; // ".zip"
+    std::string initialFileName;
+};
+
+// Everything that talks to the user or to the operating system outside the window's own
+// widgets. The desktop program installs the Qt implementation; tests install a scripted
+// one that records what was shown and answers as told.
+class SystemServices {
+public:
+    virtual ~SystemServices() = default;
+
+    virtual void showInfo(const std::string& title, const std::string& text) = 0;
+    virtual void showWarning(const std::string& title, const std::string& text) = 0;
+    virtual void showError(const std::string& title, const std::string& text) = 0;
+    virtual bool askYesNo(const std::string& title, const std::string& text) = 0;
+
+    // nullopt when the user cancels
+    virtual std::optional<std::filesystem::path> askOpenFileName(const FileDialogOptions& o) = 0;
+    virtual std::optional<std::filesystem::path> askSaveFileName(const FileDialogOptions& o) = 0;
+
+    // Opens a file with the system's default application; false when that failed.
+    virtual bool openWithDefaultApplication(const std::filesystem::path& file) = 0;
+
+    // Ends the process at once with the given status.
+    [[noreturn]] virtual void exitProcess(int status) = 0;
+};
+
+// The services in use; throws std::logic_error when none were installed.
+SystemServices& systemServices();
+
+// Installs the services for the whole process (not owned); nullptr uninstalls.
+void setSystemServices(SystemServices* services);
+
+} // namespace corvanta

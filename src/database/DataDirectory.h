@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/Platform.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace corvanta {
+
+enum class RunKind {
+    Development, // started from the build tree
+    Installed,   // started as the installed program
+};
+
+// Everything the data directory rule depends on, so that the rule is a pure function.
+struct DataDirectoryInputs {
+    platform::Os os = platform::Os::Other;
+    std::optional<std::string> localAppData; // LOCALAPPDATA; nullopt when not set
+    std::filesystem::path home;
+    std::filesystem::path currentDirectory;
+    RunKind runKind = RunKind::Installed;
+    std::filesystem::path sourceDatabaseDirectory; // the development run's data folder
+};
+
+// The per-user folder of an installed run: LOCALAPPDATA (or AppData\Local under the home
+// folder when unset) on Windows, the home folder elsewhere, then "Corvanta". A relative
+// result (LOCALAPPDATA set but empty) is made absolute against the current directory.
+// Pure: creates nothing.
+std::filesystem::path installedDataDirectory(const DataDirectoryInputs& in);
+
+// The data directory for the given run kind. Pure: creates nothing.
+std::filesystem::path dataDirectory(const DataDirectoryInputs& in);
+
+// The inputs as they are for this process.
+DataDirectoryInputs currentDataDirectoryInputs();
+
+// Whether this process runs from the build tree.
+RunKind currentRunKind();
+
+} // namespace corvanta

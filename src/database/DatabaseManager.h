@@ -1,0 +1,143 @@
+#pragma once
+
+#include "database/SqliteConnection.h"
+#include "database/Value.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace corvanta {
+
+// One line item as the document editor hands it over.
+struct LineRecord {
+    std::string name;
+    double qty = 0;
+    double price = 0;
+    double total = 0; // the store neither checks nor recomputes it
+};
+
+struct SalesSummary {
+    double total_revenue = 0;
+    double today_sales = 0;
+    std::int64_t pending_invoices = 0;
+    std::int64_t total_invoices = 0;
+};
+
+struct MonthlySales {
+    std::string month; // "Mar 2024"
+    double sales = 0;  // rounded to cents
+};
+
+struct StatusTotal {
+    std::int64_t count = 0;
+    double total = 0; // rounded to cents
+};
+
+// Always "Paid", "Partial", "Unpaid", in this order.
+using PaymentStatusBreakdown = std::vector<std::pair<std::string, StatusTotal>>;
+
+struct TopCustomer {
+    std::string name;
+    double total = 0; // unrounded
+    std::int64_t count = 0;
+};
+
+struct OutstandingSummary {
+    std::int64_t count = 0;
+    double total = 0;           // rounded to cents
+    std::string oldest = "N/A"; // YYYY-MM-DD
+    std::string newest = "N/A";
+};
+
+// The store: one connection to the database file and the queries and updates the pages use.
+// Operations catch nothing: engine failures reach the caller as DatabaseError with the
+// engine's message. Every writing operation commits before it returns; the statements of
+// one operation commit together or not at all.
+class DatabaseManager {
+public:
+    // No name: the process's database file. A relative name lies in the data directory.
+    explicit DatabaseManager(const std::optional<std::filesystem::path>& db_name = std::nullopt);
+    ~DatabaseManager();
+    DatabaseManager(const DatabaseManager&) = delete;
+    DatabaseManager& operator=(const DatabaseManager&) = delete;
+
+    void connect();
+    void create_tables();
+    void add_missing_columns();
+
+    std::optional<std::string> encrypt_data(const std::optional<std::string>& data) const;
+    // Throws InvalidToken when the token does not verify with the process key.
+    std::optional<std::string> decrypt_data(const std::optional<std::string>& data) const;
+
+    // Customers: rows (id, name, phone, email, address, tax_pin, created_at)
+    void add_customer(const std::string& name, const std::string& phone, const std::string& email,
+                      const std::string& address, const std::optional<std::string>& tax_pin);
+    std::vector<Row> get_all_customers();
+    void delete_customer(std::int64_t customer_id);
+
+    // Products: rows (id, name, description, price, created_at)
+    void add_product(const std::string& name, const std::string& description, double price);
+    std::vector<Row> get_all_products();
+    void delete_product(std::int64_t product_id);
+
+    // Documents
+    std::string create_document(std::optional<std::int64_t> customer_id,
+                                const std::vector<LineRecord>& items, double tax_rate,
+                                double discount, const std::string& doc_type = "Invoice",
+                                const std::string& status = "Unpaid",
+                                std::optional<std::int64_t> linked_doc_id = std::nullopt,
+                                const std::optional<std::string>& linked_doc_type = std::nullopt);
+    void set_document_link(std::int64_t doc_id, std::optional<std::int64_t> parent_doc_id,
+                           const std::string& link_type);
+    // rows (id, invoice_number, date_created, total_amount)
+    std::vector<Row> get_quotations_for_customer(std::int64_t customer_id, int limit = 10);
+    std::vector<Row> get_unpaid_invoices_for_customer(std::int64_t customer_id, int limit = 10);
+    // rows (id, invoice_number, document_type, total_amount, status)
+    std::vector<Row> get_linked_documents(std::int64_t document_id);
+    // rows (id, invoice_number, document_type, date_created, name, total_amount, status)
+    std::vector<Row> get_all_invoices();
+    // rows (id, invoice_number, date_created, name, total_amount, status)
+    std::vector<Row> get_documents_by_type(const std::string& doc_type, int limit = 20);
+    void delete_invoice(std::int64_t invoice_id);
+    void update_invoice_status(std::int64_t invoice_id, const std::string& new_status);
+    // rows (invoice_number, date_created, name, status, total_amount)
+    std::vector<Row> get_recent_invoices(int limit = 5);
+    // every column of invoices in the table's own order; names then in cursor().description()
+    std::vector<Row> debug_get_all_invoices_raw();
+    // rows (id, invoice_id, product_name, quantity, unit_price, total_price)
+    std::vector<Row> debug_get_invoice_items(std::int64_t invoice_id);
+
+    // Sales figures
+    SalesSummary get_sales_summary();
+    std::vector<MonthlySales> get_monthly_sales(int months = 6);
+    PaymentStatusBreakdown get_payment_status_breakdown();
+    std::vector<TopCustomer> get_top_customers(int limit = 5);
+    OutstandingSummary get_outstanding_summary();
+
+    // Settings
+    void save_setting(const std::string& key, const std::string& value);
+    std::optional<std::string> get_setting(const std::string& key);
+    std::string get_theme();
+    bool set_theme(const std::string& theme);
+
+    void reset_database();
+    void close();
+
+    const std::filesystem::path& db_name() const { return db_name_; }
+    // The open connection and its one cursor, for callers that run statements of their
+    // own (always with bound parameters). Throw DatabaseError once the object is closed.
+    SqliteConnection& conn();
+    SqliteCursor& cursor();
+
+private:
+    std::filesystem::path db_name_;
+    std::unique_ptr<SqliteConnection> conn_;
+    std::unique_ptr<SqliteCursor> cursor_;
+};
+
+} // namespace corvanta

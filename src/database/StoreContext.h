@@ -1,0 +1,52 @@
+#pragma once
+
+#include "database/Fernet.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace corvanta {
+
+// The process-wide data directory, its two files and the one cipher, set up once when the
+// store is first used: prints the location lines and loads or creates the key file.
+class StoreContext {
+public:
+    // The context of this process; sets it up from the real environment on first use.
+    static const StoreContext& get();
+
+    // Sets the context up for the given data directory (created if missing) and makes it the
+    // process's context. Start-up goes through get(); tests and tools call this with a
+    // folder of their own. Prints to std::cout.
+    static const StoreContext& setUp(const std::filesystem::path& appDir);
+
+    const std::filesystem::path& appDir() const { return appDir_; }
+    const std::filesystem::path& dbPath() const { return dbPath_; }
+    const std::filesystem::path& keyFile() const { return keyFile_; }
+    const Fernet& cipher() const { return *cipher_; }
+
+private:
+    StoreContext(std::filesystem::path appDir, std::unique_ptr<Fernet> cipher);
+
+    std::filesystem::path appDir_;
+    std::filesystem::path dbPath_;
+    std::filesystem::path keyFile_;
+    std::unique_ptr<Fernet> cipher_;
+};
+
+// Applies the data directory rule for this process and, in an installed run, creates the
+// folder.
+std::filesystem::path get_app_data_path();
+
+// Reads the key file or creates it; falls back to an in-memory key with a warning line.
+// Returns the key as read (unchecked) or generated.
+std::string load_key(const std::filesystem::path& keyFile);
+
+// The names the rest of the program knows them by.
+inline const std::filesystem::path& APP_DIR() { return StoreContext::get().appDir(); }
+inline const std::filesystem::path& DB_PATH() { return StoreContext::get().dbPath(); }
+inline const std::filesystem::path& KEY_FILE() { return StoreContext::get().keyFile(); }
+inline const Fernet& cipher() { return StoreContext::get().cipher(); }
+
+} // namespace corvanta

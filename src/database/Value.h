@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace corvanta {
+
+// One dynamically typed value of a result row, as the engine stored it.
+using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+// A result row: positional values in the order the query names its columns.
+using Row = std::vector<Value>;
+
+inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+
+// Integer, or a real truncated toward zero; 0 for null and text.
+std::int64_t toInt(const Value& v);
+// Real, or an integer widened; 0.0 for null and text.
+double toReal(const Value& v);
+// The text as stored; numbers in their shortest decimal form; empty for null.
+std::string toText(const Value& v);
+
+} // namespace corvanta

@@ -1,0 +1,77 @@
+#include "support/ScriptedServices.h"
+
+namespace corvanta::testing {
+
+ScriptedServices::ScriptedServices()
+{
+    try {
+        previous_ = &systemServices();
+    } catch (const std::logic_error&) {
+        previous_ = nullptr;
+    }
+    setSystemServices(this);
+}
+
+ScriptedServices::~ScriptedServices()
+{
+    setSystemServices(previous_);
+}
+
+void ScriptedServices::showInfo(const std::string& title, const std::string& text)
+{
+    messages.push_back({"info", title, text});
+}
+
+void ScriptedServices::showWarning(const std::string& title, const std::string& text)
+{
+    messages.push_back({"warning", title, text});
+}
+
+void ScriptedServices::showError(const std::string& title, const std::string& text)
+{
+    messages.push_back({"error", title, text});
+}
+
+bool ScriptedServices::askYesNo(const std::string& title, const std::string& text)
+{
+    messages.push_back({"question", title, text});
+    if (yesNoAnswers.empty())
+        return false;
+    bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+}
+
+std::optional<std::filesystem::path> ScriptedServices::nextFile(const char* kind,
+                                                                const FileDialogOptions& o)
+{
+    dialogs.push_back({kind, o});
+    if (fileAnswers.empty())
+        return std::nullopt;
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+std::optional<std::filesystem::path> ScriptedServices::askOpenFileName(const FileDialogOptions& o)
+{
+    return nextFile("open", o);
+}
+
+std::optional<std::filesystem::path> ScriptedServices::askSaveFileName(const FileDialogOptions& o)
+{
+    return nextFile("save", o);
+}
+
+bool ScriptedServices::openWithDefaultApplication(const std::filesystem::path& file)
+{
+    openedFiles.push_back(file);
+    return openSucceeds;
+}
+
+void ScriptedServices::exitProcess(int status)
+{
+    throw ProcessExit{status};
+}
+
+} // namespace corvanta::testing
