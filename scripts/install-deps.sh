@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-charts-dev libgl-dev
+    qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev
     libsqlite3-dev libssl-dev libhpdf-dev libzip-dev libpng-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-noto-color-emoji
