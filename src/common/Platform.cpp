@@ -1,19 +1,20 @@
 #include "common/Platform.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace corvanta::platform {
 
-Os currentOs()
-{
+Os currentOs() {
 #ifdef _WIN32
     return Os::Windows;
 #else
@@ -21,16 +22,14 @@ Os currentOs()
 #endif
 }
 
-std::optional<std::string> environmentVariable(const char* name)
-{
+std::optional<std::string> environmentVariable(const char* name) {
     const char* value = std::getenv(name);
     if (!value)
         return std::nullopt;
     return std::string(value);
 }
 
-std::filesystem::path homeDirectory()
-{
+std::filesystem::path homeDirectory() {
 #ifdef _WIN32
     if (auto profile = environmentVariable("USERPROFILE"))
         return std::filesystem::path(*profile);
@@ -43,8 +42,7 @@ std::filesystem::path homeDirectory()
 #endif
 }
 
-std::filesystem::path executablePath()
-{
+std::filesystem::path executablePath() {
 #ifdef _WIN32
     wchar_t buffer[MAX_PATH];
     DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
@@ -56,8 +54,7 @@ std::filesystem::path executablePath()
 #endif
 }
 
-LocalDateTime localNow()
-{
+LocalDateTime localNow() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
 #ifdef _WIN32
@@ -68,12 +65,38 @@ LocalDateTime localNow()
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-void restrictToOwner(const std::filesystem::path& file)
-{
+void restrictToOwner(const std::filesystem::path& file) {
 #ifndef _WIN32
     ::chmod(file.c_str(), S_IRUSR | S_IWUSR);
 #else
     (void)file; // the per-user profile folder already keeps others out
+#endif
+}
+
+std::FILE* openFile(const std::filesystem::path& file, const char* mode) {
+#ifdef _WIN32
+    const std::string narrow(mode);
+    return _wfopen(file.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str());
+#else
+    return std::fopen(file.c_str(), mode);
+#endif
+}
+
+std::FILE* createPrivateFile(const std::filesystem::path& file) {
+#ifdef _WIN32
+    return openFile(file, "wbx");
+#else
+    // The permissions are set at creation, so the file is never readable by others.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* stream = ::fdopen(fd, "wb");
+    if (!stream) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return stream;
 #endif
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/Clock.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,5 +32,12 @@ LocalDateTime localNow();
 
 // Restricts a file to its owner (read and write), where the system knows such a thing.
 void restrictToOwner(const std::filesystem::path& file);
+
+// std::fopen for any path the system can name; nullptr with errno set on failure.
+std::FILE* openFile(const std::filesystem::path& file, const char* mode);
+
+// Creates a new file for writing that only its owner may read and write, failing with
+// errno EEXIST when something is already there. The caller closes it.
+std::FILE* createPrivateFile(const std::filesystem::path& file);
 
 } // namespace corvanta::platform

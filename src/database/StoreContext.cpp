@@ -1,0 +1,136 @@
+#include "database/StoreContext.h"
+
+#include "common/Platform.h"
+#include "database/DataDirectory.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace corvanta {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+bool isPermissionError(int error) {
+    return error == EACCES || error == EPERM;
+}
+
+// A file failure in the words of the system, naming the file.
+[[noreturn]] void throwFileError(int error, const std::filesystem::path& file) {
+    throw std::runtime_error(std::generic_category().message(error) + ": '" + file.string() + "'");
+}
+
+std::string temporaryKey(const char* what, const std::filesystem::path& keyFile) {
+    std::cout << "⚠️ Warning: Cannot " << what << " " << keyFile.string()
+              << ". Using temporary key." << std::endl;
+    return Fernet::generateKey();
+}
+
+std::string createKeyFile(const std::filesystem::path& keyFile) {
+    File file(platform::createPrivateFile(keyFile));
+    if (!file) {
+        const int error = errno;
+        if (isPermissionError(error))
+            return temporaryKey("create", keyFile);
+        throwFileError(error, keyFile);
+    }
+    const std::string key = Fernet::generateKey();
+    const bool written = std::fwrite(key.data(), 1, key.size(), file.get()) == key.size();
+    const int error = errno;
+    if (!written || std::fclose(file.release()) != 0) {
+        // A half-written key would lock every later start out of its tax PINs.
+        std::error_code ignored;
+        std::filesystem::remove(keyFile, ignored);
+        throwFileError(written ? errno : error, keyFile);
+    }
+    std::cout << "✅ Created encryption key: " << keyFile.string() << std::endl;
+    return key;
+}
+
+std::string readKeyFile(const std::filesystem::path& keyFile) {
+    File file(platform::openFile(keyFile, "rb"));
+    if (!file) {
+        const int error = errno;
+        if (isPermissionError(error))
+            return temporaryKey("read", keyFile);
+        throwFileError(error, keyFile);
+    }
+    std::string content;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get()))
+        content.append(buffer.data(), n);
+    if (std::ferror(file.get()))
+        throwFileError(errno, keyFile);
+    return content;
+}
+
+std::unique_ptr<Fernet> makeCipher(const std::filesystem::path& keyFile) {
+    try {
+        return std::make_unique<Fernet>(load_key(keyFile));
+    } catch (const std::exception& e) {
+        std::cout << "⚠️ Warning: Encryption setup failed: " << e.what() << std::endl;
+        return std::make_unique<Fernet>(Fernet::generateKey());
+    }
+}
+
+// Every context ever set up stays alive, so that references handed out earlier in the
+// process (tests set up many) never dangle; the last one is the current one.
+std::vector<std::unique_ptr<StoreContext>>& contexts() {
+    static std::vector<std::unique_ptr<StoreContext>> all;
+    return all;
+}
+
+} // namespace
+
+StoreContext::StoreContext(std::filesystem::path appDir, std::unique_ptr<Fernet> cipher)
+    : appDir_(std::move(appDir))
+    , dbPath_(appDir_ / "Corvanta.db")
+    , keyFile_(appDir_ / "secret.key")
+    , cipher_(std::move(cipher)) {}
+
+const StoreContext& StoreContext::install(const std::filesystem::path& appDir) {
+    const auto dbPath = appDir / "Corvanta.db";
+    const auto keyFile = appDir / "secret.key";
+    std::cout << "📁 Database directory: " << appDir.string() << std::endl;
+    std::cout << "📄 Database path: " << dbPath.string() << std::endl;
+    auto cipher = makeCipher(keyFile);
+    contexts().push_back(
+        std::unique_ptr<StoreContext>(new StoreContext(appDir, std::move(cipher))));
+    return *contexts().back();
+}
+
+const StoreContext& StoreContext::get() {
+    if (contexts().empty())
+        return install(get_app_data_path());
+    return *contexts().back();
+}
+
+const StoreContext& StoreContext::setUp(const std::filesystem::path& appDir) {
+    std::filesystem::create_directories(appDir);
+    return install(appDir);
+}
+
+std::filesystem::path get_app_data_path() {
+    const auto inputs = currentDataDirectoryInputs();
+    const auto dir = dataDirectory(inputs);
+    if (inputs.runKind == RunKind::Installed)
+        std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string load_key(const std::filesystem::path& keyFile) {
+    if (!std::filesystem::exists(keyFile))
+        return createKeyFile(keyFile);
+    return readKeyFile(keyFile);
+}
+
+} // namespace corvanta

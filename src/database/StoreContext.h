@@ -29,6 +29,9 @@ public:
 private:
     StoreContext(std::filesystem::path appDir, std::unique_ptr<Fernet> cipher);
 
+    // Prints the location lines, obtains the key and makes the result the current context.
+    static const StoreContext& install(const std::filesystem::path& appDir);
+
     std::filesystem::path appDir_;
     std::filesystem::path dbPath_;
     std::filesystem::path keyFile_;
@@ -44,9 +47,17 @@ std::filesystem::path get_app_data_path();
 std::string load_key(const std::filesystem::path& keyFile);
 
 // The names the rest of the program knows them by.
-inline const std::filesystem::path& APP_DIR() { return StoreContext::get().appDir(); }
-inline const std::filesystem::path& DB_PATH() { return StoreContext::get().dbPath(); }
-inline const std::filesystem::path& KEY_FILE() { return StoreContext::get().keyFile(); }
-inline const Fernet& cipher() { return StoreContext::get().cipher(); }
+inline const std::filesystem::path& APP_DIR() {
+    return StoreContext::get().appDir();
+}
+inline const std::filesystem::path& DB_PATH() {
+    return StoreContext::get().dbPath();
+}
+inline const std::filesystem::path& KEY_FILE() {
+    return StoreContext::get().keyFile();
+}
+inline const Fernet& cipher() {
+    return StoreContext::get().cipher();
+}
 
 } // namespace corvanta
