@@ -1,0 +1,255 @@
+#include "database/DatabaseManager.h"
+
+#include "database/StoreContext.h"
+#include "database/Transaction.h"
+
+#include <sqlite3.h>
+
+#include <exception>
+#include <iostream>
+#include <system_error>
+
+namespace corvanta {
+
+namespace {
+
+constexpr const char* createCustomers = R"(CREATE TABLE IF NOT EXISTS customers (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT NOT NULL,
+    phone TEXT,
+    email TEXT,
+    address TEXT,
+    tax_pin TEXT,
+    created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP
+))";
+
+constexpr const char* createProducts = R"(CREATE TABLE IF NOT EXISTS products (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT NOT NULL,
+    description TEXT,
+    price REAL NOT NULL,
+    created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP
+))";
+
+constexpr const char* createInvoices = R"(CREATE TABLE IF NOT EXISTS invoices (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    invoice_number TEXT UNIQUE NOT NULL,
+    document_type TEXT DEFAULT 'Invoice',
+    customer_id INTEGER,
+    date_created TEXT,
+    status TEXT DEFAULT 'Unpaid',
+    subtotal REAL,
+    tax_rate REAL,
+    tax_amount REAL,
+    discount REAL,
+    total_amount REAL,
+    linked_from_invoice_id INTEGER,
+    linked_from_type TEXT,
+    FOREIGN KEY (customer_id) REFERENCES customers (id),
+    FOREIGN KEY (linked_from_invoice_id) REFERENCES invoices (id)
+))";
+
+constexpr const char* createInvoiceItems = R"(CREATE TABLE IF NOT EXISTS invoice_items (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    invoice_id INTEGER,
+    product_name TEXT,
+    quantity INTEGER,
+    unit_price REAL,
+    total_price REAL,
+    FOREIGN KEY (invoice_id) REFERENCES invoices (id) ON DELETE CASCADE
+))";
+
+constexpr const char* createSettings = R"(CREATE TABLE IF NOT EXISTS settings (
+    key TEXT PRIMARY KEY,
+    value TEXT
+))";
+
+std::filesystem::path resolveName(const std::optional<std::filesystem::path>& name) {
+    if (!name)
+        return DB_PATH();
+    // An absolute name replaces the folder; a relative one lands inside it.
+    return APP_DIR() / *name;
+}
+
+std::string currentDirectory() {
+    std::error_code ec;
+    return std::filesystem::current_path(ec).string();
+}
+
+} // namespace
+
+DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& db_name)
+    : db_name_(resolveName(db_name)) {
+    connect();
+    create_tables();
+    add_missing_columns();
+}
+
+DatabaseManager::~DatabaseManager() {
+    close();
+}
+
+void DatabaseManager::connect() {
+    try {
+        const auto folder = db_name_.parent_path();
+        if (!folder.empty() && !std::filesystem::exists(folder)) {
+            std::filesystem::create_directories(folder);
+            std::cout << "✅ Created directory: " << folder.string() << '\n';
+        }
+        auto connection = std::make_unique<SqliteConnection>(db_name_);
+        cursor_ = std::make_unique<SqliteCursor>(*connection);
+        conn_ = std::move(connection);
+        std::cout << "✅ Database connected: " << db_name_.string() << '\n';
+    } catch (const std::exception& e) {
+        std::cout << "❌ Database connection error: " << e.what() << '\n'
+                  << "   Database path: " << db_name_.string() << '\n'
+                  << "   Current directory: " << currentDirectory() << '\n'
+                  << "   App directory: " << APP_DIR().string() << '\n';
+        throw;
+    }
+}
+
+void DatabaseManager::create_tables() {
+    for (const char* sql :
+         {createCustomers, createProducts, createInvoices, createInvoiceItems, createSettings})
+        cursor().execute(sql);
+    conn().commit();
+}
+
+bool DatabaseManager::invoicesHaveColumn(const std::string& column) {
+    for (const auto& row : cursor().execute("PRAGMA table_info(invoices)").fetchall())
+        if (toText(row.at(1)) == column)
+            return true;
+    return false;
+}
+
+void DatabaseManager::addColumnsStep(const std::string& probe,
+                                     const std::vector<std::string>& alterations,
+                                     const std::string& line) {
+    try {
+        if (invoicesHaveColumn(probe))
+            return;
+        for (const auto& sql : alterations)
+            cursor().execute(sql);
+        conn().commit();
+        std::cout << line << '\n';
+    } catch (const DatabaseError&) {
+        // An older file the engine cannot alter still opens; the step is simply skipped.
+    }
+}
+
+void DatabaseManager::add_missing_columns() {
+    addColumnsStep("document_type",
+                   {"ALTER TABLE invoices ADD COLUMN document_type TEXT DEFAULT 'Invoice'"},
+                   "✅ Added missing document_type column");
+    addColumnsStep("status", {"ALTER TABLE invoices ADD COLUMN status TEXT DEFAULT 'Unpaid'"},
+                   "✅ Added missing status column");
+    addColumnsStep("linked_from_invoice_id",
+                   {"ALTER TABLE invoices ADD COLUMN linked_from_invoice_id INTEGER",
+                    "ALTER TABLE invoices ADD COLUMN linked_from_type TEXT"},
+                   "✅ Added document linking columns");
+}
+
+std::optional<std::string>
+DatabaseManager::encrypt_data(const std::optional<std::string>& data) const {
+    if (!data)
+        return std::nullopt;
+    return cipher().encrypt(*data);
+}
+
+std::optional<std::string>
+DatabaseManager::decrypt_data(const std::optional<std::string>& data) const {
+    if (!data)
+        return std::nullopt;
+    return cipher().decrypt(*data);
+}
+
+void DatabaseManager::add_customer(const std::string& name, const std::string& phone,
+                                   const std::string& email, const std::string& address,
+                                   const std::optional<std::string>& tax_pin) {
+    const Value token = nullable(encrypt_data(tax_pin));
+    Transaction tx(conn());
+    cursor().execute(
+        "INSERT INTO customers (name, phone, email, address, tax_pin) VALUES (?, ?, ?, ?, ?)",
+        {name, phone, email, address, token});
+    tx.commit();
+}
+
+std::vector<Row> DatabaseManager::get_all_customers() {
+    return cursor().execute("SELECT * FROM customers ORDER BY id").fetchall();
+}
+
+void DatabaseManager::delete_customer(std::int64_t customer_id) {
+    Transaction tx(conn());
+    cursor().execute("DELETE FROM customers WHERE id = ?", {customer_id});
+    tx.commit();
+}
+
+void DatabaseManager::add_product(const std::string& name, const std::string& description,
+                                  double price) {
+    Transaction tx(conn());
+    cursor().execute("INSERT INTO products (name, description, price) VALUES (?, ?, ?)",
+                     {name, description, price});
+    tx.commit();
+}
+
+std::vector<Row> DatabaseManager::get_all_products() {
+    return cursor().execute("SELECT * FROM products ORDER BY id").fetchall();
+}
+
+void DatabaseManager::delete_product(std::int64_t product_id) {
+    Transaction tx(conn());
+    cursor().execute("DELETE FROM products WHERE id = ?", {product_id});
+    tx.commit();
+}
+
+void DatabaseManager::save_setting(const std::string& key, const std::string& value) {
+    Transaction tx(conn());
+    cursor().execute("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)", {key, value});
+    tx.commit();
+}
+
+std::optional<std::string> DatabaseManager::get_setting(const std::string& key) {
+    auto row = cursor().execute("SELECT value FROM settings WHERE key = ?", {key}).fetchone();
+    if (!row || isNull(row->at(0)))
+        return std::nullopt;
+    return toText(row->at(0));
+}
+
+std::string DatabaseManager::get_theme() {
+    auto theme = get_setting("app_theme");
+    return theme && !theme->empty() ? *theme : "Light";
+}
+
+bool DatabaseManager::set_theme(const std::string& theme) {
+    if (theme != "Light" && theme != "Dark")
+        return false;
+    save_setting("app_theme", theme);
+    return true;
+}
+
+void DatabaseManager::reset_database() {
+    Transaction tx(conn());
+    for (const char* table : {"invoice_items", "invoices", "customers", "products"})
+        cursor().execute(std::string("DELETE FROM ") + table);
+    tx.commit();
+}
+
+void DatabaseManager::close() {
+    cursor_.reset();
+    conn_.reset();
+}
+
+SqliteConnection& DatabaseManager::conn() {
+    if (!conn_)
+        throw DatabaseError("Cannot operate on a closed database.", SQLITE_MISUSE);
+    return *conn_;
+}
+
+SqliteCursor& DatabaseManager::cursor() {
+    if (!cursor_)
+        throw DatabaseError("Cannot operate on a closed database.", SQLITE_MISUSE);
+    return *cursor_;
+}
+
+} // namespace corvanta

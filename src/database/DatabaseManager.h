@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Clock.h"
 #include "database/SqliteConnection.h"
 #include "database/Value.h"
 
@@ -135,6 +136,14 @@ public:
     SqliteCursor& cursor();
 
 private:
+    bool invoicesHaveColumn(const std::string& column);
+    // One upgrade step: when `probe` is missing, run the alterations, commit and print the
+    // line. Engine failures end the step quietly.
+    void addColumnsStep(const std::string& probe, const std::vector<std::string>& alterations,
+                        const std::string& line);
+    bool documentNumberExists(const std::string& number);
+    std::string nextDocumentNumber(const std::string& doc_type, const LocalDateTime& now);
+
     std::filesystem::path db_name_;
     std::unique_ptr<SqliteConnection> conn_;
     std::unique_ptr<SqliteCursor> cursor_;

@@ -1,0 +1,180 @@
+#include "database/DatabaseManager.h"
+
+#include "database/Transaction.h"
+
+#include <cstdio>
+
+namespace corvanta {
+
+namespace {
+
+std::string prefixFor(const std::string& doc_type) {
+    if (doc_type == "Invoice")
+        return "INV";
+    if (doc_type == "Receipt")
+        return "RCT";
+    if (doc_type == "Quotation")
+        return "QUO";
+    if (doc_type == "Delivery Note")
+        return "DN";
+    return "DOC";
+}
+
+std::string formatNumber(const std::string& prefix, const LocalDateTime& now, std::int64_t count) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s-%04d%02d-%04lld", prefix.c_str(), now.year, now.month,
+                  static_cast<long long>(count));
+    return buf;
+}
+
+} // namespace
+
+bool DatabaseManager::documentNumberExists(const std::string& number) {
+    return cursor()
+        .execute("SELECT 1 FROM invoices WHERE invoice_number = ?", {number})
+        .fetchone()
+        .has_value();
+}
+
+// The count of stored documents of the type, plus one. After a deletion that number may
+// already be taken; the next free count keeps the type's numbers unique instead of
+// refusing every further document of the type for the rest of the month.
+std::string DatabaseManager::nextDocumentNumber(const std::string& doc_type,
+                                                const LocalDateTime& now) {
+    auto row = cursor()
+                   .execute("SELECT COUNT(*) FROM invoices WHERE document_type = ?", {doc_type})
+                   .fetchone();
+    std::int64_t count = toInt(row->at(0)) + 1;
+    const auto prefix = prefixFor(doc_type);
+    std::string number = formatNumber(prefix, now, count);
+    while (documentNumberExists(number))
+        number = formatNumber(prefix, now, ++count);
+    return number;
+}
+
+std::string DatabaseManager::create_document(std::optional<std::int64_t> customer_id,
+                                             const std::vector<LineRecord>& items, double tax_rate,
+                                             double discount, const std::string& doc_type,
+                                             const std::string& status,
+                                             std::optional<std::int64_t> linked_doc_id,
+                                             const std::optional<std::string>& linked_doc_type) {
+    const LocalDateTime now = clock().now();
+    const std::string number = nextDocumentNumber(doc_type, now);
+
+    double subtotal = 0;
+    for (const auto& item : items)
+        subtotal += item.total;
+    const double tax_amount = subtotal * (tax_rate / 100);
+    const double total = subtotal + tax_amount - discount;
+
+    Transaction tx(conn());
+    cursor().execute("INSERT INTO invoices (invoice_number, document_type, customer_id, "
+                     "date_created, status, subtotal, tax_rate, tax_amount, discount, "
+                     "total_amount, linked_from_invoice_id, linked_from_type) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     {number, doc_type, nullable(customer_id), isoDate(now), status, subtotal,
+                      tax_rate, tax_amount, discount, total, nullable(linked_doc_id),
+                      nullable(linked_doc_type)});
+    const std::int64_t invoice_id = cursor().lastrowid();
+    for (const auto& item : items)
+        cursor().execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, "
+                         "unit_price, total_price) VALUES (?, ?, ?, ?, ?)",
+                         {invoice_id, item.name, item.qty, item.price, item.total});
+    tx.commit();
+    return number;
+}
+
+void DatabaseManager::set_document_link(std::int64_t doc_id,
+                                        std::optional<std::int64_t> parent_doc_id,
+                                        const std::string& link_type) {
+    if (!parent_doc_id || *parent_doc_id == 0)
+        return;
+    Transaction tx(conn());
+    cursor().execute(
+        "UPDATE invoices SET linked_from_invoice_id = ?, linked_from_type = ? WHERE id = ?",
+        {*parent_doc_id, link_type, doc_id});
+    tx.commit();
+}
+
+std::vector<Row> DatabaseManager::get_quotations_for_customer(std::int64_t customer_id, int limit) {
+    return cursor()
+        .execute("SELECT id, invoice_number, date_created, total_amount FROM invoices "
+                 "WHERE customer_id = ? AND document_type = 'Quotation' "
+                 "ORDER BY date_created DESC LIMIT ?",
+                 {customer_id, std::int64_t{limit}})
+        .fetchall();
+}
+
+std::vector<Row> DatabaseManager::get_unpaid_invoices_for_customer(std::int64_t customer_id,
+                                                                   int limit) {
+    return cursor()
+        .execute("SELECT id, invoice_number, date_created, total_amount FROM invoices "
+                 "WHERE customer_id = ? AND document_type = 'Invoice' AND status != 'Paid' "
+                 "ORDER BY date_created DESC LIMIT ?",
+                 {customer_id, std::int64_t{limit}})
+        .fetchall();
+}
+
+std::vector<Row> DatabaseManager::get_linked_documents(std::int64_t document_id) {
+    return cursor()
+        .execute("SELECT id, invoice_number, document_type, total_amount, status FROM invoices "
+                 "WHERE customer_id = (SELECT customer_id FROM invoices WHERE id = ?) "
+                 "AND (linked_from_invoice_id = ? OR linked_from_invoice_id IS NULL) "
+                 "ORDER BY date_created DESC",
+                 {document_id, document_id})
+        .fetchall();
+}
+
+std::vector<Row> DatabaseManager::get_all_invoices() {
+    return cursor()
+        .execute("SELECT i.id, i.invoice_number, i.document_type, i.date_created, c.name, "
+                 "i.total_amount, i.status FROM invoices i "
+                 "JOIN customers c ON i.customer_id = c.id ORDER BY i.id DESC")
+        .fetchall();
+}
+
+std::vector<Row> DatabaseManager::get_documents_by_type(const std::string& doc_type, int limit) {
+    return cursor()
+        .execute("SELECT i.id, i.invoice_number, i.date_created, c.name, i.total_amount, "
+                 "i.status FROM invoices i JOIN customers c ON i.customer_id = c.id "
+                 "WHERE i.document_type = ? ORDER BY i.id DESC LIMIT ?",
+                 {doc_type, std::int64_t{limit}})
+        .fetchall();
+}
+
+void DatabaseManager::delete_invoice(std::int64_t invoice_id) {
+    Transaction tx(conn());
+    cursor().execute("DELETE FROM invoice_items WHERE invoice_id = ?", {invoice_id});
+    cursor().execute("DELETE FROM invoices WHERE id = ?", {invoice_id});
+    tx.commit();
+}
+
+void DatabaseManager::update_invoice_status(std::int64_t invoice_id,
+                                            const std::string& new_status) {
+    Transaction tx(conn());
+    cursor().execute("UPDATE invoices SET status = ? WHERE id = ?", {new_status, invoice_id});
+    tx.commit();
+}
+
+std::vector<Row> DatabaseManager::get_recent_invoices(int limit) {
+    return cursor()
+        .execute("SELECT i.invoice_number, i.date_created, c.name, i.status, i.total_amount "
+                 "FROM invoices i JOIN customers c ON i.customer_id = c.id "
+                 "ORDER BY i.id DESC LIMIT ?",
+                 {std::int64_t{limit}})
+        .fetchall();
+}
+
+std::vector<Row> DatabaseManager::debug_get_all_invoices_raw() {
+    return cursor().execute("SELECT * FROM invoices ORDER BY id DESC").fetchall();
+}
+
+std::vector<Row> DatabaseManager::debug_get_invoice_items(std::int64_t invoice_id) {
+    return cursor()
+        .execute("SELECT id, invoice_id, product_name, quantity, unit_price, total_price "
+                 "FROM invoice_items WHERE invoice_id = ? ORDER BY id",
+                 {invoice_id})
+        .fetchall();
+}
+
+} // namespace corvanta

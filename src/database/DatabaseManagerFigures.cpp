@@ -1,0 +1,119 @@
+#include "database/DatabaseManager.h"
+
+#include "common/Formatting.h"
+
+#include <array>
+#include <cstdio>
+
+namespace corvanta {
+
+namespace {
+
+// English whatever the system locale: the reports page labels its chart with these.
+constexpr std::array<const char*, 12> monthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+constexpr const char* pendingStatuses = "status IN ('Unpaid', 'Partial')";
+
+struct CalendarMonth {
+    int year;
+    int month; // 1..12
+};
+
+CalendarMonth monthsBefore(const LocalDateTime& now, int back) {
+    const int index = now.year * 12 + (now.month - 1) - back;
+    const int month = ((index % 12) + 12) % 12; // stays in range before year 0 as well
+    return {(index - month) / 12, month + 1};
+}
+
+std::string monthKey(CalendarMonth m) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d", m.year, m.month);
+    return buf;
+}
+
+std::string monthLabel(CalendarMonth m) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%s %04d", monthNames[m.month - 1], m.year);
+    return buf;
+}
+
+} // namespace
+
+SalesSummary DatabaseManager::get_sales_summary() {
+    const auto scalar = [this](const std::string& sql, const std::vector<Value>& params = {}) {
+        return cursor().execute(sql, params).fetchone()->at(0);
+    };
+    SalesSummary s;
+    s.total_revenue = toReal(scalar("SELECT COALESCE(SUM(total_amount), 0) FROM invoices"));
+    s.today_sales =
+        toReal(scalar("SELECT COALESCE(SUM(total_amount), 0) FROM invoices WHERE date_created = ?",
+                      {isoDate(clock().now())}));
+    s.pending_invoices =
+        toInt(scalar(std::string("SELECT COUNT(*) FROM invoices WHERE ") + pendingStatuses));
+    s.total_invoices = toInt(scalar("SELECT COUNT(*) FROM invoices"));
+    return s;
+}
+
+std::vector<MonthlySales> DatabaseManager::get_monthly_sales(int months) {
+    const LocalDateTime now = clock().now();
+    std::vector<MonthlySales> series;
+    for (int back = months - 1; back >= 0; --back) {
+        const CalendarMonth m = monthsBefore(now, back);
+        auto row = cursor()
+                       .execute("SELECT COALESCE(SUM(total_amount), 0) FROM invoices "
+                                "WHERE status = 'Paid' AND substr(date_created, 1, 7) = ?",
+                                {monthKey(m)})
+                       .fetchone();
+        series.push_back({monthLabel(m), roundToCents(toReal(row->at(0)))});
+    }
+    return series;
+}
+
+PaymentStatusBreakdown DatabaseManager::get_payment_status_breakdown() {
+    PaymentStatusBreakdown breakdown = {{"Paid", {}}, {"Partial", {}}, {"Unpaid", {}}};
+    const auto groups = cursor()
+                            .execute("SELECT status, COUNT(*), COALESCE(SUM(total_amount), 0) "
+                                     "FROM invoices GROUP BY status")
+                            .fetchall();
+    for (const auto& group : groups) {
+        const auto* status = std::get_if<std::string>(&group.at(0));
+        for (auto& [name, entry] : breakdown)
+            if (status && *status == name)
+                entry = {toInt(group.at(1)), roundToCents(toReal(group.at(2)))};
+    }
+    return breakdown;
+}
+
+std::vector<TopCustomer> DatabaseManager::get_top_customers(int limit) {
+    const auto rows = cursor()
+                          .execute("SELECT c.name, COALESCE(SUM(i.total_amount), 0), COUNT(i.id) "
+                                   "FROM customers c JOIN invoices i ON c.id = i.customer_id "
+                                   "WHERE i.status = 'Paid' GROUP BY c.id "
+                                   "ORDER BY SUM(i.total_amount) DESC, c.id LIMIT ?",
+                                   {std::int64_t{limit}})
+                          .fetchall();
+    std::vector<TopCustomer> top;
+    for (const auto& row : rows)
+        top.push_back({toText(row.at(0)), toReal(row.at(1)), toInt(row.at(2))});
+    return top;
+}
+
+OutstandingSummary DatabaseManager::get_outstanding_summary() {
+    auto row = cursor()
+                   .execute(std::string("SELECT COUNT(*), COALESCE(SUM(total_amount), 0), "
+                                        "MIN(date_created), MAX(date_created) FROM invoices "
+                                        "WHERE ") +
+                            pendingStatuses)
+                   .fetchone();
+    OutstandingSummary s;
+    s.count = toInt(row->at(0));
+    s.total = roundToCents(toReal(row->at(1)));
+    if (!isNull(row->at(2)))
+        s.oldest = toText(row->at(2));
+    if (!isNull(row->at(3)))
+        s.newest = toText(row->at(3));
+    return s;
+}
+
+} // namespace corvanta

@@ -2,11 +2,14 @@
 
 #include "database/Value.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 
@@ -16,7 +19,8 @@ namespace corvanta {
 class DatabaseError : public std::runtime_error {
 public:
     DatabaseError(const std::string& message, int code)
-        : std::runtime_error(message), code_(code) {}
+        : std::runtime_error(message)
+        , code_(code) {}
     // The engine's (extended) result code.
     int code() const { return code_; }
 
@@ -32,6 +36,7 @@ private:
 class SqliteConnection {
 public:
     // Opens or creates the file, with a 5-second wait for locks held by other connections.
+    // The connection is serialized, so it may be used from other threads as well.
     explicit SqliteConnection(const std::filesystem::path& file);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
@@ -59,7 +64,7 @@ class SqliteCursor {
 public:
     explicit SqliteCursor(SqliteConnection& connection);
 
-    // Prepares, binds (parameters are ?-placeholders, in order) and runs the statement
+    // Prepares, binds (parameters are ?-placeholders, in order) and runs one statement
     // to completion; its rows wait for fetchall/fetchone. Throws DatabaseError.
     SqliteCursor& execute(std::string_view sql, const std::vector<Value>& params = {});
 
@@ -68,11 +73,11 @@ public:
     // The next row, or an empty optional when none is left.
     std::optional<Row> fetchone();
 
-    // The column names of the last statement, in order.
+    // The column names of the last statement, in order; empty when it gave no columns.
     const std::vector<std::string>& description() const { return columns_; }
     // The rowid of the last inserted row on the connection.
     std::int64_t lastrowid() const;
-    // Rows changed by the last statement.
+    // Rows changed by the last INSERT, UPDATE, DELETE or REPLACE; -1 after other statements.
     int rowcount() const { return rowcount_; }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,7 +14,9 @@ using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 // A result row: positional values in the order the query names its columns.
 using Row = std::vector<Value>;
 
-inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const Value& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 
 // Integer, or a real truncated toward zero; 0 for null and text.
 std::int64_t toInt(const Value& v);
@@ -21,5 +24,9 @@ std::int64_t toInt(const Value& v);
 double toReal(const Value& v);
 // The text as stored; numbers in their shortest decimal form; empty for null.
 std::string toText(const Value& v);
+
+// Absent becomes NULL, for binding optional arguments.
+Value nullable(const std::optional<std::int64_t>& v);
+Value nullable(const std::optional<std::string>& v);
 
 } // namespace corvanta
