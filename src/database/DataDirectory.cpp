@@ -15,14 +15,6 @@ std::filesystem::path installedParent(const DataDirectoryInputs& in) {
     return in.home / "AppData" / "Local";
 }
 
-bool isInside(const std::filesystem::path& file, const std::filesystem::path& folder) {
-    if (file.empty() || folder.empty())
-        return false;
-    const auto relative = std::filesystem::weakly_canonical(file).lexically_relative(
-        std::filesystem::weakly_canonical(folder));
-    return !relative.empty() && *relative.begin() != "..";
-}
-
 } // namespace
 
 std::filesystem::path installedDataDirectory(const DataDirectoryInputs& in) {
@@ -36,6 +28,13 @@ std::filesystem::path dataDirectory(const DataDirectoryInputs& in) {
     return installedDataDirectory(in);
 }
 
+std::filesystem::path prepareDataDirectory(const DataDirectoryInputs& in) {
+    const auto dir = dataDirectory(in);
+    if (in.runKind == RunKind::Installed)
+        std::filesystem::create_directories(dir);
+    return dir;
+}
+
 DataDirectoryInputs currentDataDirectoryInputs() {
     DataDirectoryInputs in;
     in.os = platform::currentOs();
@@ -47,10 +46,17 @@ DataDirectoryInputs currentDataDirectoryInputs() {
     return in;
 }
 
+RunKind runKindOf(const std::filesystem::path& executable, const std::filesystem::path& buildDir) {
+    if (executable.empty() || buildDir.empty())
+        return RunKind::Installed;
+    const auto relative = std::filesystem::weakly_canonical(executable)
+                              .lexically_relative(std::filesystem::weakly_canonical(buildDir));
+    const bool inside = !relative.empty() && *relative.begin() != "..";
+    return inside ? RunKind::Development : RunKind::Installed;
+}
+
 RunKind currentRunKind() {
-    return isInside(platform::executablePath(), std::filesystem::path(CORVANTA_BUILD_DIR))
-               ? RunKind::Development
-               : RunKind::Installed;
+    return runKindOf(platform::executablePath(), std::filesystem::path(CORVANTA_BUILD_DIR));
 }
 
 } // namespace corvanta

@@ -120,11 +120,7 @@ const StoreContext& StoreContext::setUp(const std::filesystem::path& appDir) {
 }
 
 std::filesystem::path get_app_data_path() {
-    const auto inputs = currentDataDirectoryInputs();
-    const auto dir = dataDirectory(inputs);
-    if (inputs.runKind == RunKind::Installed)
-        std::filesystem::create_directories(dir);
-    return dir;
+    return prepareDataDirectory(currentDataDirectoryInputs());
 }
 
 std::string load_key(const std::filesystem::path& keyFile) {

@@ -1,0 +1,139 @@
+#include "database/DataDirectory.h"
+
+#include "support/TempDir.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace corvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Os;
+
+const fs::path home = "/home/ada";
+const fs::path cwd = "/work/current";
+const fs::path sourceDb = "/src/corvanta/src/database";
+
+DataDirectoryInputs inputs(Os os, std::optional<std::string> localAppData, RunKind kind) {
+    return {os, std::move(localAppData), home, cwd, kind, sourceDb};
+}
+
+struct RuleCase {
+    const char* name;
+    DataDirectoryInputs in;
+    fs::path expected;
+};
+
+TEST(DataDirectoryRule, CoversEveryBranch) {
+    const RuleCase cases[] = {
+        {"Windows, LOCALAPPDATA set",
+         inputs(Os::Windows, "/profiles/ada/Local", RunKind::Installed),
+         "/profiles/ada/Local/Corvanta"},
+        {"Windows, LOCALAPPDATA not set", inputs(Os::Windows, std::nullopt, RunKind::Installed),
+         home / "AppData" / "Local" / "Corvanta"},
+        {"Windows, LOCALAPPDATA empty is used unchanged",
+         inputs(Os::Windows, "", RunKind::Installed), cwd / "Corvanta"},
+        {"Windows, LOCALAPPDATA relative", inputs(Os::Windows, "rel/dir", RunKind::Installed),
+         cwd / "rel" / "dir" / "Corvanta"},
+        {"other system ignores LOCALAPPDATA", inputs(Os::Other, "/ignored", RunKind::Installed),
+         home / "Corvanta"},
+        {"other system, no LOCALAPPDATA", inputs(Os::Other, std::nullopt, RunKind::Installed),
+         home / "Corvanta"},
+        {"development run on Windows", inputs(Os::Windows, "/x", RunKind::Development), sourceDb},
+        {"development run elsewhere", inputs(Os::Other, std::nullopt, RunKind::Development),
+         sourceDb},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dataDirectory(c.in).lexically_normal(), c.expected.lexically_normal());
+        EXPECT_TRUE(dataDirectory(c.in).is_absolute());
+    }
+}
+
+TEST(DataDirectoryRule, InstalledFolderIgnoresTheRunKind) {
+    // The backup archive always works on the installed run's folder.
+    auto in = inputs(Os::Other, std::nullopt, RunKind::Development);
+    EXPECT_EQ(installedDataDirectory(in), home / "Corvanta");
+}
+
+TEST(PrepareDataDirectory, CreatesTheInstalledFolderWithItsParents) {
+    testing::TempDir tmp;
+    DataDirectoryInputs in{Os::Windows, std::nullopt,       tmp / "profile",
+                           tmp.path(),  RunKind::Installed, tmp / "source"};
+
+    const auto dir = prepareDataDirectory(in);
+
+    EXPECT_EQ(dir, tmp / "profile" / "AppData" / "Local" / "Corvanta");
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_EQ(prepareDataDirectory(in), dir) << "an existing folder is used unchanged";
+}
+
+TEST(PrepareDataDirectory, LeavesTheDevelopmentFolderAlone) {
+    testing::TempDir tmp;
+    DataDirectoryInputs in{Os::Other,  std::nullopt,         tmp / "home",
+                           tmp.path(), RunKind::Development, tmp / "source" / "database"};
+
+    EXPECT_EQ(prepareDataDirectory(in), tmp / "source" / "database");
+    EXPECT_FALSE(fs::exists(tmp / "source"));
+    EXPECT_FALSE(fs::exists(tmp / "home"));
+}
+
+TEST(PrepareDataDirectory, FailsWhenTheFolderCannotBeMade) {
+    testing::TempDir tmp;
+    std::ofstream(tmp / "home") << "a file where the home folder should be";
+    DataDirectoryInputs in{Os::Other,  std::nullopt,       tmp / "home",
+                           tmp.path(), RunKind::Installed, {}};
+
+    EXPECT_THROW(prepareDataDirectory(in), fs::filesystem_error);
+}
+
+TEST(CurrentInputs, TellAnUnsetLocalAppDataFromAnEmptyOne) {
+    unsetenv("LOCALAPPDATA");
+    EXPECT_EQ(currentDataDirectoryInputs().localAppData, std::nullopt);
+    setenv("LOCALAPPDATA", "", 1);
+    EXPECT_EQ(currentDataDirectoryInputs().localAppData, std::optional<std::string>(""));
+    setenv("LOCALAPPDATA", "/somewhere", 1);
+    EXPECT_EQ(currentDataDirectoryInputs().localAppData, std::optional<std::string>("/somewhere"));
+    unsetenv("LOCALAPPDATA");
+
+    const auto in = currentDataDirectoryInputs();
+    EXPECT_EQ(in.home, testing::testHome());
+    EXPECT_EQ(in.currentDirectory, fs::current_path());
+}
+
+TEST(RunKind, IsDevelopmentOnlyInsideTheBuildTree) {
+    testing::TempDir tmp;
+    fs::create_directories(tmp / "build" / "tests");
+    fs::create_directories(tmp / "build-other");
+    fs::create_directories(tmp / "prefix" / "bin");
+    fs::create_directory_symlink(tmp / "build", tmp / "link");
+    const auto build = tmp / "build";
+    const struct {
+        fs::path executable;
+        RunKind expected;
+    } cases[] = {
+        {build / "corvanta", RunKind::Development},
+        {build / "tests" / "test_cipher", RunKind::Development},
+        {tmp / "link" / "corvanta", RunKind::Development},
+        {build / ".." / "prefix" / "bin" / "corvanta", RunKind::Installed},
+        {tmp / "prefix" / "bin" / "corvanta", RunKind::Installed},
+        {tmp / "build-other" / "corvanta", RunKind::Installed},
+        {fs::path(), RunKind::Installed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.executable.string());
+        EXPECT_EQ(runKindOf(c.executable, build), c.expected);
+    }
+}
+
+TEST(CurrentInputs, ATestBinaryRunsFromTheBuildTree) {
+    EXPECT_EQ(currentRunKind(), RunKind::Development);
+    EXPECT_EQ(currentDataDirectoryInputs().sourceDatabaseDirectory.filename(), "database");
+}
+
+} // namespace
+} // namespace corvanta
