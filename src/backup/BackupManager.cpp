@@ -1,0 +1,277 @@
+#include "backup/BackupManager.h"
+
+#include "backup/MemberPath.h"
+#include "backup/PathText.h"
+#include "backup/RestoreStaging.h"
+#include "backup/TemporaryFile.h"
+#include "backup/ZipArchive.h"
+#include "backup/ZipError.h"
+#include "common/Clock.h"
+#include "common/SystemServices.h"
+#include "database/DataDirectory.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <system_error>
+#include <typeinfo>
+
+#if defined(__GNUG__)
+#include <cxxabi.h>
+#include <memory>
+#endif
+
+namespace corvanta {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const FileType ZIP_FILES{"ZIP Files", "*.zip"};
+
+const char* const CONFIRM_RESTORE_TEXT =
+    "⚠️ WARNING: This will overwrite ALL current data!\n\n"
+    "Backup files include:\n- Database\n- Encryption keys\n- Settings\n\nContinue?";
+
+const char* const DATABASE_FILE = "Corvanta.db";
+// SQLite's companions of the database file: a journal or WAL left by the replaced database
+// would be played into the restored one when it is next opened.
+const std::array<const char*, 3> DATABASE_SIDE_FILES{"-journal", "-wal", "-shm"};
+
+std::string suggestedFileName() {
+    LocalDateTime t = clock().now();
+    char name[64];
+    std::snprintf(name, sizeof name, "Corvanta_Backup_%04d-%02d-%02d_%02d-%02d-%02d.zip", t.year,
+                  t.month, t.day, t.hour, t.minute, t.second);
+    return name;
+}
+
+std::string typeName(const std::exception& e) {
+#if defined(__GNUG__)
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), &std::free);
+    if (status == 0 && name)
+        return name.get();
+#endif
+    return typeid(e).name();
+}
+
+// C++ exceptions carry no stack, so the trace is the failure's type and message.
+void printTrace(const char* operation, const std::exception& e) {
+    std::cerr << "Traceback (" << operation << "):\n" << typeName(e) << ": " << e.what() << '\n';
+}
+
+std::time_t modificationTime(const fs::path& file) {
+    auto written = std::chrono::file_clock::to_sys(fs::last_write_time(file));
+    return std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(written));
+}
+
+std::optional<ZipArchive> openBackup(const fs::path& file) {
+    // an empty file holds no end record, so it is no archive, whatever libzip makes of it
+    if (fs::is_regular_file(file) && fs::file_size(file) == 0)
+        return std::nullopt;
+    try {
+        return ZipArchive::openForReading(file);
+    } catch (const ZipError& e) {
+        if (e.code() == ZIP_ER_NOZIP)
+            return std::nullopt;
+        throw;
+    }
+}
+
+// Damage to the member's data or header; other failures (an encrypted member, an unknown
+// compression method, lack of memory) keep their own message.
+bool isDamage(int code) {
+    switch (code) {
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_EOF:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <typename Sink> void readMember(const ZipArchive& archive, zip_uint64_t index, Sink sink) {
+    std::vector<char> buffer(1 << 16);
+    ZipMemberReader reader = archive.openMember(index);
+    while (std::size_t count = reader.read(buffer.data(), buffer.size()))
+        sink(buffer.data(), count);
+}
+
+// Reads every member to its end, which makes libzip compare its CRC-32.
+void verifyMembers(const ZipArchive& archive) {
+    for (zip_uint64_t i = 0, n = archive.memberCount(); i < n; ++i) {
+        try {
+            readMember(archive, i, [](const char*, std::size_t) {});
+        } catch (const ZipError& e) {
+            if (!isDamage(e.code()))
+                throw;
+            throw std::runtime_error("Corrupted file: " + archive.memberName(i));
+        }
+    }
+}
+
+void writeMember(const ZipArchive& archive, zip_uint64_t index, const fs::path& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    auto fail = [&] {
+        throw fs::filesystem_error("Cannot write file", file,
+                                   std::error_code(errno, std::generic_category()));
+    };
+    if (!out)
+        fail();
+    readMember(archive, index, [&](const char* data, std::size_t size) {
+        if (!out.write(data, static_cast<std::streamsize>(size)))
+            fail();
+    });
+    out.close();
+    if (!out)
+        fail();
+}
+
+void retireStaleDatabaseFiles(RestoreStaging& staging) {
+    if (!staging.holdsFile(DATABASE_FILE))
+        return;
+    for (const char* suffix : DATABASE_SIDE_FILES) {
+        fs::path side = std::string(DATABASE_FILE) + suffix;
+        if (!staging.holdsFile(side))
+            staging.retire(side);
+    }
+}
+
+} // namespace
+
+BackupManager::BackupManager()
+    : BackupManager(installedDataDirectory(currentDataDirectoryInputs())) {}
+
+BackupManager::BackupManager(fs::path appDir)
+    : app_dir(std::move(appDir))
+    , files_to_backup{DATABASE_FILE, "secret.key", "assets"} {
+    fs::create_directories(app_dir);
+    std::cout << "📁 Backup directory: " << utf8Text(app_dir) << '\n';
+}
+
+bool BackupManager::create_backup() {
+    SystemServices& services = systemServices();
+    try {
+        auto destination =
+            services.askSaveFileName({"Save Backup", {ZIP_FILES}, ".zip", suggestedFileName()});
+        if (!destination)
+            return false;
+        writeArchive(*destination);
+        services.showInfo("Backup Successful",
+                          "✅ Backup saved successfully!\n\n📁 Location: " + utf8Text(*destination));
+        return true;
+    } catch (const std::exception& e) {
+        services.showError("Backup Failed", std::string("❌ Backup failed:\n\n") + e.what());
+        std::cout << "❌ Backup error: " << e.what() << '\n';
+        printTrace("create_backup", e);
+        return false;
+    }
+}
+
+// The archive is written beside the destination and renamed onto it when complete, so a
+// failure leaves any earlier file at the destination as it was.
+void BackupManager::writeArchive(const fs::path& destination) const {
+    TemporaryFile pending(destination);
+    ZipArchive archive = ZipArchive::create(pending.path());
+    for (const auto& name : files_to_backup)
+        addSource(archive, name);
+    archive.close();
+    pending.commit();
+}
+
+void BackupManager::addSource(ZipArchive& archive, const std::string& name) const {
+    fs::path source = app_dir / pathFromUtf8(name);
+    if (fs::is_regular_file(source)) {
+        archive.addFile(name, source, modificationTime(source));
+        std::cout << "✅ Backed up: " << name << '\n';
+    } else if (fs::is_directory(source)) {
+        addFolder(archive, source);
+    } else {
+        std::cout << "⚠️ Skipped (not found): " << name << '\n';
+    }
+}
+
+// Top-down: a folder's own files, then its subfolders, each in name order. Linked folders
+// are not followed, and only regular files are taken (reading a pipe would never end).
+void BackupManager::addFolder(ZipArchive& archive, const fs::path& folder) const {
+    std::vector<fs::path> files;
+    std::vector<fs::path> subfolders;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_directory() && !entry.is_symlink())
+            subfolders.push_back(entry.path());
+        else if (entry.is_regular_file())
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(subfolders.begin(), subfolders.end());
+    for (const auto& file : files)
+        addMember(archive, file);
+    for (const auto& subfolder : subfolders)
+        addFolder(archive, subfolder);
+}
+
+void BackupManager::addMember(ZipArchive& archive, const fs::path& file) const {
+    fs::path relative = file.lexically_relative(app_dir);
+    archive.addFile(utf8GenericText(relative), file, modificationTime(file));
+    std::cout << "✅ Backed up: " << utf8Text(relative.make_preferred()) << '\n';
+}
+
+bool BackupManager::restore_backup() {
+    SystemServices& services = systemServices();
+    try {
+        if (!services.askYesNo("Confirm Restore", CONFIRM_RESTORE_TEXT))
+            return false;
+        auto source = services.askOpenFileName({"Select Backup File", {ZIP_FILES}, "", ""});
+        if (!source || !fs::exists(*source)) {
+            services.showError("Error", "Backup file not found!");
+            return false;
+        }
+        std::optional<ZipArchive> archive = openBackup(*source);
+        if (!archive) {
+            services.showError("Error", "Not a valid ZIP file!");
+            return false;
+        }
+        verifyMembers(*archive);
+        std::cout << "📁 Restoring from: " << utf8Text(*source) << '\n';
+        extractMembers(*archive);
+        services.showInfo("Restore Successful", "✅ Data restored successfully!\n\n"
+                                                "The application will now close.\n"
+                                                "Please restart Corvanta.");
+    } catch (const std::exception& e) {
+        services.showError("Restore Failed", std::string("❌ Restore failed:\n\n") + e.what());
+        printTrace("restore_backup", e);
+        return false;
+    }
+    services.exitProcess(0);
+}
+
+void BackupManager::extractMembers(const ZipArchive& archive) const {
+    RestoreStaging staging(app_dir);
+    for (zip_uint64_t i = 0, n = archive.memberCount(); i < n; ++i) {
+        std::string name = archive.memberName(i);
+        fs::path relative = safeMemberPath(name);
+        if (relative.empty())
+            continue;
+        if (namesFolder(name))
+            staging.addFolder(relative);
+        else
+            writeMember(archive, i, staging.fileSlot(relative));
+    }
+    retireStaleDatabaseFiles(staging);
+    staging.commit();
+}
+
+} // namespace corvanta

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace corvanta {
+
+class ZipArchive;
+
+// Saves the per-user data folder (database, key file and assets) into one ZIP archive
+// chosen by the user, and restores such an archive over it. Talks to the user through the
+// installed SystemServices and prints its progress on standard output.
+class BackupManager {
+public:
+    // Works on the installed run's data folder (also in a development run), creating it.
+    BackupManager();
+    // Works on the given folder, creating it; for tests and tools.
+    explicit BackupManager(std::filesystem::path appDir);
+
+    // true when an archive was written
+    bool create_backup();
+    // false when declined or failed; after a successful restore the process ends
+    bool restore_backup();
+
+    std::filesystem::path app_dir;
+    std::vector<std::string> files_to_backup;
+
+private:
+    void writeArchive(const std::filesystem::path& destination) const;
+    void addSource(ZipArchive& archive, const std::string& name) const;
+    void addFolder(ZipArchive& archive, const std::filesystem::path& folder) const;
+    void addMember(ZipArchive& archive, const std::filesystem::path& file) const;
+    void extractMembers(const ZipArchive& archive) const;
+};
+
+} // namespace corvanta

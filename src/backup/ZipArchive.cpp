@@ -1,0 +1,98 @@
+#include "backup/ZipArchive.h"
+
+#include "backup/PathText.h"
+#include "backup/ZipError.h"
+
+#include <array>
+#include <fstream>
+#include <system_error>
+
+namespace corvanta {
+
+namespace {
+
+// The end-of-central-directory record of an archive without members. libzip removes the
+// file instead of writing an archive with no members, but a backup of an empty data folder
+// is still a valid, restorable archive.
+void writeEmptyArchive(const std::filesystem::path& file) {
+    std::array<char, 22> record{'P', 'K', 5, 6};
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(record.data(), record.size());
+    out.close();
+    if (!out)
+        throw std::filesystem::filesystem_error("Cannot write the archive", file,
+                                                std::error_code(errno, std::generic_category()));
+}
+
+} // namespace
+
+ZipArchive::ZipArchive(zip_t* archive, std::filesystem::path file)
+    : archive_(archive)
+    , file_(std::move(file)) {}
+
+ZipArchive ZipArchive::open(const std::filesystem::path& file, int flags) {
+    int code = ZIP_ER_OK;
+    zip_t* archive = zip_open(utf8Text(file).c_str(), flags, &code);
+    if (!archive)
+        throw ZipError::fromCode(code, utf8Text(file));
+    return ZipArchive(archive, file);
+}
+
+ZipArchive ZipArchive::openForReading(const std::filesystem::path& file) {
+    return open(file, ZIP_RDONLY);
+}
+
+ZipArchive ZipArchive::create(const std::filesystem::path& file) {
+    return open(file, ZIP_CREATE | ZIP_TRUNCATE);
+}
+
+ZipError ZipArchive::lastError() const {
+    return ZipError::fromError(zip_get_error(archive_.get()));
+}
+
+zip_uint64_t ZipArchive::memberCount() const {
+    zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+    if (count < 0)
+        throw lastError();
+    return static_cast<zip_uint64_t>(count);
+}
+
+std::string ZipArchive::memberName(zip_uint64_t index) const {
+    const char* name = zip_get_name(archive_.get(), index, ZIP_FL_ENC_GUESS);
+    if (!name)
+        throw lastError();
+    return name;
+}
+
+ZipMemberReader ZipArchive::openMember(zip_uint64_t index) const {
+    return ZipMemberReader(archive_.get(), index);
+}
+
+void ZipArchive::addFile(const std::string& memberName, const std::filesystem::path& source,
+                         std::time_t mtime) {
+    zip_source_t* data = zip_source_file(archive_.get(), utf8Text(source).c_str(), 0, -1);
+    if (!data)
+        throw ZipError::fromError(zip_get_error(archive_.get()), utf8Text(source));
+    zip_int64_t index = zip_file_add(archive_.get(), memberName.c_str(), data, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(data);
+        throw lastError();
+    }
+    auto member = static_cast<zip_uint64_t>(index);
+    if (zip_set_file_compression(archive_.get(), member, ZIP_CM_DEFLATE, 0) < 0 ||
+        zip_file_set_mtime(archive_.get(), member, mtime, 0) < 0)
+        throw lastError();
+}
+
+void ZipArchive::close() {
+    if (memberCount() == 0) {
+        archive_.reset();
+        writeEmptyArchive(file_);
+        return;
+    }
+    if (zip_close(archive_.get()) < 0)
+        throw lastError();
+    archive_.release(); // zip_close freed it
+}
+
+} // namespace corvanta
