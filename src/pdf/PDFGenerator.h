@@ -1,0 +1,73 @@
+#pragma once
+
+#include "pdf/ImageSize.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace corvanta {
+
+struct BrandingImages;
+class DatabaseManager;
+class PdfCanvas;
+struct PrintedDocument;
+
+// Lays out one stored document (invoice, receipt, quotation or delivery note) as a branded
+// A4 PDF. The branding comes from the settings, read afresh for every document. A table too
+// long for one page continues on further pages, with the totals, signature and stamp on the
+// last one.
+class PDFGenerator {
+public:
+    // Keeps the store object and reads the branding at once.
+    explicit PDFGenerator(DatabaseManager& db_manager);
+
+    void load_branding();
+
+    // The size that fits the image file into max_width x max_height keeping its aspect
+    // ratio, enlarging small images as well; the box itself when the file cannot be read.
+    ImageSize get_image_dimensions(const std::filesystem::path& image_path, double max_width,
+                                   double max_height) const;
+
+    // Writes the document with that invoices id to output_path, replacing any file there only
+    // once the new one is complete, and returns output_path. Throws std::runtime_error (or
+    // the store's DatabaseError) and then leaves no new file behind.
+    std::filesystem::path generate_document_pdf(std::int64_t document_id,
+                                                const std::filesystem::path& output_path);
+    // The operation's older name.
+    std::filesystem::path generate_invoice_pdf(std::int64_t invoice_id,
+                                               const std::filesystem::path& output_path);
+
+    DatabaseManager& db;
+    std::string company_name;
+    std::string company_address;
+    std::string company_phone;
+    std::string company_email;
+    std::string currency;
+    std::string logo_path;
+    std::string stamp_path;
+    std::string signature_path;
+
+private:
+    // Reading (PDFGenerator.cpp)
+    PrintedDocument read_document(std::int64_t document_id);
+    std::string decrypt_pin(const std::string& stored) const;
+    BrandingImages load_images() const;
+
+    // Drawing (PDFGeneratorLayout.cpp)
+    void draw_document(PdfCanvas& canvas, const PrintedDocument& doc,
+                       const BrandingImages& images) const;
+    double draw_branding_header(PdfCanvas& canvas, const BrandingImages& images) const;
+    void draw_customer_block(PdfCanvas& canvas, const PrintedDocument& doc, double y_start) const;
+    double draw_table(PdfCanvas& canvas, const PrintedDocument& doc, double table_y,
+                      std::size_t first, std::size_t count) const;
+    void draw_table_header(PdfCanvas& canvas, const PrintedDocument& doc, double table_y) const;
+    void draw_row(PdfCanvas& canvas, const PrintedDocument& doc, std::size_t index,
+                  double row_y) const;
+    void draw_totals(PdfCanvas& canvas, const PrintedDocument& doc, double row_y) const;
+    void draw_signature_and_stamp(PdfCanvas& canvas, const BrandingImages& images) const;
+    void draw_footer(PdfCanvas& canvas, const PrintedDocument& doc,
+                     const std::string& timestamp) const;
+};
+
+} // namespace corvanta
