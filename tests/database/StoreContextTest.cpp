@@ -1,0 +1,221 @@
+#include "database/StoreContext.h"
+
+#include "support/CaptureStdout.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <unistd.h>
+
+namespace corvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& file, const std::string& content) {
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+bool decrypts(const Fernet& fernet, const std::string& token) {
+    try {
+        fernet.decrypt(token);
+        return true;
+    } catch (const InvalidToken&) {
+        return false;
+    }
+}
+
+class StoreSetUp : public ::testing::Test {
+protected:
+    // A data directory whose parent does not exist yet, as in a fresh user profile.
+    fs::path dir() const { return tmp / "profile" / "Corvanta"; }
+    fs::path keyFile() const { return dir() / "secret.key"; }
+
+    std::string directoryLine() const { return "📁 Database directory: " + dir().string(); }
+    std::string pathLine() const { return "📄 Database path: " + (dir() / "Corvanta.db").string(); }
+
+    // Sets the store up in dir() and returns what it printed.
+    std::vector<std::string> setUp(const StoreContext** context = nullptr) {
+        testing::CaptureStdout out;
+        const auto& made = StoreContext::setUp(dir());
+        if (context)
+            *context = &made;
+        return out.lines();
+    }
+
+    testing::TempDir tmp;
+};
+
+TEST_F(StoreSetUp, FirstStartCreatesTheFolderAndAPrivateKeyFile) {
+    const StoreContext* context = nullptr;
+    const auto lines = setUp(&context);
+
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], directoryLine());
+    EXPECT_EQ(lines[1], pathLine());
+    EXPECT_EQ(lines[2], "✅ Created encryption key: " + keyFile().string());
+
+    const std::string key = readFile(keyFile());
+    EXPECT_THAT(key, ::testing::MatchesRegex("[A-Za-z0-9_-]{43}="));
+    EXPECT_EQ(fs::status(keyFile()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    EXPECT_EQ(context->appDir(), dir());
+    EXPECT_EQ(context->dbPath(), dir() / "Corvanta.db");
+    EXPECT_EQ(context->keyFile(), keyFile());
+    EXPECT_EQ(Fernet(key).decrypt(context->cipher().encrypt("P051234567X")), "P051234567X");
+}
+
+TEST_F(StoreSetUp, LaterStartReadsTheSameKeyWithoutALine) {
+    const StoreContext* first = nullptr;
+    const StoreContext* second = nullptr;
+    setUp(&first);
+    const std::string key = readFile(keyFile());
+    const auto written = fs::last_write_time(keyFile());
+    const std::string token = first->cipher().encrypt("P051234567X");
+
+    const auto lines = setUp(&second);
+
+    EXPECT_EQ(lines, (std::vector<std::string>{directoryLine(), pathLine()}));
+    EXPECT_EQ(second->cipher().decrypt(token), "P051234567X");
+    EXPECT_EQ(readFile(keyFile()), key);
+    EXPECT_EQ(fs::last_write_time(keyFile()), written);
+}
+
+TEST_F(StoreSetUp, TheLatestSetUpIsTheProcessContextAndEarlierOnesStayValid) {
+    const StoreContext* first = nullptr;
+    setUp(&first);
+    const std::string token = first->cipher().encrypt("x");
+    testing::TempDir other;
+    {
+        testing::CaptureStdout quiet;
+        StoreContext::setUp(other.path());
+    }
+
+    EXPECT_EQ(APP_DIR(), other.path());
+    EXPECT_EQ(DB_PATH(), other / "Corvanta.db");
+    EXPECT_EQ(KEY_FILE(), other / "secret.key");
+    EXPECT_FALSE(decrypts(cipher(), token));
+    EXPECT_EQ(first->cipher().decrypt(token), "x");
+}
+
+TEST_F(StoreSetUp, AFolderThatCannotBeMadeIsNotCaught) {
+    fs::create_directories(tmp.path());
+    writeFile(tmp / "profile", "a file where a folder should be");
+    const StoreContext* before = &StoreContext::get();
+
+    testing::CaptureStdout quiet;
+    EXPECT_THROW(StoreContext::setUp(dir()), fs::filesystem_error);
+    EXPECT_EQ(&StoreContext::get(), before);
+    EXPECT_TRUE(quiet.text().empty());
+}
+
+// A key file that is no Fernet key: a warning on every start, a temporary key, and the file
+// left exactly as it was.
+TEST_F(StoreSetUp, KeyFilesThatAreNoKeyWarnAndStayUntouched) {
+    const std::string valid = Fernet::generateKey();
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"trailing line break", valid + "\n"},
+        {"one character short", valid.substr(0, 43)},
+        {"plain text", "not a key"},
+        {"empty file", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(dir());
+        writeFile(keyFile(), c.content);
+        fs::permissions(keyFile(), fs::perms::owner_read | fs::perms::owner_write);
+
+        const StoreContext* first = nullptr;
+        const StoreContext* second = nullptr;
+        const auto lines = setUp(&first);
+        const std::string token = first->cipher().encrypt("P051234567X");
+        setUp(&second);
+
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0], directoryLine());
+        EXPECT_EQ(lines[1], pathLine());
+        EXPECT_THAT(lines[2], StartsWith("⚠️ Warning: Encryption setup failed: "));
+        EXPECT_GT(lines[2].size(), std::string("⚠️ Warning: Encryption setup failed: ").size());
+        EXPECT_EQ(readFile(keyFile()), c.content);
+        EXPECT_FALSE(decrypts(Fernet(valid), token));
+        EXPECT_FALSE(decrypts(second->cipher(), token)) << "each run has its own temporary key";
+    }
+}
+
+TEST_F(StoreSetUp, AFolderAtTheKeyPathIsAnOtherFileError) {
+    fs::create_directories(keyFile());
+
+    const auto lines = setUp();
+
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "⚠️ Warning: Encryption setup failed: Is a directory: '" +
+                            keyFile().string() + "'");
+    EXPECT_TRUE(fs::is_directory(keyFile()));
+    EXPECT_TRUE(fs::is_empty(keyFile()));
+}
+
+// Root reads and writes anything, so these run in a child process that gives root up.
+class StoreSetUpDeathTest : public StoreSetUp {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir());
+        for (const auto& folder : {tmp.path(), tmp / "profile", dir()})
+            fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
+    }
+
+    [[noreturn]] void setUpAsOrdinaryUser() {
+        const uid_t nobody = 65534;
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            std::_Exit(2);
+        testing::CaptureStdout out;
+        StoreContext::setUp(dir());
+        std::cerr << out.text() << std::flush;
+        std::_Exit(0);
+    }
+
+    std::string expectedOutput(const std::string& warning) const {
+        return directoryLine() + "\n" + pathLine() + "\n⚠️ Warning: Cannot " + warning + " " +
+               keyFile().string() + ". Using temporary key.\n";
+    }
+};
+
+TEST_F(StoreSetUpDeathTest, AnUnreadableKeyFileGivesATemporaryKey) {
+    const std::string key = Fernet::generateKey();
+    writeFile(keyFile(), key);
+    fs::permissions(keyFile(), fs::perms::none);
+
+    EXPECT_EXIT(setUpAsOrdinaryUser(), ::testing::ExitedWithCode(0),
+                HasSubstr(expectedOutput("read")));
+    EXPECT_EQ(fs::status(keyFile()).permissions() & fs::perms::all, fs::perms::none);
+    fs::permissions(keyFile(), fs::perms::owner_read);
+    EXPECT_EQ(readFile(keyFile()), key);
+}
+
+TEST_F(StoreSetUpDeathTest, AKeyFileThatCannotBeCreatedGivesATemporaryKey) {
+    fs::permissions(dir(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                               fs::perms::others_exec);
+
+    EXPECT_EXIT(setUpAsOrdinaryUser(), ::testing::ExitedWithCode(0),
+                HasSubstr(expectedOutput("create")));
+    EXPECT_FALSE(fs::exists(keyFile()));
+}
+
+} // namespace
+} // namespace corvanta
