@@ -1,4 +1,24 @@
-int main()
-{
-    return 0;
+#include "app/QtSystemServices.h"
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Corvanta Offline");
+    QApplication::setDesktopFileName("corvanta");
+    QApplication::setWindowIcon(QIcon(":/corvanta/corvanta.png"));
+
+    corvanta::QtSystemServices services;
+    corvanta::setSystemServices(&services);
+    try {
+        return corvanta::runApplication(app);
+    } catch (const std::exception& e) {
+        std::cerr << "❌ Corvanta Offline could not start: " << e.what() << std::endl;
+        return 1;
+    }
 }

@@ -1,0 +1,110 @@
+#include "app/CorvantaApp.h"
+
+#include "app/Sidebar.h"
+#include "app/Startup.h"
+#include "database/DatabaseManager.h"
+#include "views/Appearance.h"
+#include "views/Frame.h"
+#include "views/Label.h"
+#include "views/Placement.h"
+
+#include <QCloseEvent>
+
+namespace corvanta {
+
+CorvantaApp::CorvantaApp(const PageRegistry& pages)
+    : pages_(pages) {
+    db = std::make_unique<DatabaseManager>();
+    setWindowTitle("Corvanta Offline v2.0.0");
+    resize(1200, 700);
+    setMinimumSize(1000, 600);
+    stayInFrontBriefly();
+
+    grid_ = grid(this);
+    grid_->setColumnStretch(1, 1);
+    grid_->setRowStretch(0, 1);
+    create_sidebar();
+    create_main_area();
+    show_page("Dashboard");
+}
+
+CorvantaApp::~CorvantaApp() = default;
+
+void CorvantaApp::stayInFrontBriefly() {
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    after(100, this, [this] {
+        bool shown = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        // Changing a window flag hides the window; show it again where it was.
+        if (shown)
+            show();
+    });
+}
+
+void CorvantaApp::create_sidebar() {
+    sidebar = new Sidebar(this, [this](const std::string& name) { show_page(name); });
+    grid_->addWidget(sidebar, 0, 0);
+}
+
+void CorvantaApp::create_main_area() {
+    main_area = new Frame(this);
+    place(grid_, main_area, 0, 1, Pad::all(20));
+    mainAreaGrid_ = grid(main_area);
+    mainAreaGrid_->setRowStretch(0, 1);
+    mainAreaGrid_->setColumnStretch(0, 1);
+}
+
+void CorvantaApp::show_page(const std::string& page_name) {
+    if (current_page_frame) {
+        destroy_children(main_area);
+        current_page_frame = nullptr;
+    }
+    current_page_name = page_name;
+    const PageRegistry::Factory* factory = pages_.find(page_name);
+    QWidget* page = factory ? (*factory)(main_area) : create_placeholder_page(page_name);
+    place(mainAreaGrid_, page, 0, 0, Pad::all(20));
+    page->show();
+    current_page_frame = page;
+}
+
+void CorvantaApp::refresh_current_page() {
+    if (!current_page_name.empty())
+        show_page(current_page_name);
+}
+
+QWidget* CorvantaApp::create_placeholder_page(const std::string& page_name) {
+    auto* page = new Frame(main_area);
+    auto* text = new Label(page, QString::fromStdString(page_name) + " Module\n\nComing soon!",
+                           arial_font(24));
+    text->setAlignment(Qt::AlignCenter);
+    place(vstack(page), text, {}, Qt::AlignCenter);
+    return page;
+}
+
+void CorvantaApp::_cleanup_charts() {
+    cleanup_plots();
+}
+
+void CorvantaApp::on_closing() {
+    try {
+        _cleanup_charts();
+        if (db) {
+            try {
+                db->close();
+            } catch (...) {
+                // Every write is committed already; a failing close loses nothing.
+            }
+        }
+        // Going later, not now: this runs inside the window's own close event.
+        deleteLater();
+    } catch (...) {
+        // Shut-down carries on silently whatever fails here.
+    }
+}
+
+void CorvantaApp::closeEvent(QCloseEvent* event) {
+    event->accept();
+    on_closing();
+}
+
+} // namespace corvanta

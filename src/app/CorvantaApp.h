@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/PageRegistry.h"
+#include "views/PageHost.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class QGridLayout;
+
+namespace corvanta {
+
+class DatabaseManager;
+class Frame;
+class Sidebar;
+
+// The main window: the navigation column on the left and, on the right, the content area
+// holding exactly one page, which is built afresh on every visit.
+class CorvantaApp : public QWidget, public PageHost {
+    Q_OBJECT
+public:
+    // Opens the window's store object and shows the Dashboard page; a failure on the way
+    // reaches the caller.
+    explicit CorvantaApp(const PageRegistry& pages = PageRegistry::pages());
+    ~CorvantaApp() override;
+
+    void create_sidebar();
+    void create_main_area();
+    // Throws what the page's construction threw; the content area is empty then.
+    void show_page(const std::string& page_name) override;
+    void refresh_current_page() override;
+    QWidget* create_placeholder_page(const std::string& page_name);
+    void _cleanup_charts();
+    void on_closing();
+
+    std::unique_ptr<DatabaseManager> db;
+    QWidget* current_page_frame = nullptr;
+    std::string current_page_name = "Dashboard";
+    Sidebar* sidebar = nullptr;
+    Frame* main_area = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void stayInFrontBriefly();
+
+    const PageRegistry& pages_;
+    QGridLayout* grid_ = nullptr;
+    QGridLayout* mainAreaGrid_ = nullptr;
+};
+
+} // namespace corvanta

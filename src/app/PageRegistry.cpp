@@ -1,0 +1,20 @@
+#include "app/PageRegistry.h"
+
+namespace corvanta {
+
+const PageRegistry& PageRegistry::pages() {
+    static const PageRegistry registry({
+        // One line per page; a name missing here shows the placeholder page.
+    });
+    return registry;
+}
+
+PageRegistry::PageRegistry(std::map<std::string, Factory> factories)
+    : factories_(std::move(factories)) {}
+
+const PageRegistry::Factory* PageRegistry::find(const std::string& page_name) const {
+    auto it = factories_.find(page_name);
+    return it == factories_.end() ? nullptr : &it->second;
+}
+
+} // namespace corvanta

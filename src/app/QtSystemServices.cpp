@@ -1,0 +1,98 @@
+#include "app/QtSystemServices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace corvanta {
+
+namespace {
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString qtPath(const std::filesystem::path& path) {
+    return QString::fromStdU16String(path.u16string());
+}
+
+// "ZIP Files (*.zip)"; patterns written "*.png;*.jpg" become Qt's "*.png *.jpg".
+QStringList nameFilters(const std::vector<FileType>& types) {
+    QStringList filters;
+    for (const FileType& type : types) {
+        QString pattern = qt(type.pattern).replace(';', ' ');
+        filters << qt(type.description) + " (" + pattern + ")";
+    }
+    return filters;
+}
+
+std::optional<std::filesystem::path> runFileDialog(QWidget* parent, const FileDialogOptions& o,
+                                                   QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, qt(o.title));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    if (!o.fileTypes.empty())
+        dialog.setNameFilters(nameFilters(o.fileTypes));
+    QString suffix = qt(o.defaultExtension);
+    if (suffix.startsWith('.'))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (!o.initialFileName.empty())
+        dialog.selectFile(qt(o.initialFileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().first().toStdU16String());
+}
+} // namespace
+
+QWidget* QtSystemServices::dialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+void QtSystemServices::showInfo(const std::string& title, const std::string& text) {
+    QMessageBox::information(dialogParent(), qt(title), qt(text));
+}
+
+void QtSystemServices::showWarning(const std::string& title, const std::string& text) {
+    QMessageBox::warning(dialogParent(), qt(title), qt(text));
+}
+
+void QtSystemServices::showError(const std::string& title, const std::string& text) {
+    QMessageBox::critical(dialogParent(), qt(title), qt(text));
+}
+
+bool QtSystemServices::askYesNo(const std::string& title, const std::string& text) {
+    return QMessageBox::question(dialogParent(), qt(title), qt(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<std::filesystem::path> QtSystemServices::askOpenFileName(const FileDialogOptions& o) {
+    return runFileDialog(dialogParent(), o, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::filesystem::path> QtSystemServices::askSaveFileName(const FileDialogOptions& o) {
+    return runFileDialog(dialogParent(), o, QFileDialog::AcceptSave);
+}
+
+bool QtSystemServices::openWithDefaultApplication(const std::filesystem::path& file) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(qtPath(file)));
+}
+
+void QtSystemServices::exitProcess(int status) {
+    // At once: no window closes, no handler runs. Every write is committed already, so
+    // only the output streams need flushing.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+} // namespace corvanta

@@ -1,0 +1,57 @@
+#include "app/Startup.h"
+
+#include "app/CorvantaApp.h"
+#include "database/DatabaseManager.h"
+#include "database/StoreContext.h"
+#include "views/Appearance.h"
+
+#include <QApplication>
+#include <QtCharts/QChartView>
+
+#include <iostream>
+
+namespace corvanta {
+
+void initialize_database() {
+    DatabaseManager db;
+    if (db.get_all_customers().empty()) {
+        std::cout << "📦 Adding sample data..." << std::endl;
+        db.add_customer("Jane Doe", "555-0199", "jane.doe@example.com", "123 Main St", "P0512345");
+        db.add_product("Consulting", "Hourly Rate", 50.0);
+        db.save_setting("company_name", "My Business Inc");
+        std::cout << "✅ Sample data added!" << std::endl;
+    } else {
+        std::cout << "✅ Database already has data." << std::endl;
+    }
+    db.close();
+}
+
+void cleanup_plots() {
+    try {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* chart = qobject_cast<QChartView*>(widget))
+                chart->close();
+        }
+    } catch (...) {
+        // Nothing depends on the charts being closed; this is tidying up.
+    }
+}
+
+int runApplication(QApplication& app) {
+    StoreContext::get();
+    // Every start opens in Light; the stored theme only preselects the settings menu.
+    set_appearance_mode("Light");
+    std::cout << "🚀 Starting Corvanta Offline..." << std::endl;
+    initialize_database();
+
+    auto* window = new CorvantaApp();
+    // The loop ends when the window is destroyed, not merely when it is hidden.
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
+    window->show();
+    app.exec();
+    cleanup_plots();
+    return 0;
+}
+
+} // namespace corvanta

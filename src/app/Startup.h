@@ -1,0 +1,20 @@
+#pragma once
+
+// The program's start and end around the main window.
+
+class QApplication;
+
+namespace corvanta {
+
+// Adds the sample customer, product and company name when the database has no customers.
+void initialize_database();
+
+// Closes every open chart; failures are ignored.
+void cleanup_plots();
+
+// The whole start-up sequence, the event loop and the clean-up after it, in order.
+// Returns the exit status; failures of the store set-up, the seeding or the window's
+// construction reach the caller.
+int runApplication(QApplication& app);
+
+} // namespace corvanta

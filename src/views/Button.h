@@ -1,0 +1,57 @@
+#pragma once
+
+// A push button with rounded corners, painted by hand so that lists of rows stay fast.
+//
+//     auto* save = new Button(page, "Save", colors["accent_green"], fixed_colors::BUTTON_TEXT);
+//     save->setFixedWidth(100);
+//     connect(save, &QAbstractButton::clicked, page, [page] { page->save(); });
+//
+// Without a fill the button takes the blue theme's colours and follows the appearance mode;
+// Button::TRANSPARENT gives a button with no fill at all (a cancel button, say).
+
+#include "views/Appearance.h"
+
+#include <QAbstractButton>
+#include <QColor>
+
+namespace corvanta {
+
+class Button : public QAbstractButton {
+    Q_OBJECT
+public:
+    static inline const QString TRANSPARENT = "transparent";
+
+    explicit Button(QWidget* parent, const QString& text = {}, const QString& fill = {},
+                    const QString& textColor = {});
+
+    // Empty: the theme's button colour.
+    void setFillColor(const QString& color);
+    // Empty: derived from the fill.
+    void setHoverColor(const QString& color);
+    void setTextColor(const QString& color);
+    void setCornerRadius(int radius);
+
+    QString fillColor() const;
+    QString textColor() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+    // The colour the body is painted in now (hover included); invalid for none.
+    QColor currentFill() const;
+    QColor currentTextColor() const;
+    int cornerRadius() const { return radius_; }
+
+private:
+    QString fill_;
+    QString hover_;
+    QString text_;
+    int radius_ = 6;
+    bool hovered_ = false;
+};
+
+} // namespace corvanta

@@ -1,0 +1,71 @@
+#include "views/ComboBox.h"
+
+#include "views/Appearance.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace corvanta {
+
+ComboBox::ComboBox(QWidget* parent, const QStringList& values)
+    : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setFont(arial_font(10));
+    setMinimumHeight(28);
+    addItems(values);
+    // Enter in the text would otherwise count as a pick of a matching value.
+    lineEdit()->installEventFilter(this);
+    connect(this, &QComboBox::textActivated, this, &ComboBox::picked);
+}
+
+bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void ComboBox::setValues(const QStringList& values) {
+    QString typed = currentText();
+    clear();
+    addItems(values);
+    setEditText(typed);
+}
+
+QStringList ComboBox::values() const {
+    QStringList result;
+    for (int i = 0; i < count(); ++i)
+        result << itemText(i);
+    return result;
+}
+
+void ComboBox::setColors(const QString& background, const QString& text) {
+    QPalette p = palette();
+    for (auto role : {QPalette::Base, QPalette::Button})
+        p.setColor(role, QColor(background));
+    for (auto role : {QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, QColor(text));
+    setPalette(p);
+    lineEdit()->setPalette(p);
+}
+
+QString ComboBox::backgroundColor() const {
+    return palette().color(QPalette::Base).name();
+}
+
+QString ComboBox::textColor() const {
+    return palette().color(QPalette::Text).name();
+}
+
+std::string ComboBox::get() const {
+    return currentText().toStdString();
+}
+
+void ComboBox::set(const QString& text) {
+    setEditText(text);
+}
+
+} // namespace corvanta

@@ -1,0 +1,80 @@
+#include "views/EntryDialog.h"
+
+#include "views/DialogResponder.h"
+#include "views/Label.h"
+#include "views/Placement.h"
+
+namespace corvanta {
+
+namespace {
+EntryDialog::Responder& installedResponder() {
+    static EntryDialog::Responder responder;
+    return responder;
+}
+} // namespace
+
+EntryDialog::EntryDialog(QWidget* parent, const QString& title,
+                         const std::vector<std::string>& fields,
+                         const std::vector<std::string>& existing_data)
+    : QDialog(parent)
+    , colors(get_current_colors()) {
+    setWindowTitle(title);
+    setModal(true);
+    resize(400, 500);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(colors["bg_secondary"]));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    QVBoxLayout* column = vstack(this);
+    column->setAlignment(Qt::AlignTop);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        auto* label = new Label(this, QString::fromStdString(fields[i]), arial_font(10),
+                                colors["text-primary"]);
+        place(column, label, {20, 10, 20, 0}, Qt::AlignLeft);
+        auto* entry = new Entry(this);
+        entry->setFixedWidth(350);
+        entry->setColors(colors["input_bg"], colors["text-primary"]);
+        if (i < existing_data.size())
+            entry->set(existing_data[i]);
+        place(column, entry, {20, 5, 20, 5}, Qt::AlignHCenter);
+        entries_.push_back(entry);
+    }
+    save_ = new Button(this, "Save", colors["accent_green"], fixed_colors::BUTTON_TEXT);
+    place(column, save_, Pad::xy(0, 20), Qt::AlignHCenter);
+    cancel_ = new Button(this, "Cancel", Button::TRANSPARENT, colors["text_muted"]);
+    place(column, cancel_, Pad::xy(0, 5), Qt::AlignHCenter);
+
+    connect(save_, &QAbstractButton::clicked, this, &EntryDialog::save);
+    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+void EntryDialog::save() {
+    Values values;
+    for (Entry* entry : entries_)
+        values.push_back(entry->get());
+    result_ = std::move(values);
+    accept();
+}
+
+const std::optional<EntryDialog::Values>& EntryDialog::wait() {
+    respond_when_open(*this, installedResponder());
+    exec();
+    return result_;
+}
+
+std::optional<EntryDialog::Values> EntryDialog::ask(QWidget* parent, const QString& title,
+                                                    const std::vector<std::string>& fields,
+                                                    const std::vector<std::string>& existing_data) {
+    EntryDialog dialog(parent, title, fields, existing_data);
+    return dialog.wait();
+}
+
+EntryDialog::ScopedResponder::ScopedResponder(Responder responder)
+    : previous_(std::exchange(installedResponder(), std::move(responder))) {}
+
+EntryDialog::ScopedResponder::~ScopedResponder() {
+    installedResponder() = std::move(previous_);
+}
+
+} // namespace corvanta

@@ -1,0 +1,31 @@
+#include "views/ScrollableFrame.h"
+
+#include "views/Placement.h"
+
+#include <QScrollArea>
+
+namespace corvanta {
+
+ScrollableFrame::ScrollableFrame(QWidget* parent, const QString& fill, int cornerRadius)
+    : Frame(parent, fill, cornerRadius)
+    , area_(new QScrollArea(this))
+    , body_(new Frame) {
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setWidgetResizable(true);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The frame paints the fill; the scroll area stays see-through.
+    area_->viewport()->setAutoFillBackground(false);
+    area_->setWidget(body_);
+    body_->setAutoFillBackground(false); // setWidget turned it on
+    bodyLayout_ = vstack(body_);
+    bodyLayout_->setAlignment(Qt::AlignTop);
+    auto* own = vstack(this);
+    own->addWidget(area_);
+}
+
+void ScrollableFrame::clear() {
+    destroy_children(body_);
+    bodyLayout_->setAlignment(Qt::AlignTop);
+}
+
+} // namespace corvanta

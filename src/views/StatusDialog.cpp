@@ -1,0 +1,97 @@
+#include "views/StatusDialog.h"
+
+#include "views/DialogResponder.h"
+#include "views/Frame.h"
+#include "views/Label.h"
+#include "views/Placement.h"
+
+namespace corvanta {
+
+namespace {
+StatusDialog::Responder& installedResponder() {
+    static StatusDialog::Responder responder;
+    return responder;
+}
+
+struct Choice {
+    const char* label;
+    const char* value;
+    const char* color;
+};
+constexpr Choice choices[] = {
+    {"✅ Paid", "Paid", "accent_green"},
+    {"⏳ Partial", "Partial", "accent_orange"},
+    {"❌ Unpaid", "Unpaid", "accent_red"},
+};
+} // namespace
+
+StatusDialog::StatusDialog(QWidget* parent)
+    : QDialog(parent)
+    , colors(get_current_colors())
+    , choice_(new TextVariable("Unpaid", this)) {
+    setWindowTitle("Change Payment Status");
+    setModal(true);
+    setFixedSize(350, 250);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(colors["bg_secondary"]));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    QVBoxLayout* column = vstack(this);
+    column->setAlignment(Qt::AlignTop);
+    auto* heading =
+        new Label(this, "Select Payment Status", arial_font(16, true), colors["text-primary"]);
+    place(column, heading, Pad::xy(0, 20), Qt::AlignHCenter);
+    for (const Choice& c : choices) {
+        auto* radio =
+            new RadioButton(this, QString::fromUtf8(c.label), choice_, c.value, colors[c.color]);
+        radio->setTextColor(colors["text-primary"]);
+        place(column, radio, Pad::xy(0, 5), Qt::AlignHCenter);
+        radios_.push_back(radio);
+    }
+    createButtons();
+}
+
+void StatusDialog::createButtons() {
+    auto* row = new Frame(this);
+    QHBoxLayout* buttons = hstack(row);
+    update_ = new Button(row, "Update", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
+    update_->setFixedWidth(100);
+    cancel_ = new Button(row, "Cancel", Button::TRANSPARENT, colors["text_muted"]);
+    cancel_->setFixedWidth(100);
+    place(buttons, update_, Pad::xy(10, 0));
+    place(buttons, cancel_, Pad::xy(10, 0));
+    place(static_cast<QBoxLayout*>(layout()), row, Pad::xy(0, 20), Qt::AlignHCenter);
+
+    connect(update_, &QAbstractButton::clicked, this, [this] {
+        result_ = choice_->get().toStdString();
+        accept();
+    });
+    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+void StatusDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QSize screen = screen_size();
+    move((screen.width() - 350) / 2, (screen.height() - 250) / 2);
+}
+
+const std::optional<std::string>& StatusDialog::wait() {
+    respond_when_open(*this, installedResponder());
+    exec();
+    return result_;
+}
+
+std::optional<std::string> StatusDialog::ask(QWidget* parent) {
+    StatusDialog dialog(parent);
+    return dialog.wait();
+}
+
+StatusDialog::ScopedResponder::ScopedResponder(Responder responder)
+    : previous_(std::exchange(installedResponder(), std::move(responder))) {}
+
+StatusDialog::ScopedResponder::~ScopedResponder() {
+    installedResponder() = std::move(previous_);
+}
+
+} // namespace corvanta

@@ -1,0 +1,75 @@
+#pragma once
+
+// The modal choice of a payment status: "Paid", "Partial" or "Unpaid", starting at
+// "Unpaid" whatever the document holds now.
+//
+//     if (auto status = StatusDialog::ask(this))
+//         db.update_invoice_status(id, *status);
+//
+// Tests answer it with a responder, as with EntryDialog:
+//
+//     StatusDialog::ScopedResponder answer([](StatusDialog& d) {
+//         d.radioButtons()[0]->click(); // "Paid"
+//         d.updateButton()->click();
+//     });
+
+#include "views/Button.h"
+#include "views/Palette.h"
+#include "views/RadioButton.h"
+#include "views/TextVariable.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvanta {
+
+class StatusDialog : public QDialog {
+    Q_OBJECT
+public:
+    using Responder = std::function<void(StatusDialog&)>;
+
+    explicit StatusDialog(QWidget* parent);
+
+    // Shows the dialog modally, centred on the screen, and waits until it is closed.
+    const std::optional<std::string>& wait();
+    static std::optional<std::string> ask(QWidget* parent);
+
+    // The chosen status after Update; nothing after Cancel or the close button.
+    const std::optional<std::string>& result() const { return result_; }
+
+    // "Paid", "Partial", "Unpaid", in this order.
+    const std::vector<RadioButton*>& radioButtons() const { return radios_; }
+    Button* updateButton() const { return update_; }
+    Button* cancelButton() const { return cancel_; }
+    TextVariable* choice() const { return choice_; }
+
+    class ScopedResponder {
+    public:
+        explicit ScopedResponder(Responder responder);
+        ~ScopedResponder();
+        ScopedResponder(const ScopedResponder&) = delete;
+        ScopedResponder& operator=(const ScopedResponder&) = delete;
+
+    private:
+        Responder previous_;
+    };
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createButtons();
+
+    Palette colors;
+    TextVariable* choice_;
+    std::vector<RadioButton*> radios_;
+    Button* update_ = nullptr;
+    Button* cancel_ = nullptr;
+    std::optional<std::string> result_;
+};
+
+} // namespace corvanta

@@ -1,0 +1,16 @@
+#include "views/TextVariable.h"
+
+namespace corvanta {
+
+TextVariable::TextVariable(const QString& value, QObject* parent)
+    : QObject(parent)
+    , value_(value) {}
+
+void TextVariable::set(const QString& value) {
+    if (value == value_)
+        return;
+    value_ = value;
+    emit changed(value_);
+}
+
+} // namespace corvanta
