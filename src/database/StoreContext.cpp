@@ -45,12 +45,15 @@ std::string createKeyFile(const std::filesystem::path& keyFile) {
     }
     const std::string key = Fernet::generateKey();
     const bool written = std::fwrite(key.data(), 1, key.size(), file.get()) == key.size();
-    const int error = errno;
-    if (!written || std::fclose(file.release()) != 0) {
-        // A half-written key would lock every later start out of its tax PINs.
+    const int writeError = errno;
+    const bool closed = std::fclose(file.release()) == 0;
+    const int closeError = errno;
+    if (!written || !closed) {
+        // The file is this run's own; a half-written key would lock every later start out
+        // of its tax PINs, so it goes and the next start makes a whole one.
         std::error_code ignored;
         std::filesystem::remove(keyFile, ignored);
-        throwFileError(written ? errno : error, keyFile);
+        throwFileError(written ? closeError : writeError, keyFile);
     }
     std::cout << "✅ Created encryption key: " << keyFile.string() << std::endl;
     return key;
@@ -91,20 +94,17 @@ std::vector<std::unique_ptr<StoreContext>>& contexts() {
 
 } // namespace
 
-StoreContext::StoreContext(std::filesystem::path appDir, std::unique_ptr<Fernet> cipher)
+StoreContext::StoreContext(std::filesystem::path appDir)
     : appDir_(std::move(appDir))
     , dbPath_(appDir_ / "Corvanta.db")
-    , keyFile_(appDir_ / "secret.key")
-    , cipher_(std::move(cipher)) {}
+    , keyFile_(appDir_ / "secret.key") {}
 
 const StoreContext& StoreContext::install(const std::filesystem::path& appDir) {
-    const auto dbPath = appDir / "Corvanta.db";
-    const auto keyFile = appDir / "secret.key";
-    std::cout << "📁 Database directory: " << appDir.string() << std::endl;
-    std::cout << "📄 Database path: " << dbPath.string() << std::endl;
-    auto cipher = makeCipher(keyFile);
-    contexts().push_back(
-        std::unique_ptr<StoreContext>(new StoreContext(appDir, std::move(cipher))));
+    std::unique_ptr<StoreContext> context(new StoreContext(appDir));
+    std::cout << "📁 Database directory: " << context->appDir_.string() << std::endl;
+    std::cout << "📄 Database path: " << context->dbPath_.string() << std::endl;
+    context->cipher_ = makeCipher(context->keyFile_);
+    contexts().push_back(std::move(context));
     return *contexts().back();
 }
 
@@ -124,7 +124,9 @@ std::filesystem::path get_app_data_path() {
 }
 
 std::string load_key(const std::filesystem::path& keyFile) {
-    if (!std::filesystem::exists(keyFile))
+    // A path whose status cannot be read counts as missing; creating it then tells why.
+    std::error_code unknown;
+    if (!std::filesystem::exists(keyFile, unknown))
         return createKeyFile(keyFile);
     return readKeyFile(keyFile);
 }

@@ -27,7 +27,7 @@ public:
     const Fernet& cipher() const { return *cipher_; }
 
 private:
-    StoreContext(std::filesystem::path appDir, std::unique_ptr<Fernet> cipher);
+    explicit StoreContext(std::filesystem::path appDir);
 
     // Prints the location lines, obtains the key and makes the result the current context.
     static const StoreContext& install(const std::filesystem::path& appDir);

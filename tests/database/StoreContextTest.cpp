@@ -6,9 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace corvanta {
@@ -169,7 +171,9 @@ TEST_F(StoreSetUp, AFolderAtTheKeyPathIsAnOtherFileError) {
     EXPECT_TRUE(fs::is_empty(keyFile()));
 }
 
-// Root reads and writes anything, so these run in a child process that gives root up.
+// These run the set-up in a child process under a restriction the test process must not
+// keep: an ordinary user in place of root (who reads and writes anything), or a file size
+// limit.
 class StoreSetUpDeathTest : public StoreSetUp {
 protected:
     void SetUp() override {
@@ -180,19 +184,49 @@ protected:
                                         fs::perms::others_exec);
     }
 
-    [[noreturn]] void setUpAsOrdinaryUser() {
-        const uid_t nobody = 65534;
-        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
-            std::_Exit(2);
-        testing::CaptureStdout out;
-        StoreContext::setUp(dir());
-        std::cerr << out.text() << std::flush;
+    enum class Restriction { OrdinaryUser, FilesOfTenBytes };
+
+    // Writes what the set-up printed to standard error, where the test reads it.
+    [[noreturn]] void setUpInChild(Restriction restriction) {
+        rlimit fileSize{};
+        getrlimit(RLIMIT_FSIZE, &fileSize);
+        if (restriction == Restriction::OrdinaryUser)
+            dropRoot();
+        else
+            limitFileSize(10);
+        std::string printed;
+        {
+            testing::CaptureStdout out;
+            StoreContext::setUp(dir());
+            printed = out.text();
+        }
+        setrlimit(RLIMIT_FSIZE, &fileSize); // standard error goes to a file as well
+        std::cerr << printed << std::flush;
         std::_Exit(0);
     }
 
-    std::string expectedOutput(const std::string& warning) const {
-        return directoryLine() + "\n" + pathLine() + "\n⚠️ Warning: Cannot " + warning + " " +
-               keyFile().string() + ". Using temporary key.\n";
+    static void dropRoot() {
+        const uid_t nobody = 65534;
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            std::_Exit(2);
+    }
+
+    static void limitFileSize(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = bytes;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            std::_Exit(2);
+    }
+
+    std::string expectedOutput(const std::string& lastLine) const {
+        return directoryLine() + "\n" + pathLine() + "\n" + lastLine + "\n";
+    }
+
+    std::string temporaryKeyLine(const std::string& what) const {
+        return "⚠️ Warning: Cannot " + what + " " + keyFile().string() +
+               ". Using temporary key.";
     }
 };
 
@@ -201,8 +235,8 @@ TEST_F(StoreSetUpDeathTest, AnUnreadableKeyFileGivesATemporaryKey) {
     writeFile(keyFile(), key);
     fs::permissions(keyFile(), fs::perms::none);
 
-    EXPECT_EXIT(setUpAsOrdinaryUser(), ::testing::ExitedWithCode(0),
-                HasSubstr(expectedOutput("read")));
+    EXPECT_EXIT(setUpInChild(Restriction::OrdinaryUser), ::testing::ExitedWithCode(0),
+                HasSubstr(expectedOutput(temporaryKeyLine("read"))));
     EXPECT_EQ(fs::status(keyFile()).permissions() & fs::perms::all, fs::perms::none);
     fs::permissions(keyFile(), fs::perms::owner_read);
     EXPECT_EQ(readFile(keyFile()), key);
@@ -212,9 +246,20 @@ TEST_F(StoreSetUpDeathTest, AKeyFileThatCannotBeCreatedGivesATemporaryKey) {
     fs::permissions(dir(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                fs::perms::others_exec);
 
-    EXPECT_EXIT(setUpAsOrdinaryUser(), ::testing::ExitedWithCode(0),
-                HasSubstr(expectedOutput("create")));
+    EXPECT_EXIT(setUpInChild(Restriction::OrdinaryUser), ::testing::ExitedWithCode(0),
+                HasSubstr(expectedOutput(temporaryKeyLine("create"))));
     EXPECT_FALSE(fs::exists(keyFile()));
+}
+
+TEST_F(StoreSetUpDeathTest, AKeyFileThatCannotBeWrittenWholeIsNotLeftBehind) {
+    EXPECT_EXIT(
+        setUpInChild(Restriction::FilesOfTenBytes), ::testing::ExitedWithCode(0),
+        HasSubstr(expectedOutput("⚠️ Warning: Encryption setup failed: File too large: '" +
+                                 keyFile().string() + "'")));
+    EXPECT_FALSE(fs::exists(keyFile()));
+
+    EXPECT_EQ(setUp().back(), "✅ Created encryption key: " + keyFile().string());
+    EXPECT_EQ(readFile(keyFile()).size(), 44u);
 }
 
 } // namespace
