@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -256,6 +257,7 @@ bool BackupManager::restore_backup() {
         return false;
     }
     services.exitProcess(0);
+    std::abort(); // not reached: GCC does not see [[noreturn]] through the virtual call
 }
 
 void BackupManager::extractMembers(const ZipArchive& archive) const {

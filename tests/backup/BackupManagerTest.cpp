@@ -1,0 +1,621 @@
+#include "backup/BackupManager.h"
+
+#include "TestArchive.h"
+#include "support/CaptureStdout.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedServices.h"
+#include "support/TempDir.h"
+#include "support/TestEnvironment.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <zip.h>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+
+namespace corvanta {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ArchivedMember;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using testing::TestMember;
+
+const char* const CONFIRM_TEXT =
+    "⚠️ WARNING: This will overwrite ALL current data!\n\nBackup files include:\n- Database\n"
+    "- Encryption keys\n- Settings\n\nContinue?";
+const char* const RESTORED_TEXT =
+    "✅ Data restored successfully!\n\nThe application will now close.\nPlease restart Corvanta.";
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& file, const std::string& content) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+}
+
+std::string randomBytes(std::size_t size) {
+    std::mt19937 generator(7);
+    std::string bytes(size, '\0');
+    for (auto& b : bytes)
+        b = static_cast<char>(generator());
+    return bytes;
+}
+
+std::time_t toTimeT(fs::file_time_type t) {
+    return std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            std::chrono::file_clock::to_sys(t)));
+}
+
+void setModified(const fs::path& file, std::time_t when) {
+    auto sys = std::chrono::system_clock::from_time_t(when);
+    fs::last_write_time(file, std::chrono::file_clock::from_sys(sys));
+}
+
+std::vector<std::string> namesOf(const std::vector<ArchivedMember>& members) {
+    std::vector<std::string> names;
+    for (const auto& m : members)
+        names.push_back(m.name);
+    return names;
+}
+
+// Keeps the failure traces out of the test log and lets a test read them.
+class CaptureStderr {
+public:
+    CaptureStderr()
+        : previous_(std::cerr.rdbuf(buffer_.rdbuf())) {}
+    ~CaptureStderr() { std::cerr.rdbuf(previous_); }
+    std::string text() const { return buffer_.str(); }
+
+private:
+    std::ostringstream buffer_;
+    std::streambuf* previous_;
+};
+
+struct BackupRun {
+    bool result = false;
+    std::vector<std::string> lines;
+    std::string trace;
+};
+
+struct RestoreRun {
+    std::optional<bool> returned;
+    std::optional<int> exitStatus;
+    std::vector<std::string> lines;
+    std::string trace;
+};
+
+class BackupManagerTest : public ::testing::Test {
+protected:
+    testing::TempDir root;
+    fs::path appDir = root / "Corvanta";
+    fs::path archives = root / "archives";
+    testing::ScriptedServices services;
+    testing::FixedClock clock;
+
+    void SetUp() override { fs::create_directories(archives); }
+
+    void put(const std::string& relative, const std::string& content) {
+        writeFile(appDir / relative, content);
+    }
+
+    BackupRun backup(std::optional<fs::path> answer) {
+        services.fileAnswers.push_back(answer);
+        BackupRun run;
+        testing::CaptureStdout out;
+        CaptureStderr err;
+        BackupManager manager(appDir);
+        run.result = manager.create_backup();
+        run.lines = out.lines();
+        run.trace = err.text();
+        return run;
+    }
+
+    RestoreRun restore(std::optional<fs::path> answer, bool confirm = true) {
+        services.yesNoAnswers.push_back(confirm);
+        services.fileAnswers.push_back(answer);
+        RestoreRun run;
+        testing::CaptureStdout out;
+        CaptureStderr err;
+        BackupManager manager(appDir);
+        try {
+            run.returned = manager.restore_backup();
+        } catch (const testing::ProcessExit& exit) {
+            run.exitStatus = exit.status;
+        }
+        run.lines = out.lines();
+        run.trace = err.text();
+        return run;
+    }
+
+    RestoreRun restoreMembers(const std::vector<TestMember>& members) {
+        fs::path archive = archives / "members.zip";
+        testing::writeTestArchive(archive, members);
+        return restore(archive);
+    }
+
+    // Every file (with its content) and folder under the temporary root.
+    std::map<std::string, std::string> snapshot() const {
+        std::map<std::string, std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(root.path())) {
+            auto name = entry.path().lexically_relative(root.path()).generic_string();
+            entries[name] = entry.is_directory() ? "<folder>" : readFile(entry.path());
+        }
+        return entries;
+    }
+
+    std::string directoryLine() const { return "📁 Backup directory: " + appDir.string(); }
+};
+
+// --- backup ---
+
+TEST_F(BackupManagerTest, WithoutAssetsTakesDatabaseAndKeyAndSaysAssetsAreSkipped) {
+    put("Corvanta.db", "database");
+    put("secret.key", "key");
+    fs::path archive = archives / "backup.zip";
+
+    BackupRun run = backup(archive);
+
+    EXPECT_TRUE(run.result);
+    EXPECT_THAT(run.lines,
+                ElementsAre(directoryLine(), "✅ Backed up: Corvanta.db", "✅ Backed up: secret.key",
+                            "⚠️ Skipped (not found): assets"));
+    EXPECT_THAT(namesOf(testing::readTestArchive(archive)),
+                ElementsAre("Corvanta.db", "secret.key"));
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].kind, "info");
+    EXPECT_EQ(services.messages[0].title, "Backup Successful");
+    EXPECT_EQ(services.messages[0].text,
+              "✅ Backup saved successfully!\n\n📁 Location: " + archive.string());
+}
+
+TEST_F(BackupManagerTest, SaveDialogSuggestsATimestampedZipName) {
+    clock.set({2024, 3, 5, 14, 7, 9});
+    backup(std::nullopt);
+
+    ASSERT_EQ(services.dialogs.size(), 1u);
+    const auto& dialog = services.dialogs[0];
+    EXPECT_EQ(dialog.kind, "save");
+    EXPECT_EQ(dialog.options.title, "Save Backup");
+    EXPECT_EQ(dialog.options.defaultExtension, ".zip");
+    EXPECT_EQ(dialog.options.initialFileName, "Corvanta_Backup_2024-03-05_14-07-09.zip");
+    ASSERT_EQ(dialog.options.fileTypes.size(), 1u);
+    EXPECT_EQ(dialog.options.fileTypes[0].description, "ZIP Files");
+    EXPECT_EQ(dialog.options.fileTypes[0].pattern, "*.zip");
+}
+
+TEST_F(BackupManagerTest, CancellingTheSaveDialogWritesNothingAndSaysNothing) {
+    put("Corvanta.db", "database");
+
+    BackupRun run = backup(std::nullopt);
+
+    EXPECT_FALSE(run.result);
+    EXPECT_THAT(run.lines, ElementsAre(directoryLine()));
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_TRUE(fs::is_empty(archives));
+}
+
+TEST_F(BackupManagerTest, EmptyAssetsFolderGivesNoMemberAndNoLine) {
+    put("Corvanta.db", "database");
+    fs::create_directories(appDir / "assets");
+    fs::path archive = archives / "backup.zip";
+
+    BackupRun run = backup(archive);
+
+    EXPECT_THAT(run.lines, ElementsAre(directoryLine(), "✅ Backed up: Corvanta.db",
+                                       "⚠️ Skipped (not found): secret.key"));
+    EXPECT_THAT(namesOf(testing::readTestArchive(archive)), ElementsAre("Corvanta.db"));
+}
+
+TEST_F(BackupManagerTest, AssetsAreWalkedTopDownWithSlashNamesDeflatedAndDated) {
+    const std::vector<std::string> expectedOrder = {
+        "Corvanta.db",       "secret.key",          "assets/a.png",      "assets/z.png",
+        "assets/b/logo.jpg", "assets/sub/file.png", "assets/sub/x/y.png"};
+    std::time_t when = 1709647630; // an even second: ZIP dates count in steps of two
+    for (std::size_t i = 0; i < expectedOrder.size(); ++i) {
+        put(expectedOrder[i], "content of " + expectedOrder[i]);
+        setModified(appDir / expectedOrder[i], when + 2 * static_cast<std::time_t>(i));
+    }
+    put("Corvanta.db", randomBytes(10000)); // incompressible data is deflated too
+    setModified(appDir / "Corvanta.db", when);
+    fs::path archive = archives / "backup.zip";
+
+    BackupRun run = backup(archive);
+
+    std::vector<std::string> expectedLines = {directoryLine()};
+    for (const auto& name : expectedOrder)
+        expectedLines.push_back("✅ Backed up: " + fs::path(name).make_preferred().string());
+    EXPECT_EQ(run.lines, expectedLines);
+    auto members = testing::readTestArchive(archive);
+    EXPECT_EQ(namesOf(members), expectedOrder);
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.compressionMethod, ZIP_CM_DEFLATE);
+        EXPECT_EQ(m.encryptionMethod, ZIP_EM_NONE);
+        EXPECT_EQ(m.mtime, toTimeT(fs::last_write_time(appDir / m.name)));
+        EXPECT_EQ(m.content, readFile(appDir / m.name));
+    }
+}
+
+TEST_F(BackupManagerTest, AnEmptyDataFolderStillGivesAValidArchive) {
+    fs::path archive = archives / "backup.zip";
+
+    BackupRun run = backup(archive);
+
+    EXPECT_TRUE(run.result);
+    EXPECT_TRUE(testing::readTestArchive(archive).empty());
+}
+
+TEST_F(BackupManagerTest, ReplacesAFileAtTheChosenPath) {
+    put("secret.key", "key");
+    fs::path archive = archives / "backup.zip";
+    writeFile(archive, "an older file");
+
+    EXPECT_TRUE(backup(archive).result);
+    EXPECT_THAT(namesOf(testing::readTestArchive(archive)), ElementsAre("secret.key"));
+    EXPECT_EQ(fs::directory_iterator(archives)->path(), archive) << "no temporary file left";
+}
+
+TEST_F(BackupManagerTest, AMissingDestinationFolderFailsWithTheErrorBox) {
+    put("Corvanta.db", "database");
+
+    BackupRun run = backup(root / "no-such-folder" / "backup.zip");
+
+    EXPECT_FALSE(run.result);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].kind, "error");
+    EXPECT_EQ(services.messages[0].title, "Backup Failed");
+    EXPECT_THAT(services.messages[0].text, StartsWith("❌ Backup failed:\n\n"));
+    std::string error =
+        services.messages[0].text.substr(std::string("❌ Backup failed:\n\n").size());
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(run.lines.back(), "❌ Backup error: " + error);
+    EXPECT_THAT(run.trace, HasSubstr(error));
+    EXPECT_FALSE(fs::exists(root / "no-such-folder"));
+}
+
+#ifndef _WIN32
+// A file size limit makes writing the archive fail midway, also for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(BackupManagerTest, AFailedBackupLeavesTheEarlierArchiveUntouched) {
+    put("Corvanta.db", randomBytes(1 << 20));
+    fs::path archive = archives / "backup.zip";
+    writeFile(archive, "the earlier archive");
+
+    BackupRun run;
+    {
+        FileSizeLimit limit(64 * 1024);
+        run = backup(archive);
+    }
+
+    EXPECT_FALSE(run.result);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].title, "Backup Failed");
+    EXPECT_EQ(readFile(archive), "the earlier archive");
+    EXPECT_EQ(std::distance(fs::directory_iterator(archives), {}), 1) << "no temporary file left";
+}
+#endif
+
+// --- restore: declined, missing and foreign files ---
+
+TEST_F(BackupManagerTest, AnsweringNoToTheConfirmationEndsAtOnce) {
+    RestoreRun run = restore(archives / "whatever.zip", false);
+
+    EXPECT_EQ(run.returned, false);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].kind, "question");
+    EXPECT_EQ(services.messages[0].title, "Confirm Restore");
+    EXPECT_EQ(services.messages[0].text, CONFIRM_TEXT);
+    EXPECT_TRUE(services.dialogs.empty());
+}
+
+TEST_F(BackupManagerTest, NoFileChosenOrNoneThereIsBackupFileNotFound) {
+    const std::optional<fs::path> answers[] = {std::nullopt, archives / "missing.zip"};
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer ? answer->string() : "cancelled");
+        services.messages.clear();
+        services.dialogs.clear();
+
+        RestoreRun run = restore(answer);
+
+        EXPECT_EQ(run.returned, false);
+        ASSERT_EQ(services.dialogs.size(), 1u);
+        EXPECT_EQ(services.dialogs[0].kind, "open");
+        EXPECT_EQ(services.dialogs[0].options.title, "Select Backup File");
+        ASSERT_EQ(services.dialogs[0].options.fileTypes.size(), 1u);
+        EXPECT_EQ(services.dialogs[0].options.fileTypes[0].description, "ZIP Files");
+        EXPECT_EQ(services.dialogs[0].options.fileTypes[0].pattern, "*.zip");
+        ASSERT_EQ(services.messages.size(), 2u);
+        EXPECT_EQ(services.messages[1].kind, "error");
+        EXPECT_EQ(services.messages[1].title, "Error");
+        EXPECT_EQ(services.messages[1].text, "Backup file not found!");
+    }
+}
+
+TEST_F(BackupManagerTest, AFileThatIsNoArchiveIsNotAValidZipFile) {
+    put("Corvanta.db", "database");
+    const std::string contents[] = {"just some text, not an archive\n", "", "PK\x03\x04 cut"};
+    for (const auto& content : contents) {
+        SCOPED_TRACE(content);
+        services.messages.clear();
+        fs::path file = archives / "notes.zip";
+        writeFile(file, content);
+        auto before = snapshot();
+
+        RestoreRun run = restore(file);
+
+        EXPECT_EQ(run.returned, false);
+        ASSERT_EQ(services.messages.size(), 2u);
+        EXPECT_EQ(services.messages[1].title, "Error");
+        EXPECT_EQ(services.messages[1].text, "Not a valid ZIP file!");
+        EXPECT_THAT(run.lines, ElementsAre(directoryLine()));
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// --- restore: damaged archives and failures change nothing ---
+
+TEST_F(BackupManagerTest, ADamagedMemberIsNamedAndNothingIsWritten) {
+    put("Corvanta.db", "current database");
+    put("secret.key", "current key");
+    fs::path archive = archives / "damaged.zip";
+    testing::writeTestArchive(archive, {{"Corvanta.db", "restored database " + randomBytes(500)},
+                                        {"secret.key", "restored key " + randomBytes(500)},
+                                        {"assets/logo.png", randomBytes(2000)}});
+    testing::damageMember(archive, "secret.key");
+    auto before = snapshot();
+
+    RestoreRun run = restore(archive);
+
+    EXPECT_EQ(run.returned, false);
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_EQ(services.messages[1].kind, "error");
+    EXPECT_EQ(services.messages[1].title, "Restore Failed");
+    EXPECT_EQ(services.messages[1].text, "❌ Restore failed:\n\nCorrupted file: secret.key");
+    EXPECT_THAT(run.lines, ElementsAre(directoryLine())) << "no line of its own";
+    EXPECT_THAT(run.trace, HasSubstr("Corrupted file: secret.key"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+struct MidwayFailure {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> existing; // content "<folder>" makes one
+    std::vector<TestMember> members;
+};
+
+TEST_F(BackupManagerTest, AFailureWhileWritingMembersLeavesTheDataFolderAsItWas) {
+    const std::vector<std::pair<std::string, std::string>> data = {
+        {"Corvanta.db", "current database"},
+        {"Corvanta.db-wal", "current wal"},
+        {"secret.key", "current key"},
+        {"assets/old.png", "old image"}};
+    const MidwayFailure cases[] = {
+        {"a folder where the last member goes",
+         {{"assets/logo.png", "<folder>"}},
+         {{"Corvanta.db", "new database"},
+          {"secret.key", "new key"},
+          {"fresh/sub/new.png", "new image"},
+          {"assets/logo.png", "image"}}},
+        {"a file where a member needs a folder",
+         {{"brand", "a plain file"}},
+         {{"Corvanta.db", "new database"}, {"brand/logo.png", "image"}}},
+        {"a file and a folder of one name in the archive",
+         {},
+         {{"Corvanta.db", "new database"}, {"x", "file"}, {"x/y", "file below it"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(appDir);
+        services.messages.clear();
+        for (const auto& [name, content] : data)
+            put(name, content);
+        for (const auto& [name, content] : c.existing) {
+            if (content == "<folder>")
+                fs::create_directories(appDir / name);
+            else
+                put(name, content);
+        }
+        fs::path archive = archives / "members.zip";
+        testing::writeTestArchive(archive, c.members);
+        auto before = snapshot();
+
+        RestoreRun run = restore(archive);
+
+        EXPECT_EQ(run.returned, false);
+        ASSERT_EQ(services.messages.size(), 2u);
+        EXPECT_EQ(services.messages[1].title, "Restore Failed");
+        EXPECT_THAT(services.messages[1].text, StartsWith("❌ Restore failed:\n\n"));
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// --- restore: what lands where ---
+
+TEST_F(BackupManagerTest, HostileMemberNamesLandInsideTheDataFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"../x", "x"},    {"/abs", "abs"},    {"C:\\x", "x"},
+        {"a/./b", "a/b"}, {"..\\..\\x", "x"}, {"../../Corvanta/../evil", "Corvanta/evil"},
+    };
+    for (const auto& [member, landing] : cases) {
+        SCOPED_TRACE(member);
+        fs::remove_all(appDir);
+
+        RestoreRun run = restoreMembers({{member, "payload"}});
+
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(readFile(appDir / landing), "payload");
+        auto entries = snapshot();
+        for (const auto& [name, content] : entries)
+            EXPECT_TRUE(name.starts_with("Corvanta") || name.starts_with("archives")) << name;
+    }
+}
+
+TEST_F(BackupManagerTest, ALinkMemberIsWrittenAsAPlainFileWithItsContent) {
+    RestoreRun run = restoreMembers({{"assets/link.png", "../../secret", TestMember::Kind::Symlink},
+                                     {"assets/empty/", "", TestMember::Kind::Folder}});
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_FALSE(fs::is_symlink(appDir / "assets/link.png"));
+    EXPECT_EQ(readFile(appDir / "assets/link.png"), "../../secret");
+    EXPECT_TRUE(fs::is_directory(appDir / "assets/empty"));
+}
+
+TEST_F(BackupManagerTest, AnArchiveWithoutKeyKeepsTheKeyInPlace) {
+    put("Corvanta.db", "current database");
+    put("secret.key", "current key");
+    put("assets/mine.png", "not in the archive");
+
+    RestoreRun run = restoreMembers({{"Corvanta.db", "restored database"}});
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(readFile(appDir / "Corvanta.db"), "restored database");
+    EXPECT_EQ(readFile(appDir / "secret.key"), "current key");
+    EXPECT_EQ(readFile(appDir / "assets/mine.png"), "not in the archive");
+    EXPECT_EQ(std::distance(fs::directory_iterator(appDir), {}), 3) << "no staging folder left";
+}
+
+TEST_F(BackupManagerTest, RoundTripRestoresTheBackedUpBytesThenEndsTheProcess) {
+    put("Corvanta.db", randomBytes(300000));
+    put("secret.key", "k9V8ZkQ6Y0q5m2c4pJ9iQ0wM8b5bGz1yB7v3n6Xh2aE=");
+    put("assets/sub/file.png", randomBytes(5000));
+    auto backedUp = snapshot();
+    fs::path archive = archives / "backup.zip";
+    ASSERT_TRUE(backup(archive).result);
+
+    put("Corvanta.db", "changed");
+    put("secret.key", "another key");
+    fs::remove(appDir / "assets/sub/file.png");
+    put("assets/extra.png", "added later");
+    services.messages.clear();
+
+    RestoreRun run = restore(archive);
+
+    EXPECT_EQ(run.returned, std::nullopt);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_THAT(run.lines, ElementsAre(directoryLine(), "📁 Restoring from: " + archive.string()));
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_EQ(services.messages[1].kind, "info");
+    EXPECT_EQ(services.messages[1].title, "Restore Successful");
+    EXPECT_EQ(services.messages[1].text, RESTORED_TEXT);
+    for (const char* name : {"Corvanta.db", "secret.key", "assets/sub/file.png"})
+        EXPECT_EQ(readFile(appDir / name), backedUp.at(std::string("Corvanta/") + name)) << name;
+    EXPECT_EQ(readFile(appDir / "assets/extra.png"), "added later");
+}
+
+TEST_F(BackupManagerTest, AnEmptyArchiveRestoresNothingAndSucceeds) {
+    fs::path archive = archives / "empty.zip";
+    ASSERT_TRUE(backup(archive).result);
+    put("secret.key", "key");
+
+    RestoreRun run = restore(archive);
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(readFile(appDir / "secret.key"), "key");
+}
+
+// --- restore over a database that is still open ---
+
+struct Sqlite {
+    sqlite3* db = nullptr;
+    explicit Sqlite(const fs::path& file) { sqlite3_open(file.c_str(), &db); }
+    ~Sqlite() { sqlite3_close(db); }
+    void exec(const std::string& sql) const {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : "?";
+            sqlite3_free(error);
+            throw std::runtime_error(message);
+        }
+    }
+    std::string text(const std::string& sql) const {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+        std::string result;
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        return result;
+    }
+};
+
+TEST_F(BackupManagerTest, TheRestoredDatabaseOpensCleanlyBesideTheOldOpenConnection) {
+    fs::create_directories(appDir);
+    {
+        Sqlite saved(appDir / "Corvanta.db");
+        saved.exec("CREATE TABLE settings (key TEXT, value TEXT);"
+                   "INSERT INTO settings VALUES ('company_name', 'Restored Ltd');");
+    }
+    fs::path archive = archives / "backup.zip";
+    ASSERT_TRUE(backup(archive).result);
+    fs::remove(appDir / "Corvanta.db");
+
+    // The running program's connection, with changes still in its write-ahead log.
+    Sqlite running(appDir / "Corvanta.db");
+    running.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                 "CREATE TABLE settings (key TEXT, value TEXT);"
+                 "INSERT INTO settings VALUES ('company_name', 'Current Ltd');");
+    ASSERT_TRUE(fs::exists(appDir / "Corvanta.db-wal"));
+
+    RestoreRun run = restore(archive);
+    ASSERT_EQ(run.exitStatus, 0);
+
+    EXPECT_FALSE(fs::exists(appDir / "Corvanta.db-wal"));
+    EXPECT_FALSE(fs::exists(appDir / "Corvanta.db-shm"));
+    Sqlite restarted(appDir / "Corvanta.db");
+    EXPECT_EQ(restarted.text("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(restarted.text("SELECT value FROM settings WHERE key = 'company_name'"),
+              "Restored Ltd");
+}
+
+// --- the data folder ---
+
+TEST(BackupManagerFolder, DefaultsToTheInstalledRunFolderInTheHomeFolder) {
+    testing::CaptureStdout out;
+    BackupManager manager;
+
+    fs::path expected = testing::testHome() / "Corvanta";
+    EXPECT_EQ(manager.app_dir, expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    EXPECT_THAT(out.lines(), ElementsAre("📁 Backup directory: " + expected.string()));
+    EXPECT_THAT(manager.files_to_backup, ElementsAre("Corvanta.db", "secret.key", "assets"));
+}
+
+} // namespace
+} // namespace corvanta
