@@ -11,7 +11,8 @@ namespace corvanta {
 // what the user sees, and nothing about the key or the token leaks through it.
 class InvalidToken : public std::runtime_error {
 public:
-    InvalidToken() : std::runtime_error("") {}
+    InvalidToken()
+        : std::runtime_error("") {}
 };
 
 // The Fernet token format (version 0x80): AES-128-CBC with PKCS#7 padding, authenticated

@@ -3,7 +3,6 @@
 #include "database/Fernet.h"
 
 #include <filesystem>
-#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -42,8 +41,9 @@ private:
 // folder.
 std::filesystem::path get_app_data_path();
 
-// Reads the key file or creates it; falls back to an in-memory key with a warning line.
-// Returns the key as read (unchecked) or generated.
+// Reads the key file, or creates it (owner-only) when nothing is there. Lack of permission
+// prints its warning line and gives a fresh in-memory key; any other file failure throws
+// std::runtime_error in the system's words. Returns the content as read, unchecked.
 std::string load_key(const std::filesystem::path& keyFile);
 
 // The names the rest of the program knows them by.
