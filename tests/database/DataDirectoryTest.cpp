@@ -1,5 +1,6 @@
 #include "database/DataDirectory.h"
 
+#include "support/CaptureStdout.h"
 #include "support/TempDir.h"
 #include "support/TestEnvironment.h"
 
@@ -65,8 +66,10 @@ TEST(PrepareDataDirectory, CreatesTheInstalledFolderWithItsParents) {
     DataDirectoryInputs in{Os::Windows, std::nullopt,       tmp / "profile",
                            tmp.path(),  RunKind::Installed, tmp / "source"};
 
+    testing::CaptureStdout out;
     const auto dir = prepareDataDirectory(in);
 
+    EXPECT_TRUE(out.text().empty());
     EXPECT_EQ(dir, tmp / "profile" / "AppData" / "Local" / "Corvanta");
     EXPECT_TRUE(fs::is_directory(dir));
     EXPECT_EQ(prepareDataDirectory(in), dir) << "an existing folder is used unchanged";
