@@ -65,14 +65,6 @@ LocalDateTime localNow() {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-void restrictToOwner(const std::filesystem::path& file) {
-#ifndef _WIN32
-    ::chmod(file.c_str(), S_IRUSR | S_IWUSR);
-#else
-    (void)file; // the per-user profile folder already keeps others out
-#endif
-}
-
 std::FILE* openFile(const std::filesystem::path& file, const char* mode) {
 #ifdef _WIN32
     const std::string narrow(mode);

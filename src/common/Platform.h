@@ -30,9 +30,6 @@ std::filesystem::path executablePath();
 // The local date and time now.
 LocalDateTime localNow();
 
-// Restricts a file to its owner (read and write), where the system knows such a thing.
-void restrictToOwner(const std::filesystem::path& file);
-
 // std::fopen for any path the system can name; nullptr with errno set on failure.
 std::FILE* openFile(const std::filesystem::path& file, const char* mode);
 
