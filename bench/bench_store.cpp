@@ -1,3 +1,116 @@
+// The dashboard and the reports page run these queries every time they open, so their
+// speed on large stores bounds how fast those pages can appear.
+#include "common/Clock.h"
+#include "database/DatabaseManager.h"
+#include "database/StoreContext.h"
+#include "support/CaptureStdout.h"
+#include "support/TempDir.h"
+
 #include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using corvanta::DatabaseManager;
+using corvanta::testing::CaptureStdout;
+using corvanta::testing::TempDir;
+
+constexpr int customerCount = 200;
+
+const TempDir& folder() {
+    static const TempDir dir;
+    return dir;
+}
+
+// Documents of all four types and three statuses, spread over the last two years, with three
+// line items each; written in one statement per table so that building is quick.
+void fill(DatabaseManager& db, std::int64_t documents) {
+    auto& cursor = db.cursor();
+    cursor.execute("INSERT INTO customers (name, phone, email, address) "
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                   "SELECT 'Customer ' || i, '0700', 'c' || i || '@example.com', 'Nairobi' FROM n",
+                   {std::int64_t{customerCount}});
+    cursor.execute(
+        "INSERT INTO invoices (invoice_number, document_type, customer_id, date_created, status, "
+        "subtotal, tax_rate, tax_amount, discount, total_amount) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "SELECT 'BENCH-' || i, "
+        "CASE i % 4 WHEN 0 THEN 'Invoice' WHEN 1 THEN 'Receipt' WHEN 2 THEN 'Quotation' "
+        "ELSE 'Delivery Note' END, "
+        "1 + i % ?, date(?, '-' || (i % 730) || ' days'), "
+        "CASE i % 3 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Partial' ELSE 'Unpaid' END, "
+        "100.0 + i % 97, 16.0, (100.0 + i % 97) * 0.16, 0.0, (100.0 + i % 97) * 1.16 FROM n",
+        {documents, std::int64_t{customerCount}, corvanta::isoDate(corvanta::clock().now())});
+    cursor.execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, unit_price, "
+                   "total_price) SELECT i.id, 'Item ' || k.k, k.k, 10.0, 10.0 * k.k "
+                   "FROM invoices i CROSS JOIN (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL "
+                   "SELECT 3) k ORDER BY i.id, k.k");
+    db.conn().commit();
+}
+
+DatabaseManager& storeWith(std::int64_t documents) {
+    static const bool contextReady = [] {
+        CaptureStdout quiet;
+        corvanta::StoreContext::setUp(folder() / "data");
+        return true;
+    }();
+    (void)contextReady;
+
+    static std::map<std::int64_t, std::unique_ptr<DatabaseManager>> stores;
+    auto& db = stores[documents];
+    if (!db) {
+        CaptureStdout quiet;
+        db = std::make_unique<DatabaseManager>(folder() /
+                                               ("store-" + std::to_string(documents) + ".db"));
+        fill(*db, documents);
+    }
+    return *db;
+}
+
+template <typename Query> void run(benchmark::State& state, Query query) {
+    auto& db = storeWith(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(query(db));
+}
+
+void BM_get_sales_summary(benchmark::State& state) {
+    run(state, [](DatabaseManager& db) { return db.get_sales_summary(); });
+}
+
+void BM_get_monthly_sales(benchmark::State& state) {
+    run(state, [](DatabaseManager& db) { return db.get_monthly_sales(); });
+}
+
+void BM_get_payment_status_breakdown(benchmark::State& state) {
+    run(state, [](DatabaseManager& db) { return db.get_payment_status_breakdown(); });
+}
+
+void BM_get_top_customers(benchmark::State& state) {
+    run(state, [](DatabaseManager& db) { return db.get_top_customers(); });
+}
+
+void BM_get_outstanding_summary(benchmark::State& state) {
+    run(state, [](DatabaseManager& db) { return db.get_outstanding_summary(); });
+}
+
+void BM_get_recent_invoices(benchmark::State& state) {
+    run(state, [](DatabaseManager& db) { return db.get_recent_invoices(); });
+}
+
+void documentCounts(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_get_sales_summary)->Apply(documentCounts);
+BENCHMARK(BM_get_monthly_sales)->Apply(documentCounts);
+BENCHMARK(BM_get_payment_status_breakdown)->Apply(documentCounts);
+BENCHMARK(BM_get_top_customers)->Apply(documentCounts);
+BENCHMARK(BM_get_outstanding_summary)->Apply(documentCounts);
+BENCHMARK(BM_get_recent_invoices)->Apply(documentCounts);
+
+} // namespace
 
 BENCHMARK_MAIN();

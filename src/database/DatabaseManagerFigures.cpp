@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 
 namespace corvanta {
 
@@ -55,17 +56,30 @@ SalesSummary DatabaseManager::get_sales_summary() {
     return s;
 }
 
+// One pass over the documents for the whole window instead of one per month: the reports
+// page asks for it on every visit, and each pass reads every document.
 std::vector<MonthlySales> DatabaseManager::get_monthly_sales(int months) {
+    if (months <= 0)
+        return {};
     const LocalDateTime now = clock().now();
+    const auto rows =
+        cursor()
+            .execute("SELECT substr(date_created, 1, 7), SUM(total_amount) "
+                     "FROM invoices WHERE status = 'Paid' "
+                     "AND substr(date_created, 1, 7) BETWEEN ? AND ? "
+                     "GROUP BY substr(date_created, 1, 7)",
+                     {monthKey(monthsBefore(now, months - 1)), monthKey(monthsBefore(now, 0))})
+            .fetchall();
+    std::map<std::string, double> salesByKey;
+    for (const auto& row : rows)
+        salesByKey[toText(row.at(0))] = toReal(row.at(1));
+
     std::vector<MonthlySales> series;
     for (int back = months - 1; back >= 0; --back) {
         const CalendarMonth m = monthsBefore(now, back);
-        auto row = cursor()
-                       .execute("SELECT COALESCE(SUM(total_amount), 0) FROM invoices "
-                                "WHERE status = 'Paid' AND substr(date_created, 1, 7) = ?",
-                                {monthKey(m)})
-                       .fetchone();
-        series.push_back({monthLabel(m), roundToCents(toReal(row->at(0)))});
+        const auto found = salesByKey.find(monthKey(m));
+        series.push_back(
+            {monthLabel(m), found == salesByKey.end() ? 0.0 : roundToCents(found->second)});
     }
     return series;
 }
