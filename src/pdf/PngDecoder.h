@@ -7,7 +7,7 @@
 
 namespace corvanta {
 
-// Decodes a whole PNG file held in memory through libpng's simplified reader, which expands
+// Decodes a whole PNG file held in memory through libpng, which expands
 // palettes and grey to RGB, strips 16-bit samples to 8, undoes interlacing and turns a tRNS
 // chunk into alpha. Throws ImageError with libpng's message.
 RasterImage decodePng(std::span<const std::uint8_t> bytes);
