@@ -1,10 +1,13 @@
 #include "app/PageRegistry.h"
 
+#include "views/DashboardView.h"
+
 namespace corvanta {
 
 const PageRegistry& PageRegistry::pages() {
     static const PageRegistry registry({
         // One line per page; a name missing here shows the placeholder page.
+        {"Dashboard", [](QWidget* parent) { return new DashboardView(parent); }},
     });
     return registry;
 }

@@ -1,0 +1,180 @@
+#include "views/DashboardView.h"
+
+#include "common/Formatting.h"
+#include "common/SystemServices.h"
+#include "database/DatabaseManager.h"
+#include "views/Button.h"
+#include "views/Label.h"
+#include "views/Placement.h"
+#include "views/ScrollableFrame.h"
+
+#include <iostream>
+#include <utility>
+
+namespace corvanta {
+
+namespace {
+
+struct Column {
+    const char* title;
+    int width;
+};
+
+// The header strip and every row share these widths, so that the cells line up.
+constexpr Column columns[] = {
+    {"Invoice ID", 150}, {"Date", 100}, {"Customer", 200}, {"Status", 100}, {"Amount", 100}};
+
+constexpr int cellPad = 10;
+
+struct Shortcut {
+    const char* text;
+    const char* page;
+};
+
+constexpr Shortcut shortcuts[] = {
+    {"New Invoice", "Invoices"}, {"New Customer", "Customers"}, {"New Product", "Products"}};
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+Label* addCell(QHBoxLayout* row, QWidget* parent, const QString& text, const QFont& font,
+               const QString& color, int width) {
+    auto* cell = new Label(parent, text, font, color);
+    cell->setFixedWidth(width);
+    place(row, cell, Pad::xy(cellPad, 0), Qt::AlignVCenter);
+    return cell;
+}
+
+} // namespace
+
+DashboardView::DashboardView(QWidget* master)
+    : Page(master)
+    , db_(std::make_unique<DatabaseManager>()) {
+    create_widgets();
+    refresh_data();
+}
+
+DashboardView::~DashboardView() = default;
+
+void DashboardView::create_widgets() {
+    QVBoxLayout* column = vstack(this);
+    place(column, new Label(this, "📊 Dashboard", arial_font(24, true), colors["text-primary"]),
+          Pad::xy(20, 20), Qt::AlignLeft);
+    place(column, createCardRow(), Pad::xy(20, 10));
+    place(column, new Label(this, "Recent Invoices", arial_font(16, true), colors["text-primary"]),
+          {20, 20, 20, 10}, Qt::AlignLeft);
+    place(column, createHeaderStrip(), Pad::xy(20, 5));
+    recentList_ = new ScrollableFrame(this, colors["bg_secondary"]);
+    recentList_->setMinimumHeight(150);
+    place(column, recentList_, Pad::xy(20, 5), {}, 1);
+    place(column, createButtonRow(), Pad::xy(0, 20), Qt::AlignHCenter);
+}
+
+QWidget* DashboardView::createCardRow() {
+    auto* row = new Frame(this);
+    QHBoxLayout* cards = hstack(row);
+    const auto addCard = [&](const char* title, const char* value, const char* color) {
+        Frame* card = _create_card(row, title, value, colors[color]);
+        place(cards, card, Pad::xy(5, 0), {}, 1);
+        return card->findChild<Label*>("value");
+    };
+    todaySales_ = addCard("Today's Sales", "$0.00", "accent_blue");
+    pendingInvoices_ = addCard("Pending Invoices", "0", "accent_orange");
+    totalRevenue_ = addCard("Total Revenue", "$0.00", "accent_green");
+    return row;
+}
+
+Frame* DashboardView::_create_card(QWidget* parent, const QString& title, const QString& value,
+                                   const QString& color) {
+    auto* card = new Frame(parent, colors["card_bg"], 10);
+    card->setFixedHeight(100);
+    QVBoxLayout* content = vstack(card);
+    content->setAlignment(Qt::AlignTop);
+    place(content, new Label(card, title, arial_font(12), colors["text_muted"]), {0, 15, 0, 5},
+          Qt::AlignHCenter);
+    auto* valueLabel = new Label(card, value, arial_font(20, true), color);
+    valueLabel->setObjectName("value");
+    place(content, valueLabel, {}, Qt::AlignHCenter);
+    return card;
+}
+
+QWidget* DashboardView::createHeaderStrip() {
+    auto* strip = new Frame(this, colors["header_bg"]);
+    strip->setFixedHeight(40);
+    QHBoxLayout* cells = hstack(strip);
+    for (const Column& c : columns) {
+        auto* header = new Label(strip, c.title, arial_font(12, true), colors["text-primary"]);
+        header->setFixedWidth(c.width);
+        place(cells, header, Pad::xy(cellPad, 10), Qt::AlignVCenter);
+    }
+    cells->addStretch(1);
+    return strip;
+}
+
+QWidget* DashboardView::createButtonRow() {
+    auto* row = new Frame(this);
+    QHBoxLayout* buttons = hstack(row);
+    for (const Shortcut& s : shortcuts) {
+        auto* button = new Button(row, s.text, colors["accent_blue"], fixed_colors::BUTTON_TEXT);
+        button->setFixedWidth(150);
+        const std::string page = s.page;
+        connect(button, &QAbstractButton::clicked, this, [this, page] { _navigate(page); });
+        place(buttons, button, Pad::xy(10, 0));
+    }
+    return row;
+}
+
+void DashboardView::refresh_data() {
+    try {
+        const SalesSummary summary = db_->get_sales_summary();
+        const auto setting = db_->get_setting("currency");
+        const std::string currency = setting && !setting->empty() ? *setting : "$";
+        // The list goes first: should it fail, the cards keep what they showed too.
+        _load_recent_invoices(currency);
+        todaySales_->setText(qs(formatMoney(summary.today_sales, currency)));
+        pendingInvoices_->setText(QString::number(summary.pending_invoices));
+        totalRevenue_->setText(qs(formatMoney(summary.total_revenue, currency)));
+    } catch (const std::exception& e) {
+        std::cout << "Dashboard Error: " << e.what() << '\n';
+    }
+}
+
+void DashboardView::_load_recent_invoices(const std::string& currency) {
+    // Read before clearing, so that a failing read leaves the old rows in place.
+    const std::vector<Row> documents = db_->get_recent_invoices(5);
+    recentList_->clear();
+    if (documents.empty()) {
+        auto* note = new Label(recentList_->body(), "No invoices yet.", arial_font(10),
+                               colors["text_muted"]);
+        place(recentList_->bodyLayout(), note, Pad::xy(0, 20), Qt::AlignHCenter);
+        return;
+    }
+    for (const Row& document : documents)
+        place(recentList_->bodyLayout(), createRecentRow(document, currency), Pad::xy(0, 2));
+}
+
+QWidget* DashboardView::createRecentRow(const Row& document, const std::string& currency) {
+    // (invoice_number, date_created, name, status, total_amount)
+    auto* row = new Frame(recentList_->body(), colors["bg_tertiary"]);
+    row->setFixedHeight(40);
+    QHBoxLayout* cells = hstack(row);
+    const QFont font = arial_font(10);
+    const QString& text = colors["text-primary"];
+    const std::string status = toText(document.at(3));
+    const QString texts[] = {qs(toText(document.at(0))), qs(toText(document.at(1))),
+                             qs(toText(document.at(2))), qs(status),
+                             qs(formatMoney(toReal(document.at(4)), currency))};
+    for (int i = 0; i < 5; ++i) {
+        const QString& color = i == 3 ? status_color(colors, status) : text;
+        addCell(cells, row, texts[i], font, color, columns[i].width);
+    }
+    cells->addStretch(1);
+    return row;
+}
+
+void DashboardView::_navigate(const std::string& page) {
+    systemServices().showInfo("Navigation", "Please click '" + page + "' in the sidebar.");
+}
+
+} // namespace corvanta
