@@ -1,0 +1,160 @@
+#include "AppTestSupport.h"
+
+#include "app/CorvantaApp.h"
+#include "app/Sidebar.h"
+#include "support/CaptureStdout.h"
+#include "views/Button.h"
+#include "views/Frame.h"
+#include "views/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace corvanta {
+namespace {
+
+using testing::CaptureStdout;
+
+// A window on pages that count their builds, and a "Reports" page that cannot be built.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+        : pages({
+              {"Dashboard", countingPage("Dashboard")},
+              {"Customers", countingPage("Customers")},
+              {"Reports",
+               [](QWidget*) -> QWidget* {
+                   throw std::runtime_error("no database");
+               }},
+          }) {
+        CaptureStdout quiet;
+        window = std::make_unique<CorvantaApp>(pages);
+    }
+
+    PageRegistry::Factory countingPage(const std::string& name) {
+        return [this, name](QWidget* parent) {
+            ++builds[name];
+            auto* page = new Frame(parent);
+            page->setObjectName(QString::fromStdString(name));
+            return page;
+        };
+    }
+
+    Button* navigationButton(const QString& text) {
+        for (auto* b : window->sidebar->findChildren<Button*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+
+    // The pages the content area holds now.
+    QList<QWidget*> pagesShown() {
+        return window->main_area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    }
+
+    std::map<std::string, int> builds;
+    PageRegistry pages;
+    std::unique_ptr<CorvantaApp> window;
+};
+
+TEST_F(MainWindowTest, OpensWithTitleSizesAndTheDashboard) {
+    EXPECT_EQ(window->windowTitle(), "Corvanta Offline v2.0.0");
+    EXPECT_EQ(window->size(), QSize(1200, 700));
+    EXPECT_EQ(window->minimumSize(), QSize(1000, 600));
+    EXPECT_EQ(window->current_page_name, "Dashboard");
+    EXPECT_EQ(builds["Dashboard"], 1);
+    ASSERT_NE(window->current_page_frame, nullptr);
+    EXPECT_EQ(window->current_page_frame->objectName(), "Dashboard");
+    EXPECT_NE(window->db, nullptr);
+}
+
+TEST_F(MainWindowTest, StaysInFrontForAMomentOnly) {
+    window->show();
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    testing::runEventsFor(150);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, SidebarHoldsTheLogoAndSixButtonsInOrder) {
+    EXPECT_EQ(window->sidebar->width(), 200);
+    EXPECT_EQ(window->sidebar->logo->text(), "Corvanta");
+    QFont logoFont = window->sidebar->logo->font();
+    EXPECT_EQ(logoFont.family(), "Arial");
+    EXPECT_EQ(logoFont.pointSize(), 20);
+    EXPECT_TRUE(logoFont.bold());
+    QStringList texts;
+    for (auto* b : window->sidebar->findChildren<Button*>())
+        texts << b->text();
+    EXPECT_EQ(texts, (QStringList{"📊 Dashboard", "👥 Customers", "📦 Products", "📄 Invoices",
+                                  "📈 Reports", "⚙️ Settings"}));
+}
+
+TEST_F(MainWindowTest, ExtraWidthGoesToTheContentAreaAndBothFillTheHeight) {
+    window->show();
+    for (QSize size : {QSize(1200, 700), QSize(1600, 900)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(window->sidebar->geometry(), QRect(0, 0, 200, size.height()));
+        EXPECT_EQ(window->main_area->geometry(),
+                  QRect(220, 20, size.width() - 240, size.height() - 40));
+        EXPECT_EQ(window->current_page_frame->geometry(),
+                  window->main_area->rect().adjusted(20, 20, -20, -20));
+    }
+}
+
+TEST_F(MainWindowTest, ChoosingAPageAgainBuildsItAfresh) {
+    navigationButton("👥 Customers")->click();
+    QPointer<QWidget> first = window->current_page_frame;
+    navigationButton("👥 Customers")->click();
+    EXPECT_EQ(builds["Customers"], 2);
+    EXPECT_NE(window->current_page_frame, first.data());
+    EXPECT_EQ(pagesShown(), QList<QWidget*>{window->current_page_frame});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+}
+
+TEST_F(MainWindowTest, RefreshRebuildsThePageOnShow) {
+    window->refresh_current_page();
+    EXPECT_EQ(builds["Dashboard"], 2);
+    EXPECT_EQ(window->current_page_name, "Dashboard");
+}
+
+TEST_F(MainWindowTest, UnknownNameShowsThePlaceholder) {
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {{"Products", "Products Module\n\nComing soon!"},
+                          {"Audit", "Audit Module\n\nComing soon!"},
+                          {"", " Module\n\nComing soon!"}};
+    for (const Case& c : cases) {
+        window->show_page(c.name);
+        EXPECT_EQ(window->current_page_name, c.name);
+        auto* label = window->current_page_frame->findChild<Label*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), c.text);
+        EXPECT_EQ(label->font().pointSize(), 24);
+        EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+    }
+}
+
+TEST_F(MainWindowTest, APageThatFailsLeavesTheAreaEmptyAndTheNextSwitchWorks) {
+    navigationButton("📈 Reports")->click(); // must not end the program
+    EXPECT_EQ(window->current_page_name, "Reports");
+    EXPECT_EQ(window->current_page_frame, nullptr);
+    EXPECT_TRUE(pagesShown().isEmpty());
+
+    EXPECT_THROW(window->show_page("Reports"), std::runtime_error);
+
+    navigationButton("📊 Dashboard")->click();
+    EXPECT_EQ(window->current_page_name, "Dashboard");
+    ASSERT_NE(window->current_page_frame, nullptr);
+    EXPECT_EQ(pagesShown().size(), 1);
+}
+
+} // namespace
+} // namespace corvanta
