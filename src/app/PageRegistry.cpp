@@ -1,6 +1,8 @@
 #include "app/PageRegistry.h"
 
+#include "views/CustomerView.h"
 #include "views/DashboardView.h"
+#include "views/ProductView.h"
 
 namespace corvanta {
 
@@ -8,6 +10,8 @@ const PageRegistry& PageRegistry::pages() {
     static const PageRegistry registry({
         // One line per page; a name missing here shows the placeholder page.
         {"Dashboard", [](QWidget* parent) { return new DashboardView(parent); }},
+        {"Customers", [](QWidget* parent) { return new CustomerView(parent); }},
+        {"Products", [](QWidget* parent) { return new ProductView(parent); }},
     });
     return registry;
 }
