@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,8 +87,9 @@ std::optional<ZipArchive> openBackup(const fs::path& file) {
     }
 }
 
-// Damage to the member's data or header; other failures (an encrypted member, an unknown
-// compression method, lack of memory) keep their own message.
+// Damage to the member's data or header (a header whose lengths point past the end of the
+// file makes libzip seek out of range: ZIP_ER_INVAL); other failures (an encrypted member,
+// an unknown compression method, lack of memory) keep their own message.
 bool isDamage(int code) {
     switch (code) {
     case ZIP_ER_CRC:
@@ -98,6 +100,7 @@ bool isDamage(int code) {
     case ZIP_ER_EOF:
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
+    case ZIP_ER_INVAL:
         return true;
     default:
         return false;

@@ -4,6 +4,7 @@
 #include "backup/ZipError.h"
 
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 

@@ -272,7 +272,7 @@ TEST_F(BackupManagerTest, ReplacesAFileAtTheChosenPath) {
 
     EXPECT_TRUE(backup(archive).result);
     EXPECT_THAT(namesOf(testing::readTestArchive(archive)), ElementsAre("secret.key"));
-    EXPECT_EQ(fs::directory_iterator(archives)->path(), archive) << "no temporary file left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(archives), {}), 1) << "no temporary file left";
 }
 
 TEST_F(BackupManagerTest, AMissingDestinationFolderFailsWithTheErrorBox) {
@@ -395,23 +395,27 @@ TEST_F(BackupManagerTest, AFileThatIsNoArchiveIsNotAValidZipFile) {
 TEST_F(BackupManagerTest, ADamagedMemberIsNamedAndNothingIsWritten) {
     put("Corvanta.db", "current database");
     put("secret.key", "current key");
-    fs::path archive = archives / "damaged.zip";
-    testing::writeTestArchive(archive, {{"Corvanta.db", "restored database " + randomBytes(500)},
-                                        {"secret.key", "restored key " + randomBytes(500)},
-                                        {"assets/logo.png", randomBytes(2000)}});
-    testing::damageMember(archive, "secret.key");
-    auto before = snapshot();
+    for (auto where : {testing::Damage::Data, testing::Damage::LocalHeader}) {
+        SCOPED_TRACE(where == testing::Damage::Data ? "data" : "local header");
+        services.messages.clear();
+        fs::path archive = archives / "damaged.zip";
+        testing::writeTestArchive(archive, {{"Corvanta.db", "restored database " + randomBytes(50)},
+                                            {"secret.key", "restored key " + randomBytes(50)},
+                                            {"assets/logo.png", randomBytes(200)}});
+        testing::damageMember(archive, "secret.key", where);
+        auto before = snapshot();
 
-    RestoreRun run = restore(archive);
+        RestoreRun run = restore(archive);
 
-    EXPECT_EQ(run.returned, false);
-    ASSERT_EQ(services.messages.size(), 2u);
-    EXPECT_EQ(services.messages[1].kind, "error");
-    EXPECT_EQ(services.messages[1].title, "Restore Failed");
-    EXPECT_EQ(services.messages[1].text, "❌ Restore failed:\n\nCorrupted file: secret.key");
-    EXPECT_THAT(run.lines, ElementsAre(directoryLine())) << "no line of its own";
-    EXPECT_THAT(run.trace, HasSubstr("Corrupted file: secret.key"));
-    EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(run.returned, false);
+        ASSERT_EQ(services.messages.size(), 2u);
+        EXPECT_EQ(services.messages[1].kind, "error");
+        EXPECT_EQ(services.messages[1].title, "Restore Failed");
+        EXPECT_EQ(services.messages[1].text, "❌ Restore failed:\n\nCorrupted file: secret.key");
+        EXPECT_THAT(run.lines, ElementsAre(directoryLine())) << "no line of its own";
+        EXPECT_THAT(run.trace, HasSubstr("Corrupted file: secret.key"));
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 struct MidwayFailure {

@@ -79,7 +79,7 @@ std::vector<ArchivedMember> readTestArchive(const std::filesystem::path& file) {
 }
 
 // Walks the central directory to the member's local header and past it to its data.
-void damageMember(const std::filesystem::path& file, const std::string& name) {
+void damageMember(const std::filesystem::path& file, const std::string& name, Damage where) {
     std::string bytes = readAll(file);
     std::size_t end = bytes.size() - 22; // no archive comment
     std::size_t entry = little(bytes, end + 16, 4);
@@ -92,7 +92,7 @@ void damageMember(const std::filesystem::path& file, const std::string& name) {
             std::size_t local = little(bytes, entry + 42, 4);
             std::size_t data =
                 local + 30 + little(bytes, local + 26, 2) + little(bytes, local + 28, 2);
-            bytes[data + compressed / 2] ^= 0x55;
+            bytes[where == Damage::Data ? data + compressed / 2 : local + 27] ^= 0x55;
             std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
             return;
         }

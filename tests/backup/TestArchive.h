@@ -29,7 +29,11 @@ void writeTestArchive(const std::filesystem::path& file, const std::vector<TestM
 // Every member with its content; also checks that the archive has no comment.
 std::vector<ArchivedMember> readTestArchive(const std::filesystem::path& file);
 
-// Flips one byte in the middle of the named member's compressed data.
-void damageMember(const std::filesystem::path& file, const std::string& name);
+enum class Damage { Data, LocalHeader };
+
+// Flips one byte in the middle of the named member's compressed data, or in the name length
+// of its local header, which moves where its data seems to start.
+void damageMember(const std::filesystem::path& file, const std::string& name,
+                  Damage where = Damage::Data);
 
 } // namespace corvanta::testing
