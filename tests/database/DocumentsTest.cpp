@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace corvanta {
 namespace {
 
@@ -245,6 +247,24 @@ TEST_F(DocumentsTest, DeletingADocumentRemovesItsItemsOnly) {
     // The receipt still names the invoice it was made against.
     EXPECT_EQ(query("SELECT linked_from_invoice_id FROM invoices")[0][0], Value{std::int64_t{1}});
     EXPECT_NO_THROW(store().delete_invoice(99));
+}
+
+// The items go first; when the document itself cannot go, the items must come back.
+TEST_F(DocumentsTest, RefusedDeletionKeepsTheItemsOfTheDocument) {
+    addDocument(addCustomer("Asha"), 5);
+    store().cursor().execute("CREATE TRIGGER keep BEFORE DELETE ON invoices "
+                             "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    const std::function<void()> deletions[] = {[&] { store().delete_invoice(1); },
+                                               [&] {
+                                                   store().reset_database();
+                                               }};
+    for (const auto& deletion : deletions) {
+        EXPECT_THROW(deletion(), DatabaseError);
+        EXPECT_FALSE(store().conn().inTransaction());
+        EXPECT_EQ(count("invoice_items"), 1);
+        EXPECT_EQ(count("invoices"), 1);
+        EXPECT_EQ(count("customers"), 1);
+    }
 }
 
 TEST_F(DocumentsTest, StatusIsTheOneFieldThatChanges) {
