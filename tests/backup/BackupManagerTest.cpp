@@ -15,6 +15,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 #include <chrono>
@@ -292,6 +293,23 @@ TEST_F(BackupManagerTest, AMissingDestinationFolderFailsWithTheErrorBox) {
     EXPECT_THAT(run.trace, HasSubstr(error));
     EXPECT_FALSE(fs::exists(root / "no-such-folder"));
 }
+
+#ifndef _WIN32
+TEST_F(BackupManagerTest, AssetsGiveRegularFilesOnlyFollowingFileLinksButNotFolderLinks) {
+    put("assets/logo.png", "logo");
+    writeFile(root / "elsewhere" / "big.bin", "outside the data folder");
+    fs::create_symlink(root / "elsewhere", appDir / "assets" / "linked-folder");
+    fs::create_symlink(appDir / "assets" / "logo.png", appDir / "assets" / "linked.png");
+    ASSERT_EQ(mkfifo((appDir / "assets" / "pipe").c_str(), 0600), 0);
+    fs::path archive = archives / "backup.zip";
+
+    ASSERT_TRUE(backup(archive).result);
+
+    auto members = testing::readTestArchive(archive);
+    EXPECT_THAT(namesOf(members), ElementsAre("assets/linked.png", "assets/logo.png"));
+    EXPECT_EQ(members[0].content, "logo");
+}
+#endif
 
 #ifndef _WIN32
 // A file size limit makes writing the archive fail midway, also for root.
