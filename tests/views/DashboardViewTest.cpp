@@ -1,0 +1,352 @@
+#include "views/DashboardView.h"
+
+#include "app/PageRegistry.h"
+#include "database/DatabaseManager.h"
+#include "database/StoreContext.h"
+#include "support/CaptureStdout.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedServices.h"
+#include "support/TempDir.h"
+#include "views/Appearance.h"
+#include "views/Button.h"
+#include "views/Label.h"
+#include "views/ScrollableFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvanta {
+namespace {
+
+using testing::CaptureStdout;
+using testing::FixedClock;
+using testing::ScriptedServices;
+using testing::TempDir;
+
+constexpr LocalDateTime today = {2024, 3, 5, 14, 7, 9};
+constexpr LocalDateTime yesterday = {2024, 3, 4, 9, 0, 0};
+
+// What one row of the recent list shows, cell by cell, and the status cell's colour.
+struct ShownRow {
+    std::vector<std::string> cells;
+    QString statusColor;
+};
+
+// Every test gets a data directory and database of its own, the clock at 2024-03-05 and
+// scripted message boxes; the page is built inside a 1000 x 660 parent.
+class DashboardViewTest : public ::testing::Test {
+protected:
+    DashboardViewTest() {
+        CaptureStdout quiet;
+        StoreContext::setUp(dir / "Corvanta");
+        store = std::make_unique<DatabaseManager>();
+        host.resize(1000, 660);
+    }
+    ~DashboardViewTest() override { set_appearance_mode("Light"); }
+
+    DashboardView& build() {
+        CaptureStdout quiet;
+        page = new DashboardView(&host);
+        page->resize(host.size());
+        return *page;
+    }
+
+    std::int64_t addCustomer(const std::string& name) {
+        store->add_customer(name, "0700", "", "Nairobi", std::nullopt);
+        return store->cursor().lastrowid();
+    }
+
+    std::string addDocument(std::int64_t customer, double total,
+                            const std::string& type = "Invoice",
+                            const std::string& status = "Unpaid", LocalDateTime date = today) {
+        clock.set(date);
+        std::string number =
+            store->create_document(customer, {{"Item", 1, total, total}}, 0, 0, type, status);
+        clock.set(today);
+        return number;
+    }
+
+    std::vector<std::string> cardTexts() const {
+        return {page->todaySalesValue()->text().toStdString(),
+                page->pendingInvoicesValue()->text().toStdString(),
+                page->totalRevenueValue()->text().toStdString()};
+    }
+
+    std::vector<ShownRow> shownRows() const {
+        std::vector<ShownRow> rows;
+        for (auto* row :
+             page->recentList()->body()->findChildren<Frame*>(Qt::FindDirectChildrenOnly)) {
+            ShownRow shown;
+            const auto cells = row->findChildren<Label*>(Qt::FindDirectChildrenOnly);
+            for (Label* cell : cells)
+                shown.cells.push_back(cell->text().toStdString());
+            if (cells.size() == 5)
+                shown.statusColor = cells[3]->textColor();
+            rows.push_back(shown);
+        }
+        return rows;
+    }
+
+    // The note the list shows when it is empty, or nullptr.
+    Label* note() const {
+        return page->recentList()->body()->findChild<Label*>({}, Qt::FindDirectChildrenOnly);
+    }
+
+    Button* button(const QString& text) const {
+        for (auto* b : page->findChildren<Button*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+
+    TempDir dir;
+    FixedClock clock{today};
+    ScriptedServices services;
+    std::unique_ptr<DatabaseManager> store;
+    QWidget host;
+    QPointer<DashboardView> page;
+};
+
+TEST_F(DashboardViewTest, EmptyStoreShowsZerosAndTheNote) {
+    build();
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$0.00", "0", "$0.00"}));
+    EXPECT_TRUE(shownRows().empty());
+    ASSERT_NE(note(), nullptr);
+    EXPECT_EQ(note()->text(), "No invoices yet.");
+    EXPECT_EQ(note()->textColor(), LIGHT_COLORS["text_muted"]);
+}
+
+TEST_F(DashboardViewTest, BuildingPrintsOnlyItsOwnConnectionLine) {
+    CaptureStdout out;
+    DashboardView view(&host);
+    EXPECT_EQ(out.lines(), std::vector<std::string>{"✅ Database connected: " + DB_PATH().string()});
+}
+
+TEST_F(DashboardViewTest, AmountsUseTheCurrencySettingWithDollarForMissingOrEmpty) {
+    struct Case {
+        std::optional<std::string> setting;
+        std::string amount;
+    };
+    const Case cases[] = {{std::nullopt, "$950.00"}, {"", "$950.00"}, {"KES", "KES950.00"}};
+    addDocument(addCustomer("Ada"), 950);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting.value_or("(missing)"));
+        if (c.setting)
+            store->save_setting("currency", *c.setting);
+        build();
+        EXPECT_EQ(cardTexts(), (std::vector<std::string>{c.amount, "1", c.amount}));
+        ASSERT_EQ(shownRows().size(), 1u);
+        EXPECT_EQ(shownRows()[0].cells.at(4), c.amount);
+        delete page;
+    }
+}
+
+TEST_F(DashboardViewTest, RecentListShowsTheFiveNewestOfEveryTypeNewestFirst) {
+    const std::int64_t ada = addCustomer("Ada");
+    const std::int64_t bob = addCustomer("Bob");
+    const char* types[] = {"Invoice", "Receipt", "Quotation", "Delivery Note"};
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 7; ++i)
+        numbers.push_back(addDocument(i % 2 ? bob : ada, 100 + i, types[i % 4]));
+    // Newest means the last stored, whatever its date says.
+    numbers.push_back(addDocument(ada, 9, "Receipt", "Paid", yesterday));
+    build();
+
+    const auto rows = shownRows();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].cells,
+              (std::vector<std::string>{numbers[7], "2024-03-04", "Ada", "Paid", "$9.00"}));
+    EXPECT_EQ(rows[1].cells,
+              (std::vector<std::string>{numbers[6], "2024-03-05", "Ada", "Unpaid", "$106.00"}));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(rows[i].cells.at(0), numbers[7 - i]);
+    EXPECT_EQ(note(), nullptr);
+}
+
+TEST_F(DashboardViewTest, StatusTextTakesTheStatusColour) {
+    struct Case {
+        const char* status;
+        const char* color;
+    };
+    const Case cases[] = {{"Paid", "accent_green"},
+                          {"Unpaid", "accent_red"},
+                          {"Partial", "accent_orange"},
+                          {"paid", "accent_orange"}};
+    const std::int64_t ada = addCustomer("Ada");
+    for (const Case& c : cases)
+        addDocument(ada, 10, "Invoice", c.status);
+    build();
+    const auto rows = shownRows();
+    ASSERT_EQ(rows.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const Case& c = cases[3 - i]; // newest first
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(rows[i].cells.at(3), c.status);
+        EXPECT_EQ(rows[i].statusColor, LIGHT_COLORS[c.color].toLower());
+    }
+}
+
+TEST_F(DashboardViewTest, DocumentOfADeletedCustomerCountsInTheCardsButIsNotListed) {
+    const std::int64_t gone = addCustomer("Gone");
+    addDocument(addCustomer("Ada"), 100);
+    addDocument(gone, 50.25);
+    store->delete_customer(gone);
+    build();
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$150.25", "2", "$150.25"}));
+    const auto rows = shownRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].cells.at(2), "Ada");
+}
+
+TEST_F(DashboardViewTest, QuotationMadeTodayCountsInAllThreeCards) {
+    const std::int64_t ada = addCustomer("Ada");
+    addDocument(ada, 1000, "Invoice", "Paid", yesterday);
+    addDocument(ada, 40, "Invoice", "Partial", yesterday);
+    build();
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$0.00", "1", "$1,040.00"}));
+    delete page;
+
+    addDocument(ada, 250, "Quotation");
+    build();
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$250.00", "2", "$1,290.00"}));
+}
+
+TEST_F(DashboardViewTest, EachShortcutShowsItsNavigationMessageAndLeavesThePage) {
+    struct Case {
+        const char* button;
+        const char* text;
+    };
+    const Case cases[] = {{"New Invoice", "Please click 'Invoices' in the sidebar."},
+                          {"New Customer", "Please click 'Customers' in the sidebar."},
+                          {"New Product", "Please click 'Products' in the sidebar."}};
+    build();
+    host.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        services.messages.clear();
+        Button* b = button(c.button);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->width(), 150);
+        b->click();
+        QApplication::processEvents();
+        ASSERT_EQ(services.messages.size(), 1u);
+        EXPECT_EQ(services.messages[0].kind, "info");
+        EXPECT_EQ(services.messages[0].title, "Navigation");
+        EXPECT_EQ(services.messages[0].text, c.text);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(page->parentWidget(), &host);
+    }
+}
+
+// A store that fails between the figures and the list, or altogether, after the page was
+// filled once: the page reports the failure in one line and shows what it showed before.
+TEST_F(DashboardViewTest, FailingStorePrintsOnlyTheLineAndLeavesThePageAsItWas) {
+    struct Case {
+        const char* name;
+        void (*breakStore)(DatabaseManager& store);
+        const char* line;
+    };
+    const Case cases[] = {
+        {"customers dropped",
+         [](DatabaseManager& store) { store.cursor().execute("DROP TABLE customers"); },
+         "Dashboard Error: no such table: customers"},
+        {"file overwritten",
+         [](DatabaseManager& store) {
+             store.close();
+             std::fstream file(DB_PATH(), std::ios::in | std::ios::out | std::ios::binary);
+             file << std::string(4096, 'x');
+         },
+         "Dashboard Error: file is not a database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        {
+            CaptureStdout quiet;
+            StoreContext::setUp(caseDir / "Corvanta");
+            store = std::make_unique<DatabaseManager>();
+        }
+        addDocument(addCustomer("Ada"), 75);
+        build();
+        const auto cardsBefore = cardTexts();
+        const auto rowsBefore = shownRows();
+        addDocument(addCustomer("Bob"), 25);
+        c.breakStore(*store);
+
+        CaptureStdout out;
+        page->refresh_data();
+        EXPECT_EQ(out.lines(), std::vector<std::string>{c.line});
+        EXPECT_EQ(cardTexts(), cardsBefore);
+        ASSERT_EQ(shownRows().size(), rowsBefore.size());
+        EXPECT_EQ(shownRows()[0].cells, rowsBefore[0].cells);
+
+        button("New Product")->click();
+        EXPECT_EQ(services.messages.back().title, "Navigation");
+        delete page;
+        store.reset();
+    }
+}
+
+TEST_F(DashboardViewTest, LayoutKeepsItsSizesAtTheSmallestWindow) {
+    addDocument(addCustomer("Ada"), 10);
+    build();
+    host.show();
+    QApplication::processEvents();
+
+    const QWidget* cards[] = {page->todaySalesValue()->parentWidget(),
+                              page->pendingInvoicesValue()->parentWidget(),
+                              page->totalRevenueValue()->parentWidget()};
+    for (const QWidget* card : cards) {
+        EXPECT_EQ(card->height(), 100);
+        EXPECT_NEAR(card->width(), cards[0]->width(), 1);
+    }
+    EXPECT_EQ(cards[1]->x() - cards[0]->geometry().right() - 1, 10);
+    EXPECT_GE(page->recentList()->height(), 150);
+    const auto rows = page->recentList()->body()->findChildren<Frame*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]->height(), 40);
+    EXPECT_EQ(rows[0]->fillColor(), LIGHT_COLORS["bg_tertiary"]);
+}
+
+TEST_F(DashboardViewTest, CardKeepsItsHeightWhateverItsContent) {
+    build();
+    Frame* card = page->_create_card(page, "Title", "one\ntwo\nthree\nfour\nfive", "#123456");
+    card->resize(300, card->height());
+    card->show();
+    QApplication::processEvents();
+    EXPECT_EQ(card->height(), 100);
+    EXPECT_EQ(card->minimumHeight(), 100);
+    EXPECT_EQ(card->maximumHeight(), 100);
+    EXPECT_EQ(card->fillColor(), LIGHT_COLORS["card_bg"]);
+    EXPECT_EQ(card->findChild<Label*>("value")->textColor(), "#123456");
+}
+
+TEST_F(DashboardViewTest, PageBuiltInDarkModeTakesTheDarkPalette) {
+    set_appearance_mode("Dark");
+    build();
+    auto* card = static_cast<Frame*>(page->todaySalesValue()->parentWidget());
+    EXPECT_EQ(card->fillColor(), DARK_COLORS["card_bg"]);
+    EXPECT_EQ(page->recentList()->fillColor(), DARK_COLORS["bg_secondary"]);
+    EXPECT_EQ(page->fillColor(), DARK_COLORS["bg_primary"]);
+    EXPECT_EQ(page->todaySalesValue()->textColor(), DARK_COLORS["accent_blue"].toLower());
+}
+
+TEST_F(DashboardViewTest, MainWindowBuildsItForTheDashboardName) {
+    const PageRegistry::Factory* factory = PageRegistry::pages().find("Dashboard");
+    ASSERT_NE(factory, nullptr);
+    CaptureStdout quiet;
+    QWidget* built = (*factory)(&host);
+    EXPECT_NE(dynamic_cast<DashboardView*>(built), nullptr);
+}
+
+} // namespace
+} // namespace corvanta
