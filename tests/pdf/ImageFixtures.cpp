@@ -1,0 +1,189 @@
+#include "ImageFixtures.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include <jpeglib.h>
+
+namespace corvanta::testing {
+
+namespace {
+
+int channelsOf(PngSpec::ColourType type) {
+    switch (type) {
+    case PngSpec::Grey:
+    case PngSpec::Palette:
+        return 1;
+    case PngSpec::GreyAlpha:
+        return 2;
+    case PngSpec::Rgb:
+        return 3;
+    case PngSpec::Rgba:
+        return 4;
+    }
+    return 0;
+}
+
+void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void putChunk(std::vector<std::uint8_t>& out, const char* type,
+              const std::vector<std::uint8_t>& data) {
+    putBigEndian(out, static_cast<std::uint32_t>(data.size()));
+    std::vector<std::uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    putBigEndian(out, static_cast<std::uint32_t>(crc32(0, body.data(), body.size())));
+}
+
+// One filtered scanline (filter type 0) of the pixels x = x0, x0 + dx, ... in row y.
+void putScanline(std::vector<std::uint8_t>& raw, const PngSpec& spec, int y, int x0, int dx) {
+    raw.push_back(0);
+    const int channels = channelsOf(spec.colourType);
+    unsigned bits = 0;
+    int filled = 0;
+    for (int x = x0; x < spec.width; x += dx) {
+        for (int c = 0; c < channels; ++c) {
+            const unsigned value = spec.sample(x, y, c);
+            if (spec.bitDepth == 16) {
+                raw.push_back(static_cast<std::uint8_t>(value >> 8));
+                raw.push_back(static_cast<std::uint8_t>(value));
+                continue;
+            }
+            bits = (bits << spec.bitDepth) | value;
+            filled += spec.bitDepth;
+            if (filled == 8) {
+                raw.push_back(static_cast<std::uint8_t>(bits));
+                bits = 0;
+                filled = 0;
+            }
+        }
+    }
+    if (filled > 0)
+        raw.push_back(static_cast<std::uint8_t>(bits << (8 - filled)));
+}
+
+struct Pass {
+    int x0, y0, dx, dy;
+};
+
+std::vector<std::uint8_t> rawImageData(const PngSpec& spec) {
+    static constexpr std::array<Pass, 7> adam7 = {{{0, 0, 8, 8},
+                                                   {4, 0, 8, 8},
+                                                   {0, 4, 4, 8},
+                                                   {2, 0, 4, 4},
+                                                   {0, 2, 2, 4},
+                                                   {1, 0, 2, 2},
+                                                   {0, 1, 1, 2}}};
+    static constexpr std::array<Pass, 1> progressive = {{{0, 0, 1, 1}}};
+    std::vector<std::uint8_t> raw;
+    const auto emit = [&](const auto& passes) {
+        for (const Pass& pass : passes) {
+            if (pass.x0 >= spec.width)
+                continue; // an empty pass has no scanlines at all
+            for (int y = pass.y0; y < spec.height; y += pass.dy)
+                putScanline(raw, spec, y, pass.x0, pass.dx);
+        }
+    };
+    if (spec.interlaced)
+        emit(adam7);
+    else
+        emit(progressive);
+    return raw;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodePng(const PngSpec& spec) {
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    putBigEndian(header, static_cast<std::uint32_t>(spec.width));
+    putBigEndian(header, static_cast<std::uint32_t>(spec.height));
+    header.push_back(static_cast<std::uint8_t>(spec.bitDepth));
+    header.push_back(static_cast<std::uint8_t>(spec.colourType));
+    header.push_back(0); // deflate
+    header.push_back(0); // adaptive filtering
+    header.push_back(spec.interlaced ? 1 : 0);
+    putChunk(out, "IHDR", header);
+    if (!spec.palette.empty())
+        putChunk(out, "PLTE", spec.palette);
+    if (!spec.trns.empty())
+        putChunk(out, "tRNS", spec.trns);
+
+    const std::vector<std::uint8_t> raw = rawImageData(spec);
+    uLongf size = compressBound(raw.size());
+    std::vector<std::uint8_t> packed(size);
+    if (compress(packed.data(), &size, raw.data(), raw.size()) != Z_OK)
+        throw std::runtime_error("zlib compress failed");
+    packed.resize(size);
+    putChunk(out, "IDAT", packed);
+    putChunk(out, "IEND", {});
+    return out;
+}
+
+std::vector<std::uint8_t> encodeJpeg(const JpegSpec& spec) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+
+    static constexpr int components[] = {1, 3, 4};
+    static constexpr J_COLOR_SPACE spaces[] = {JCS_GRAYSCALE, JCS_RGB, JCS_CMYK};
+    cinfo.image_width = static_cast<JDIMENSION>(spec.width);
+    cinfo.image_height = static_cast<JDIMENSION>(spec.height);
+    cinfo.input_components = components[spec.colour];
+    cinfo.in_color_space = spaces[spec.colour];
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    if (spec.progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(spec.width) * cinfo.input_components);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = static_cast<int>(cinfo.next_scanline);
+        for (int x = 0; x < spec.width; ++x) {
+            for (int c = 0; c < cinfo.input_components; ++c)
+                row[x * cinfo.input_components + c] = static_cast<JSAMPLE>(spec.sample(x, y, c));
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return bytes;
+}
+
+void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+std::vector<std::uint8_t> solidPng(int width, int height, std::uint8_t r, std::uint8_t g,
+                                   std::uint8_t b) {
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    const std::array<std::uint8_t, 3> colour = {r, g, b};
+    spec.sample = [colour](int, int, int c) {
+        return static_cast<unsigned>(colour[c]);
+    };
+    return encodePng(spec);
+}
+
+} // namespace corvanta::testing

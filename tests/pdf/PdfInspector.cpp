@@ -1,0 +1,236 @@
+#include "PdfInspector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+namespace corvanta::testing {
+
+namespace {
+
+// Helvetica's ascent and descent in em; poppler's boxes span exactly this range.
+constexpr double kAscent = 0.718;
+constexpr double kDescent = 0.207;
+
+std::string quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+std::string readAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string unescapeXml(std::string text) {
+    const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (const auto& [entity, plain] : entities) {
+        for (std::size_t at = text.find(entity); at != std::string::npos;
+             at = text.find(entity, at + 1))
+            text.replace(at, std::strlen(entity), plain);
+    }
+    return text;
+}
+
+double attribute(const std::string& tag, const char* name) {
+    const std::regex pattern(std::string(name) + "=\"([-0-9.]+)\"");
+    std::smatch m;
+    if (!std::regex_search(tag, m, pattern))
+        throw std::runtime_error(std::string("no attribute ") + name + " in " + tag);
+    return std::stod(m[1]);
+}
+
+std::string hexColour(double r, double g, double b) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<int>(std::lround(r * 255)),
+                  static_cast<int>(std::lround(g * 255)), static_cast<int>(std::lround(b * 255)));
+    return text;
+}
+
+// Parses pdftotext -bbox-layout output: <page height=..> ... <line ..> <word ..>text</word>.
+std::vector<PdfTextLine> parseLayout(const std::string& xhtml) {
+    std::vector<PdfTextLine> lines;
+    const std::regex tags(R"(<page [^>]*>|<line [^>]*>|<word [^>]*>([^<]*)</word>)");
+    int page = 0;
+    double pageHeight = 0;
+    for (auto it = std::sregex_iterator(xhtml.begin(), xhtml.end(), tags);
+         it != std::sregex_iterator(); ++it) {
+        const std::string tag = (*it)[0];
+        if (tag.rfind("<page", 0) == 0) {
+            ++page;
+            pageHeight = attribute(tag, "height");
+        } else if (tag.rfind("<line", 0) == 0) {
+            PdfTextLine line;
+            line.page = page;
+            line.left = attribute(tag, "xMin");
+            line.right = attribute(tag, "xMax");
+            const double top = attribute(tag, "yMin");
+            const double bottom = attribute(tag, "yMax");
+            line.fontSize = (bottom - top) / (kAscent + kDescent);
+            line.baseline = pageHeight - bottom + kDescent * line.fontSize;
+            lines.push_back(line);
+        } else if (!lines.empty()) {
+            std::string& text = lines.back().text;
+            text += (text.empty() ? "" : " ") + unescapeXml((*it)[1]);
+        }
+    }
+    return lines;
+}
+
+// The text as libharu writes it inside ( ) in a content stream.
+std::string pdfStringLiteral(std::string_view text) {
+    std::string out = "(";
+    for (char c : text) {
+        if (c == '(' || c == ')' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + ") Tj";
+}
+
+} // namespace
+
+std::string runCommand(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        throw std::runtime_error("cannot run " + command);
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+        output.append(buffer, n);
+    const int status = pclose(pipe.release());
+    if (status != 0)
+        throw std::runtime_error(command + " failed with status " + std::to_string(status));
+    return output;
+}
+
+PdfInspector::PdfInspector(const std::filesystem::path& pdf)
+    : pdf_(pdf)
+    , bytes_(readAll(pdf)) {
+    const std::string info = runCommand("pdfinfo " + quoted(pdf));
+    std::smatch pages;
+    if (std::regex_search(info, pages, std::regex(R"(Pages:\s+(\d+))")))
+        pageCount_ = std::stoi(pages[1]);
+    lines_ = parseLayout(runCommand("pdftotext -enc UTF-8 -bbox-layout " + quoted(pdf) + " -"));
+}
+
+std::vector<PdfTextLine> PdfInspector::linesOnPage(int page) const {
+    std::vector<PdfTextLine> found;
+    for (const PdfTextLine& line : lines_) {
+        if (line.page == page)
+            found.push_back(line);
+    }
+    return found;
+}
+
+std::vector<PdfTextLine> PdfInspector::find(std::string_view text) const {
+    std::vector<PdfTextLine> found;
+    for (const PdfTextLine& line : lines_) {
+        if (line.text == text)
+            found.push_back(line);
+    }
+    return found;
+}
+
+PdfTextLine PdfInspector::only(std::string_view text) const {
+    const std::vector<PdfTextLine> found = find(text);
+    if (found.size() != 1) {
+        ADD_FAILURE() << "expected exactly one line \"" << text << "\", found " << found.size();
+        return {};
+    }
+    return found.front();
+}
+
+std::string PdfInspector::fonts() const {
+    return runCommand("pdffonts " + quoted(pdf_));
+}
+
+std::string PdfInspector::fillColourOf(std::string_view shownText) const {
+    const std::size_t shown = bytes_.find(pdfStringLiteral(shownText));
+    if (shown == std::string::npos)
+        return "(text not shown)";
+    const std::string before = bytes_.substr(0, shown);
+    const std::regex fill(R"(([0-9.]+) ([0-9.]+) ([0-9.]+) rg\s)");
+    std::string colour = "(no fill colour)";
+    for (auto it = std::sregex_iterator(before.begin(), before.end(), fill);
+         it != std::sregex_iterator(); ++it)
+        colour = hexColour(std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]));
+    return colour;
+}
+
+std::vector<PdfImagePlacement> PdfInspector::imagePlacements() const {
+    std::vector<PdfImagePlacement> placements;
+    const std::regex drawn(R"(([-0-9.]+) 0 0 ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) cm\s+/\w+ Do)");
+    for (auto it = std::sregex_iterator(bytes_.begin(), bytes_.end(), drawn);
+         it != std::sregex_iterator(); ++it) {
+        placements.push_back(
+            {std::stod((*it)[3]), std::stod((*it)[4]), std::stod((*it)[1]), std::stod((*it)[2])});
+    }
+    return placements;
+}
+
+std::vector<PdfStroke> PdfInspector::strokes() const {
+    std::vector<PdfStroke> found;
+    const std::regex line(
+        R"(([0-9.]+) w\s+([0-9.]+) ([0-9.]+) ([0-9.]+) RG\s+([-0-9.]+) ([-0-9.]+) m\s+)"
+        R"(([-0-9.]+) ([-0-9.]+) l\s+S\s)");
+    for (auto it = std::sregex_iterator(bytes_.begin(), bytes_.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        found.push_back({std::stod(m[5]), std::stod(m[6]), std::stod(m[7]), std::stod(m[8]),
+                         std::stod(m[1]),
+                         hexColour(std::stod(m[2]), std::stod(m[3]), std::stod(m[4]))});
+    }
+    return found;
+}
+
+std::vector<PdfRect> PdfInspector::rects() const {
+    std::vector<PdfRect> found;
+    const std::regex rect(R"((?:([0-9.]+) w\s+)?([0-9.]+) ([0-9.]+) ([0-9.]+) (rg|RG)\s+)"
+                          R"(([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) re\s+([fS])\s)");
+    for (auto it = std::sregex_iterator(bytes_.begin(), bytes_.end(), rect);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        PdfRect r;
+        r.colour = hexColour(std::stod(m[2]), std::stod(m[3]), std::stod(m[4]));
+        r.x = std::stod(m[6]);
+        r.y = std::stod(m[7]);
+        r.width = std::stod(m[8]);
+        r.height = std::stod(m[9]);
+        r.filled = m[10] == "f";
+        r.lineWidth = m[1].matched ? std::stod(m[1]) : 0;
+        found.push_back(r);
+    }
+    return found;
+}
+
+std::string PdfInspector::pixelAt(int page, double x, double y) const {
+    const std::string p = std::to_string(page);
+    const std::string ppm = runCommand("pdftoppm -r 72 -f " + p + " -l " + p + " " + quoted(pdf_));
+    std::istringstream in(ppm);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    const std::size_t header = static_cast<std::size_t>(in.tellg());
+    const int column = static_cast<int>(x);
+    const int row = static_cast<int>(height - y);
+    const std::size_t at = header + (static_cast<std::size_t>(row) * width + column) * 3;
+    const auto sample = [&](std::size_t i) {
+        return static_cast<unsigned char>(ppm.at(at + i)) / 255.0;
+    };
+    return hexColour(sample(0), sample(1), sample(2));
+}
+
+} // namespace corvanta::testing

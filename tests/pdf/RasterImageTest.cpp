@@ -1,0 +1,297 @@
+#include "ImageFixtures.h"
+
+#include "pdf/RasterImage.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+namespace corvanta::testing {
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+unsigned pattern(int x, int y, int c) {
+    return (x * 53 + y * 29 + c * 71) % 256;
+}
+
+struct PngCase {
+    const char* name;
+    PngSpec spec;
+    // What every pixel must decode to.
+    Rgba (*expected)(int x, int y);
+    bool keepsAlpha;
+    int tolerance = 0;
+};
+
+PngSpec spec(PngSpec::ColourType type, int depth, int width, int height, bool interlaced,
+             std::function<unsigned(int, int, int)> sample) {
+    PngSpec s;
+    s.colourType = type;
+    s.bitDepth = depth;
+    s.width = width;
+    s.height = height;
+    s.interlaced = interlaced;
+    s.sample = std::move(sample);
+    return s;
+}
+
+unsigned alphaPattern(int x, int y) {
+    return (x * 61 + y * 17) % 256;
+}
+
+// Palette: red, green, blue, white; the first two partly transparent through tRNS.
+constexpr std::array<Rgba, 4> kPalette = {
+    {{255, 0, 0, 0}, {0, 255, 0, 128}, {0, 0, 255, 255}, {255, 255, 255, 255}}};
+
+std::vector<PngCase> pngCases() {
+    std::vector<PngCase> cases;
+    cases.push_back(
+        {"rgb8", spec(PngSpec::Rgb, 8, 5, 3, false, pattern),
+         [](int x, int y) {
+             return Rgba{int(pattern(x, y, 0)), int(pattern(x, y, 1)), int(pattern(x, y, 2)), 255};
+         },
+         false});
+    cases.push_back(
+        {"rgba8",
+         spec(PngSpec::Rgba, 8, 5, 3, false,
+              [](int x, int y, int c) { return c == 3 ? alphaPattern(x, y) : pattern(x, y, c); }),
+         [](int x, int y) {
+             return Rgba{int(pattern(x, y, 0)), int(pattern(x, y, 1)), int(pattern(x, y, 2)),
+                         int(alphaPattern(x, y))};
+         },
+         true});
+    cases.push_back({"grey8", spec(PngSpec::Grey, 8, 5, 3, false, pattern),
+                     [](int x, int y) {
+                         const int v = int(pattern(x, y, 0));
+                         return Rgba{v, v, v, 255};
+                     },
+                     false});
+    cases.push_back(
+        {"greyAlpha8",
+         spec(PngSpec::GreyAlpha, 8, 5, 3, false,
+              [](int x, int y, int c) { return c == 1 ? alphaPattern(x, y) : pattern(x, y, 0); }),
+         [](int x, int y) {
+             const int v = int(pattern(x, y, 0));
+             return Rgba{v, v, v, int(alphaPattern(x, y))};
+         },
+         true});
+    cases.push_back({"grey1",
+                     spec(PngSpec::Grey, 1, 11, 3, false,
+                          [](int x, int y, int) { return unsigned((x + y) % 2); }),
+                     [](int x, int y) {
+                         const int v = (x + y) % 2 * 255;
+                         return Rgba{v, v, v, 255};
+                     },
+                     false});
+    cases.push_back({"grey2",
+                     spec(PngSpec::Grey, 2, 7, 3, false,
+                          [](int x, int y, int) { return unsigned((x + y) % 4); }),
+                     [](int x, int y) {
+                         const int v = (x + y) % 4 * 85;
+                         return Rgba{v, v, v, 255};
+                     },
+                     false});
+    cases.push_back(
+        {"rgb16",
+         spec(PngSpec::Rgb, 16, 5, 3, false,
+              [](int x, int y, int c) { return pattern(x, y, c) * 257; }),
+         [](int x, int y) {
+             return Rgba{int(pattern(x, y, 0)), int(pattern(x, y, 1)), int(pattern(x, y, 2)), 255};
+         },
+         false, 1});
+    cases.push_back(
+        {"rgb8Interlaced", spec(PngSpec::Rgb, 8, 11, 9, true, pattern),
+         [](int x, int y) {
+             return Rgba{int(pattern(x, y, 0)), int(pattern(x, y, 1)), int(pattern(x, y, 2)), 255};
+         },
+         false});
+    cases.push_back({"rgba16Interlaced",
+                     spec(PngSpec::Rgba, 16, 11, 9, true,
+                          [](int x, int y, int c) {
+                              return (c == 3 ? alphaPattern(x, y) : pattern(x, y, c)) * 257;
+                          }),
+                     [](int x, int y) {
+                         return Rgba{int(pattern(x, y, 0)), int(pattern(x, y, 1)),
+                                     int(pattern(x, y, 2)), int(alphaPattern(x, y))};
+                     },
+                     true, 1});
+
+    PngSpec palette = spec(PngSpec::Palette, 8, 5, 3, false,
+                           [](int x, int y, int) { return unsigned((x + y) % 4); });
+    for (const Rgba& entry : kPalette)
+        palette.palette.insert(palette.palette.end(), {std::uint8_t(entry.r), std::uint8_t(entry.g),
+                                                       std::uint8_t(entry.b)});
+    palette.trns = {0, 128};
+    cases.push_back(
+        {"palette8WithTrns", palette, [](int x, int y) { return kPalette[(x + y) % 4]; }, true});
+
+    PngSpec palette4 = spec(PngSpec::Palette, 4, 7, 3, true,
+                            [](int x, int y, int) { return unsigned((x + 2 * y) % 3); });
+    for (int i = 0; i < 3; ++i)
+        palette4.palette.insert(palette4.palette.end(),
+                                {std::uint8_t(kPalette[i + 1].r), std::uint8_t(kPalette[i + 1].g),
+                                 std::uint8_t(kPalette[i + 1].b)});
+    cases.push_back({"palette4Interlaced", palette4,
+                     [](int x, int y) {
+                         Rgba c = kPalette[(x + 2 * y) % 3 + 1];
+                         c.a = 255;
+                         return c;
+                     },
+                     false});
+
+    PngSpec keyed =
+        spec(PngSpec::Grey, 8, 5, 3, false, [](int x, int, int) { return unsigned(x * 0x20); });
+    keyed.trns = {0x00, 0x40}; // the grey value 0x40 is fully transparent
+    cases.push_back({"greyColourKey", keyed,
+                     [](int x, int) {
+                         const int v = x * 0x20;
+                         return Rgba{v, v, v, v == 0x40 ? 0 : 255};
+                     },
+                     true});
+
+    cases.push_back(
+        {"opaqueRgbaDropsAlpha",
+         spec(PngSpec::Rgba, 8, 5, 3, false,
+              [](int x, int y, int c) { return c == 3 ? 255u : pattern(x, y, c); }),
+         [](int x, int y) {
+             return Rgba{int(pattern(x, y, 0)), int(pattern(x, y, 1)), int(pattern(x, y, 2)), 255};
+         },
+         false});
+    return cases;
+}
+
+void PrintTo(const PngCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PngDecoding : public ::testing::TestWithParam<PngCase> {};
+
+TEST_P(PngDecoding, EveryPixelDecodesToRgbAndAlpha) {
+    const PngCase& c = GetParam();
+    TempDir dir;
+    writeBytes(dir / "image.png", encodePng(c.spec));
+
+    const RasterImage image = RasterImage::load(dir / "image.png");
+
+    ASSERT_EQ(image.width, c.spec.width);
+    ASSERT_EQ(image.height, c.spec.height);
+    ASSERT_EQ(image.rgb.size(), std::size_t(c.spec.width * c.spec.height * 3));
+    ASSERT_EQ(image.hasAlpha(), c.keepsAlpha);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Rgba want = c.expected(x, y);
+            const std::size_t i = std::size_t(y * image.width + x);
+            if (image.hasAlpha())
+                ASSERT_NEAR(image.alpha[i], want.a, c.tolerance) << "alpha at " << x << "," << y;
+            if (want.a == 0)
+                continue; // the colour under a fully transparent pixel does not matter
+            ASSERT_NEAR(image.rgb[i * 3], want.r, c.tolerance) << "red at " << x << "," << y;
+            ASSERT_NEAR(image.rgb[i * 3 + 1], want.g, c.tolerance) << "green at " << x << "," << y;
+            ASSERT_NEAR(image.rgb[i * 3 + 2], want.b, c.tolerance) << "blue at " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, PngDecoding, ::testing::ValuesIn(pngCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Quadrants of four colours; JPEG is lossy, so the centre of each is compared loosely.
+constexpr std::array<std::array<int, 3>, 4> kQuadrants = {
+    {{200, 30, 40}, {20, 180, 60}, {30, 40, 210}, {240, 240, 240}}};
+
+int quadrant(int x, int y) {
+    return (x >= 16 ? 1 : 0) + (y >= 16 ? 2 : 0);
+}
+
+struct JpegCase {
+    const char* name;
+    JpegSpec::Colour colour;
+    bool progressive;
+};
+
+void PrintTo(const JpegCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JpegDecoding : public ::testing::TestWithParam<JpegCase> {};
+
+TEST_P(JpegDecoding, ColoursSurviveTheRoundTrip) {
+    const JpegCase& c = GetParam();
+    JpegSpec jpeg;
+    jpeg.width = 32;
+    jpeg.height = 32;
+    jpeg.colour = c.colour;
+    jpeg.progressive = c.progressive;
+    jpeg.sample = [colour = c.colour](int x, int y, int component) -> unsigned {
+        const auto& rgb = kQuadrants[quadrant(x, y)];
+        if (colour == JpegSpec::Grey)
+            return unsigned(rgb[0]);
+        if (colour == JpegSpec::Rgb)
+            return unsigned(rgb[component]);
+        // Adobe-inverted CMYK with no black: the stored value is 255 - ink = the RGB value.
+        return component == 3 ? 255u : unsigned(rgb[component]);
+    };
+    TempDir dir;
+    writeBytes(dir / "photo.jpg", encodeJpeg(jpeg));
+
+    const RasterImage image = RasterImage::load(dir / "photo.jpg");
+
+    ASSERT_EQ(image.width, 32);
+    ASSERT_EQ(image.height, 32);
+    EXPECT_FALSE(image.hasAlpha());
+    for (const auto& [x, y] : {std::pair{8, 8}, {24, 8}, {8, 24}, {24, 24}}) {
+        const auto& rgb = kQuadrants[quadrant(x, y)];
+        const std::size_t i = std::size_t(y * 32 + x) * 3;
+        for (int k = 0; k < 3; ++k) {
+            const int want = c.colour == JpegSpec::Grey ? rgb[0] : rgb[k];
+            EXPECT_NEAR(image.rgb[i + k], want, 12) << "component " << k << " at " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, JpegDecoding,
+                         ::testing::Values(JpegCase{"grey", JpegSpec::Grey, false},
+                                           JpegCase{"baselineColour", JpegSpec::Rgb, false},
+                                           JpegCase{"progressiveColour", JpegSpec::Rgb, true},
+                                           JpegCase{"progressiveGrey", JpegSpec::Grey, true},
+                                           JpegCase{"adobeCmyk", JpegSpec::AdobeCmyk, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImageLoading, UnreadableFilesFailWithAMessage) {
+    TempDir dir;
+    const std::vector<std::uint8_t> png = solidPng(8, 8, 1, 2, 3);
+    const std::vector<std::uint8_t> truncatedPng(png.begin(), png.begin() + 45);
+    std::vector<std::uint8_t> badPng(png.begin(), png.begin() + 8);
+    badPng.insert(badPng.end(), 64, 0xAB);
+    const std::vector<std::uint8_t> badJpeg = {0xFF, 0xD8, 0xFF, 0x00, 0x11, 0x22, 0x33};
+    const std::vector<std::uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {{"empty", {}},
+                 {"text", text},
+                 {"badPng", badPng},
+                 {"truncatedPng", truncatedPng},
+                 {"badJpeg", badJpeg}};
+
+    for (const auto& c : cases) {
+        writeBytes(dir / c.name, c.bytes);
+        try {
+            RasterImage::load(dir / c.name);
+            ADD_FAILURE() << c.name << " decoded";
+        } catch (const ImageError& e) {
+            EXPECT_STRNE(e.what(), "") << c.name;
+        }
+    }
+    EXPECT_THROW(RasterImage::load(dir / "missing.png"), ImageError);
+}
+
+} // namespace
+} // namespace corvanta::testing
