@@ -88,18 +88,14 @@ void CorvantaApp::_cleanup_charts() {
 void CorvantaApp::on_closing() {
     try {
         _cleanup_charts();
-        if (db) {
-            try {
-                db->close();
-            } catch (...) {
-                // Every write is committed already; a failing close loses nothing.
-            }
-        }
-        // Going later, not now: this runs inside the window's own close event.
-        deleteLater();
+        if (db)
+            db->close();
     } catch (...) {
-        // Shut-down carries on silently whatever fails here.
+        // Every write is committed already; nothing here may keep the program from ending.
     }
+    // Always, and later rather than now: this runs inside the window's own close event, and
+    // a window that stayed would leave the process running with nothing on screen.
+    deleteLater();
 }
 
 void CorvantaApp::closeEvent(QCloseEvent* event) {
