@@ -9,9 +9,18 @@ namespace corvanta {
 const PageRegistry& PageRegistry::pages() {
     static const PageRegistry registry({
         // One line per page; a name missing here shows the placeholder page.
-        {"Dashboard", [](QWidget* parent) { return new DashboardView(parent); }},
-        {"Customers", [](QWidget* parent) { return new CustomerView(parent); }},
-        {"Products", [](QWidget* parent) { return new ProductView(parent); }},
+        {"Dashboard",
+         [](QWidget* parent) {
+             return new DashboardView(parent);
+         }},
+        {"Customers",
+         [](QWidget* parent) {
+             return new CustomerView(parent);
+         }},
+        {"Products",
+         [](QWidget* parent) {
+             return new ProductView(parent);
+         }},
     });
     return registry;
 }
