@@ -1,0 +1,237 @@
+#include "PageTestFixture.h"
+
+#include "database/Transaction.h"
+#include "views/CustomerView.h"
+#include "views/Palette.h"
+
+#include <QScrollBar>
+
+#include <filesystem>
+#include <functional>
+
+namespace corvanta::testing {
+namespace {
+
+class CustomerViewTest : public PageTest {
+protected:
+    void addCustomer(const std::string& name, const std::string& phone = "0700",
+                     const std::string& email = "") {
+        store().add_customer(name, phone, email, "", std::nullopt);
+    }
+    std::vector<Row> customers() { return store().get_all_customers(); }
+};
+
+TEST_F(CustomerViewTest, ListsEveryCustomerInIdOrderWithNamePhoneAndEmail) {
+    addCustomer("Ada", "555-0199", "ada@example.com");
+    addCustomer("Ada", "555-0199", "ada@example.com"); // same name and phone: still two rows
+    addCustomer("<b>Bob</b>", "", "");
+    auto page = build<CustomerView>();
+    EXPECT_EQ(listed(*page->scroll_frame),
+              (std::vector<std::string>{"Ada|555-0199|ada@example.com",
+                                        "Ada|555-0199|ada@example.com", "<b>Bob</b>||"}));
+}
+
+TEST_F(CustomerViewTest, EmptyTableGivesAnEmptyListAndNoMessage) {
+    auto page = build<CustomerView>();
+    EXPECT_EQ(page->scroll_frame->rowCount(), 0);
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(CustomerViewTest, HeaderRowsAndButtonsHaveTheirWidthsAndColours) {
+    addCustomer("Ada");
+    auto page = build<CustomerView>();
+    const Palette& colors = get_current_colors();
+
+    auto* title = page->findChild<Label*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "👥 Customer Database");
+    EXPECT_EQ(title->font().pointSize(), 24);
+    EXPECT_TRUE(title->font().bold());
+
+    std::vector<std::pair<QString, int>> header;
+    for (Frame* frame : page->findChildren<Frame*>(Qt::FindDirectChildrenOnly)) {
+        if (frame->fillColor() != colors["header_bg"])
+            continue;
+        EXPECT_EQ(frame->height(), 40);
+        for (Label* label : frame->findChildren<Label*>())
+            header.emplace_back(label->text(), label->width());
+    }
+    EXPECT_EQ(header, (std::vector<std::pair<QString, int>>{
+                          {"Name", 200}, {"Phone", 150}, {"Email", 200}, {"Actions", 100}}));
+
+    auto* add = page->findChild<Button*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->text(), "+ Add Customer");
+    EXPECT_EQ(add->fillColor(), colors["accent_green"]);
+    EXPECT_EQ(add->textColor(), "#ffffff");
+
+    EXPECT_GE(page->scroll_frame->minimumHeight(), 300);
+    QWidget* row = page->scroll_frame->row(0);
+    EXPECT_EQ(row->height(), 50);
+    std::vector<int> cellWidths;
+    for (Label* cell : row->findChildren<Label*>())
+        cellWidths.push_back(cell->width());
+    EXPECT_EQ(cellWidths, (std::vector<int>{200, 150, 200}));
+    Button* remove = deleteButton(*page->scroll_frame, 0);
+    EXPECT_EQ(remove->text(), "Delete");
+    EXPECT_EQ(remove->width(), 80);
+    EXPECT_EQ(remove->fillColor(), colors["accent_red"]);
+    EXPECT_EQ(remove->textColor(), "#ffffff");
+}
+
+TEST_F(CustomerViewTest, CancellingOrClosingTheDialogAddsNothingAndShowsNothing) {
+    const std::function<void(EntryDialog&)> endings[] = {
+        [](EntryDialog& d) {
+            d.entries()[0]->set("Typed but cancelled");
+            d.cancelButton()->click();
+        },
+        [](EntryDialog& d) {
+            d.entries()[0]->set("Typed but closed");
+            d.close();
+        },
+    };
+    auto page = build<CustomerView>();
+    for (const auto& ending : endings) {
+        EntryDialog::ScopedResponder answer(ending);
+        page->add_customer();
+    }
+    EXPECT_TRUE(customers().empty());
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(page->scroll_frame->rowCount(), 0);
+}
+
+TEST_F(CustomerViewTest, AddButtonOpensTheDialogWithTheFiveFields) {
+    QString title;
+    std::vector<QString> fields;
+    EntryDialog::ScopedResponder answer([&](EntryDialog& d) {
+        title = d.windowTitle();
+        for (Label* label : d.findChildren<Label*>())
+            fields.push_back(label->text());
+        d.cancelButton()->click();
+    });
+    auto page = build<CustomerView>();
+    page->findChild<Button*>(QString(), Qt::FindDirectChildrenOnly)->click();
+    EXPECT_EQ(title, "Add Customer");
+    EXPECT_EQ(fields, (std::vector<QString>{"Name", "Phone", "Email", "Address", "Tax PIN"}));
+}
+
+TEST_F(CustomerViewTest, AllFieldsBlankStillAddsACustomer) {
+    auto page = build<CustomerView>();
+    EntryDialog::ScopedResponder answer(typing({}));
+    page->add_customer();
+
+    const std::vector<Row> stored = customers();
+    ASSERT_EQ(stored.size(), 1u);
+    const Row& row = stored[0];
+    for (int column : {1, 2, 3, 4})
+        EXPECT_EQ(toText(row[column]), "") << "column " << column;
+    // An empty tax PIN is still a text, so it is stored as a token.
+    EXPECT_EQ(store().decrypt_data(toText(row[5])), "");
+    EXPECT_EQ(listed(*page->scroll_frame), std::vector<std::string>{"||"});
+    EXPECT_EQ(shown(), std::vector<std::string>{"info|Success|Customer added!"});
+}
+
+TEST_F(CustomerViewTest, StoresTheFieldsAsTypedWithTheTaxPinEncrypted) {
+    auto page = build<CustomerView>();
+    EntryDialog::ScopedResponder answer(
+        typing({" Ada ", "555-0199", "ada@example.com", "1 Main St", "P051234567X"}));
+    page->add_customer();
+
+    const std::vector<Row> stored = customers();
+    ASSERT_EQ(stored.size(), 1u);
+    const Row& row = stored[0];
+    EXPECT_EQ(toText(row[1]), " Ada ");
+    EXPECT_EQ(toText(row[4]), "1 Main St");
+    const std::string token = toText(row[5]);
+    EXPECT_EQ(token.find("P051234567X"), std::string::npos);
+    EXPECT_EQ(store().decrypt_data(token), "P051234567X");
+    EXPECT_EQ(listed(*page->scroll_frame),
+              std::vector<std::string>{" Ada |555-0199|ada@example.com"});
+}
+
+TEST_F(CustomerViewTest, StoreFailureWhileAddingShowsItsOwnMessageAndKeepsTheList) {
+    addCustomer("Ada");
+    auto page = build<CustomerView>();
+    store().cursor().execute("DROP TABLE customers");
+
+    EntryDialog::ScopedResponder answer(typing({"Bob"}));
+    page->add_customer();
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].kind, "error");
+    EXPECT_EQ(services.messages[0].title, "Error");
+    EXPECT_NE(services.messages[0].text.find("no such table: customers"), std::string::npos)
+        << services.messages[0].text;
+    EXPECT_EQ(listed(*page->scroll_frame), std::vector<std::string>{"Ada|0700|"});
+}
+
+struct DeleteCase {
+    const char* name;
+    bool answer;
+    std::vector<std::string> left;
+    std::vector<std::string> stored;
+};
+
+class CustomerDeleteTest : public CustomerViewTest,
+                           public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(CustomerDeleteTest, AsksFirstAndDeletesOnlyOnYes) {
+    addCustomer("Ada");
+    addCustomer("Bob");
+    auto page = build<CustomerView>();
+    services.yesNoAnswers = {GetParam().answer};
+
+    deleteButton(*page->scroll_frame, 0)->click();
+    flushDeletes();
+
+    EXPECT_EQ(shown(), std::vector<std::string>{
+                           "question|Confirm|Are you sure you want to delete this customer?"});
+    EXPECT_EQ(listed(*page->scroll_frame), GetParam().left);
+    std::vector<std::string> stored;
+    for (const Row& row : customers())
+        stored.push_back(toText(row[1]));
+    EXPECT_EQ(stored, GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CustomerDeleteTest,
+    ::testing::Values(DeleteCase{"No", false, {"Ada|0700|", "Bob|0700|"}, {"Ada", "Bob"}},
+                      DeleteCase{"Yes", true, {"Bob|0700|"}, {"Bob"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(CustomerViewTest, ADeleteThatFailsInTheStoreEndsOnlyThatClick) {
+    addCustomer("Ada");
+    auto page = build<CustomerView>();
+    store().cursor().execute("DROP TABLE customers");
+    services.yesNoAnswers = {true};
+
+    EXPECT_NO_THROW(deleteButton(*page->scroll_frame, 0)->click());
+    // Deleting is not guarded by the page: no message box beyond the question.
+    EXPECT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(listed(*page->scroll_frame), std::vector<std::string>{"Ada|0700|"});
+}
+
+TEST_F(CustomerViewTest, BuildingFailsToTheCallerWhenTheStoreCannotOpen) {
+    std::filesystem::create_directories(StoreContext::get().dbPath()); // a folder, not a file
+    CaptureStdout quiet;
+    EXPECT_THROW(CustomerView(nullptr), std::exception);
+}
+
+TEST_F(CustomerViewTest, ALongListBuildsOnlyTheRowsInViewAndReachesTheLastOne) {
+    {
+        Transaction tx(store().conn());
+        for (int i = 0; i < 2000; ++i)
+            store().cursor().execute("INSERT INTO customers (name, phone) VALUES (?, ?)",
+                                     {"Customer " + std::to_string(i), std::to_string(i)});
+        tx.commit();
+    }
+    auto page = build<CustomerView>();
+    RowList& list = *page->scroll_frame;
+    EXPECT_EQ(list.rowCount(), 2000);
+    EXPECT_LT(list.builtRowCount(), 30);
+
+    list.scrollToRow(1999);
+    EXPECT_EQ(rowText(list.row(1999)), "Customer 1999|1999|");
+}
+
+} // namespace
+} // namespace corvanta::testing
