@@ -6,21 +6,19 @@
 
 namespace corvanta {
 
+namespace {
+template <class Page>
+PageRegistry::Factory build() {
+    return [](QWidget* parent) -> QWidget* { return new Page(parent); };
+}
+} // namespace
+
 const PageRegistry& PageRegistry::pages() {
     static const PageRegistry registry({
         // One line per page; a name missing here shows the placeholder page.
-        {"Dashboard",
-         [](QWidget* parent) {
-             return new DashboardView(parent);
-         }},
-        {"Customers",
-         [](QWidget* parent) {
-             return new CustomerView(parent);
-         }},
-        {"Products",
-         [](QWidget* parent) {
-             return new ProductView(parent);
-         }},
+        {"Dashboard", build<DashboardView>()},
+        {"Customers", build<CustomerView>()},
+        {"Products", build<ProductView>()},
     });
     return registry;
 }

@@ -3,7 +3,7 @@
 // Which class the main window builds for each page name. A page joins the program with one
 // line in PageRegistry.cpp:
 //
-//     {"Customers", [](QWidget* parent) { return new CustomerView(parent); }},
+//     {"Customers", build<CustomerView>()},
 //
 // Every page is built with the content area as its parent and takes no other argument.
 
