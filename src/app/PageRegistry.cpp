@@ -7,9 +7,10 @@
 namespace corvanta {
 
 namespace {
-template <class Page>
-PageRegistry::Factory build() {
-    return [](QWidget* parent) -> QWidget* { return new Page(parent); };
+template <class Page> PageRegistry::Factory build() {
+    return [](QWidget* parent) -> QWidget* {
+        return new Page(parent);
+    };
 }
 } // namespace
 
