@@ -1,3 +1,118 @@
+// The dashboard opens at every start and every visit: built (its own store object, the
+// figures, the five newest documents) and painted, with 1,000, 10,000 and 100,000
+// documents stored. Goal: well under 100 ms at 100,000. The store's two queries are timed
+// alone as well, to show where the time goes.
+
+#include "common/Clock.h"
+#include "database/DatabaseManager.h"
+#include "database/StoreContext.h"
+#include "support/CaptureStdout.h"
+#include "support/TempDir.h"
+#include "views/DashboardView.h"
+
 #include <benchmark/benchmark.h>
 
-BENCHMARK_MAIN();
+#include <QApplication>
+#include <QImage>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace corvanta;
+using corvanta::testing::CaptureStdout;
+using corvanta::testing::TempDir;
+
+constexpr std::int64_t customerCount = 200;
+
+// Documents of all four types and three statuses over the last year, a few of them dated
+// today, written with one statement per table so that the fixture builds quickly.
+void fill(DatabaseManager& db, std::int64_t documents) {
+    SqliteCursor& cursor = db.cursor();
+    cursor.execute("INSERT INTO customers (name, phone, email, address) "
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                   "SELECT 'Customer ' || i, '0700', 'c' || i || '@example.com', 'Nairobi' FROM n",
+                   {customerCount});
+    cursor.execute(
+        "INSERT INTO invoices (invoice_number, document_type, customer_id, date_created, status, "
+        "subtotal, tax_rate, tax_amount, discount, total_amount) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "SELECT 'DASH-' || i, "
+        "CASE i % 4 WHEN 0 THEN 'Invoice' WHEN 1 THEN 'Receipt' WHEN 2 THEN 'Quotation' "
+        "ELSE 'Delivery Note' END, "
+        "1 + i % ?, date(?, '-' || (i % 365) || ' days'), "
+        "CASE i % 3 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Partial' ELSE 'Unpaid' END, "
+        "100.0 + i % 97, 16.0, (100.0 + i % 97) * 0.16, 0.0, (100.0 + i % 97) * 1.16 FROM n",
+        {documents, customerCount, isoDate(corvanta::clock().now())});
+    db.conn().commit();
+}
+
+// One data directory per document count, filled on first use and made the process's
+// store for the benchmark that asks for it.
+void useStoreWith(std::int64_t documents) {
+    static std::map<std::int64_t, std::unique_ptr<TempDir>> folders;
+    CaptureStdout quiet;
+    auto& folder = folders[documents];
+    const bool fresh = !folder;
+    if (fresh)
+        folder = std::make_unique<TempDir>();
+    StoreContext::setUp(*folder / "Corvanta");
+    if (fresh) {
+        DatabaseManager db;
+        fill(db, documents);
+    }
+}
+
+void BM_DashboardBuildAndPaint(benchmark::State& state) {
+    useStoreWith(state.range(0));
+    QWidget host;
+    host.resize(1000, 660);
+    host.show();
+    CaptureStdout quiet; // each page prints its connection line
+    for (auto _ : state) {
+        DashboardView page(&host);
+        page.resize(host.size());
+        page.show();
+        QImage picture = page.grab().toImage();
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+
+void BM_SalesSummary(benchmark::State& state) {
+    useStoreWith(state.range(0));
+    CaptureStdout quiet;
+    DatabaseManager db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.get_sales_summary());
+}
+
+void BM_RecentInvoices(benchmark::State& state) {
+    useStoreWith(state.range(0));
+    CaptureStdout quiet;
+    DatabaseManager db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.get_recent_invoices(5));
+}
+
+void documentCounts(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_DashboardBuildAndPaint)->Apply(documentCounts);
+BENCHMARK(BM_SalesSummary)->Apply(documentCounts);
+BENCHMARK(BM_RecentInvoices)->Apply(documentCounts);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,8 @@
 #include "views/Placement.h"
 #include "views/ScrollableFrame.h"
 
+#include <QFontMetrics>
+
 #include <iostream>
 #include <utility>
 
@@ -40,8 +42,13 @@ QString qs(const std::string& text) {
 
 Label* addCell(QHBoxLayout* row, QWidget* parent, const QString& text, const QFont& font,
                const QString& color, int width) {
-    auto* cell = new Label(parent, text, font, color);
+    // A long customer name ends in an ellipsis rather than a cut letter; the whole text
+    // stays in the tooltip.
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    auto* cell = new Label(parent, shown, font, color);
     cell->setFixedWidth(width);
+    if (shown != text)
+        cell->setToolTip(text);
     place(row, cell, Pad::xy(cellPad, 0), Qt::AlignVCenter);
     return cell;
 }
