@@ -1,0 +1,200 @@
+#include "PageTestFixture.h"
+
+#include "views/Palette.h"
+#include "views/ProductView.h"
+
+#include <optional>
+
+namespace corvanta::testing {
+namespace {
+
+const std::string notANumber = "error|Error|Price must be a number (e.g., 50.00)";
+
+class ProductViewTest : public PageTest {
+protected:
+    std::vector<Row> products() { return store().get_all_products(); }
+
+    void addThroughDialog(ProductView& page, const std::string& price) {
+        EntryDialog::ScopedResponder answer(typing({"Widget", "Blue", price}));
+        page.add_product();
+    }
+};
+
+struct PriceCase {
+    const char* name;
+    std::string typed;
+    std::optional<double> stored; // nothing: refused
+};
+
+class ProductPriceTest : public ProductViewTest, public ::testing::WithParamInterface<PriceCase> {};
+
+TEST_P(ProductPriceTest, StoresATypedNumberAndRefusesAnythingElse) {
+    auto page = build<ProductView>();
+    addThroughDialog(*page, GetParam().typed);
+
+    const std::vector<Row> stored = products();
+    if (!GetParam().stored) {
+        EXPECT_TRUE(stored.empty());
+        EXPECT_EQ(shown(), std::vector<std::string>{notANumber});
+        EXPECT_EQ(page->scroll_frame->rowCount(), 0);
+        return;
+    }
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(toText(stored[0][1]), "Widget");
+    EXPECT_EQ(toText(stored[0][2]), "Blue");
+    EXPECT_DOUBLE_EQ(toReal(stored[0][3]), *GetParam().stored);
+    EXPECT_EQ(shown(), std::vector<std::string>{"info|Success|Product added!"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prices, ProductPriceTest,
+    ::testing::Values(PriceCase{"Empty", "", std::nullopt},
+                      PriceCase{"ThousandsComma", "1,500", std::nullopt},
+                      PriceCase{"Word", "abc", std::nullopt},
+                      PriceCase{"CurrencySign", "$50", std::nullopt},
+                      PriceCase{"Exponent", "1e3", 1000.0}, PriceCase{"Negative", "-5", -5.0},
+                      PriceCase{"BlanksAndUnderscores", "  2_500.50 ", 2500.5}),
+    [](const auto& info) { return info.param.name; });
+
+struct MoneyCase {
+    const char* name;
+    double price;
+    std::optional<std::string> currency; // nothing: the setting is missing
+    std::string listed;
+};
+
+class ProductMoneyTest : public ProductViewTest, public ::testing::WithParamInterface<MoneyCase> {};
+
+TEST_P(ProductMoneyTest, ListsThePriceAsMoneyTextWithTheCurrencySetting) {
+    if (GetParam().currency)
+        store().save_setting("currency", *GetParam().currency);
+    store().add_product("Widget", "", GetParam().price);
+    auto page = build<ProductView>();
+    EXPECT_EQ(listed(*page->scroll_frame), std::vector<std::string>{"Widget|" + GetParam().listed});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Money, ProductMoneyTest,
+    ::testing::Values(MoneyCase{"MissingSetting", 50, std::nullopt, "$50.00"},
+                      MoneyCase{"EmptySetting", 50, "", "$50.00"},
+                      MoneyCase{"ThousandsAndTwoDecimals", 1500, std::nullopt, "$1,500.00"},
+                      MoneyCase{"MinusAfterTheSymbol", -5, std::nullopt, "$-5.00"},
+                      MoneyCase{"OwnSymbol", 1234567.891, "KES", "KES1,234,567.89"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ProductViewTest, AChangedCurrencyShowsOnTheNextBuild) {
+    store().add_product("Consulting", "Hourly Rate", 50);
+    EXPECT_EQ(listed(*build<ProductView>()->scroll_frame),
+              std::vector<std::string>{"Consulting|$50.00"});
+    store().save_setting("currency", "€");
+    EXPECT_EQ(listed(*build<ProductView>()->scroll_frame),
+              std::vector<std::string>{"Consulting|€50.00"});
+}
+
+TEST_F(ProductViewTest, AnAddedProductIsListedAfterTheOthers) {
+    store().add_product("Consulting", "Hourly Rate", 50);
+    auto page = build<ProductView>();
+    addThroughDialog(*page, "1e3");
+    EXPECT_EQ(listed(*page->scroll_frame),
+              (std::vector<std::string>{"Consulting|$50.00", "Widget|$1,000.00"}));
+}
+
+TEST_F(ProductViewTest, CancellingOrClosingTheDialogAddsNothingAndShowsNothing) {
+    auto page = build<ProductView>();
+    {
+        EntryDialog::ScopedResponder answer([](EntryDialog& d) {
+            d.entries()[2]->set("50");
+            d.cancelButton()->click();
+        });
+        page->add_product();
+    }
+    {
+        EntryDialog::ScopedResponder answer([](EntryDialog& d) { d.close(); });
+        page->add_product();
+    }
+    EXPECT_TRUE(products().empty());
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(ProductViewTest, AddButtonOpensTheDialogWithTheThreeFields) {
+    QString title;
+    std::vector<QString> fields;
+    EntryDialog::ScopedResponder answer([&](EntryDialog& d) {
+        title = d.windowTitle();
+        for (Label* label : d.findChildren<Label*>())
+            fields.push_back(label->text());
+        d.cancelButton()->click();
+    });
+    auto page = build<ProductView>();
+    auto* add = page->findChild<Button*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(add->text(), "+ Add Product");
+    add->click();
+    EXPECT_EQ(title, "Add Product");
+    EXPECT_EQ(fields, (std::vector<QString>{"Product Name", "Description", "Price"}));
+}
+
+TEST_F(ProductViewTest, APriceTheEngineRefusesShowsTheEnginesMessage) {
+    // "nan" reads as a number, but the engine stores NaN as NULL, which the price refuses.
+    auto page = build<ProductView>();
+    addThroughDialog(*page, "nan");
+    EXPECT_TRUE(products().empty());
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].title, "Error");
+    EXPECT_NE(services.messages[0].text.find("NOT NULL constraint failed"), std::string::npos)
+        << services.messages[0].text;
+}
+
+TEST_F(ProductViewTest, HeaderAndRowCellsHaveTheirWidths) {
+    store().add_product("Consulting", "Hourly Rate", 50);
+    auto page = build<ProductView>();
+    auto* title = page->findChild<Label*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(title->text(), "📦 Product Database");
+
+    std::vector<std::pair<QString, int>> header;
+    for (Frame* frame : page->findChildren<Frame*>(Qt::FindDirectChildrenOnly)) {
+        if (frame->fillColor() != get_current_colors()["header_bg"])
+            continue;
+        for (Label* label : frame->findChildren<Label*>())
+            header.emplace_back(label->text(), label->width());
+    }
+    EXPECT_EQ(header, (std::vector<std::pair<QString, int>>{
+                          {"Product Name", 300}, {"Price", 150}, {"Actions", 100}}));
+    std::vector<int> cellWidths;
+    for (Label* cell : page->scroll_frame->row(0)->findChildren<Label*>())
+        cellWidths.push_back(cell->width());
+    EXPECT_EQ(cellWidths, (std::vector<int>{300, 150}));
+    EXPECT_EQ(deleteButton(*page->scroll_frame, 0)->width(), 80);
+}
+
+struct DeleteCase {
+    const char* name;
+    bool answer;
+    std::vector<std::string> left;
+};
+
+class ProductDeleteTest : public ProductViewTest,
+                          public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(ProductDeleteTest, AsksFirstAndDeletesOnlyOnYes) {
+    store().add_product("Consulting", "", 50);
+    store().add_product("Design", "", 80);
+    auto page = build<ProductView>();
+    services.yesNoAnswers = {GetParam().answer};
+
+    deleteButton(*page->scroll_frame, 1)->click();
+    flushDeletes();
+
+    EXPECT_EQ(shown(), std::vector<std::string>{
+                           "question|Confirm|Are you sure you want to delete this product?"});
+    EXPECT_EQ(listed(*page->scroll_frame), GetParam().left);
+    EXPECT_EQ(products().size(), GetParam().left.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ProductDeleteTest,
+    ::testing::Values(DeleteCase{"No", false, {"Consulting|$50.00", "Design|$80.00"}},
+                      DeleteCase{"Yes", true, {"Consulting|$50.00"}}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace corvanta::testing
