@@ -1,3 +1,4 @@
+#include "app/CorvantaApplication.h"
 #include "app/QtSystemServices.h"
 #include "app/Startup.h"
 
@@ -8,7 +9,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    corvanta::CorvantaApplication app(argc, argv);
     QApplication::setApplicationName("Corvanta Offline");
     QApplication::setDesktopFileName("corvanta");
     QApplication::setWindowIcon(QIcon(":/corvanta/corvanta.png"));
