@@ -1,0 +1,131 @@
+// Failures before drawing, an unreadable logo, and the file appearing whole or not at all.
+
+#include "ImageFixtures.h"
+#include "PdfTestFixture.h"
+
+#include "database/Fernet.h"
+#include "pdf/PDFGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace corvanta::testing {
+namespace {
+
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> folderListing(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class PdfFailures : public PdfTest {
+protected:
+    // Runs the writer on the document and gives the failure's message ("" when none).
+    std::string failureOf(std::int64_t document_id, const std::filesystem::path& output) {
+        PDFGenerator generator(store.db());
+        try {
+            generator.generate_document_pdf(document_id, output);
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST_F(PdfFailures, FailuresLeaveAnExistingFileUntouchedAndNoFileBehind) {
+    struct Case {
+        const char* name;
+        std::function<std::int64_t()> prepare;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no document", [] { return std::int64_t{999}; }, "Document 999 not found"},
+        {"customer deleted",
+         [this] {
+             const std::int64_t id = invoice({});
+             store.db().cursor().execute("DELETE FROM customers");
+             return id;
+         },
+         "Customer for document INV-202403-0001 not found"},
+        {"no customer at all", [this] { return store.addDocument(0, {}); },
+         "Customer for document INV-202403-0001 not found"},
+        {"PIN from another key",
+         [this] {
+             const std::int64_t id = invoice({});
+             store.db().cursor().execute("UPDATE customers SET tax_pin = ?",
+                                         {Fernet(Fernet::generateKey()).encrypt("P051")});
+             return id;
+         },
+         "Tax PIN cannot be decrypted with the current key"},
+        {"damaged logo",
+         [this] {
+             writeBytes(dir / "logo.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
+             setting("logo_path", (dir / "logo.png").string());
+             return invoice({});
+         },
+         "Logo " + (dir / "logo.png").string() + " cannot be drawn: PNG image cannot be decoded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.db().cursor().execute("DELETE FROM invoices");
+        store.db().cursor().execute("DELETE FROM customers");
+        setting("logo_path", "");
+        const std::filesystem::path output = dir / "kept.pdf";
+        std::ofstream(output) << "the earlier export";
+
+        const std::int64_t id = c.prepare();
+        const std::vector<std::string> prepared = folderListing(dir.path());
+        const std::string message = failureOf(id, output);
+
+        EXPECT_EQ(message.substr(0, c.message.size()), c.message) << message;
+        EXPECT_EQ(contentsOf(output), "the earlier export");
+        EXPECT_EQ(folderListing(dir.path()), prepared) << "no temporary file left";
+        std::filesystem::remove(dir / "logo.png");
+    }
+}
+
+TEST_F(PdfFailures, ASuccessfulWriteReplacesTheEarlierFileWhole) {
+    const std::filesystem::path output = dir / "export.pdf";
+    std::ofstream(output) << "the earlier export";
+
+    EXPECT_EQ(failureOf(invoice({}), output), "");
+
+    EXPECT_EQ(contentsOf(output).substr(0, 5), "%PDF-");
+    EXPECT_EQ(PdfInspector(output).pageCount(), 1);
+    EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"export.pdf", "store.db"}));
+}
+
+TEST_F(PdfFailures, AnUnwritableOutputFailsWithTheSystemsReason) {
+    const std::int64_t id = invoice({});
+    std::filesystem::create_directory(dir / "folder");
+    const struct {
+        std::filesystem::path output;
+        const char* reason;
+    } cases[] = {
+        {dir / "missing" / "out.pdf", "No such file or directory"},
+        {dir / "folder", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = failureOf(id, c.output);
+
+        EXPECT_NE(message.find("Cannot write " + c.output.string()), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+    EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"folder", "store.db"}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
+}
+
+} // namespace
+} // namespace corvanta::testing

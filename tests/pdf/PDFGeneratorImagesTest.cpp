@@ -1,0 +1,155 @@
+// Logo, signature and stamp: fitted into their boxes, drawn with transparency, and left out
+// (or, for the logo, failing the writer) when unreadable.
+
+#include "ImageFixtures.h"
+#include "PdfTestFixture.h"
+
+#include "pdf/PDFGenerator.h"
+
+#include <gtest/gtest.h>
+
+namespace corvanta::testing {
+namespace {
+
+class PdfImages : public PdfTest {
+protected:
+    std::string imageFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        writeBytes(dir / name, bytes);
+        return (dir / name).string();
+    }
+
+    static void expectPlacement(const PdfImagePlacement& got, const PdfImagePlacement& want) {
+        EXPECT_NEAR(got.x, want.x, 0.01);
+        EXPECT_NEAR(got.y, want.y, 0.01);
+        EXPECT_NEAR(got.width, want.width, 0.01);
+        EXPECT_NEAR(got.height, want.height, 0.01);
+    }
+};
+
+TEST_F(PdfImages, LogoIsFittedAndMovesTheHeaderRuleAndCustomerBlock) {
+    struct Case {
+        int pixelWidth, pixelHeight;
+        double width, height;
+    };
+    const Case cases[] = {
+        {4, 2, 172.8, 86.4},    // small: enlarged until it touches the box's height
+        {1000, 400, 216, 86.4}, // large: reduced
+        {200, 20, 216, 21.6},   // short: the rule rises into the contact block
+        {216, 35, 216, 35},     // 35 points high: the same header as without a logo
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pixelWidth) + "x" + std::to_string(c.pixelHeight));
+        const std::string name = "logo" + std::to_string(c.pixelWidth) + ".png";
+        setting("logo_path", imageFile(name, solidPng(c.pixelWidth, c.pixelHeight, 200, 0, 0)));
+        const PdfInspector pdf = print(invoice({}), name + ".pdf");
+
+        const std::vector<PdfImagePlacement> placed = pdf.imagePlacements();
+        ASSERT_EQ(placed.size(), 1u);
+        const double top = kPageHeight - 40;
+        expectPlacement(placed[0], {50, top - c.height, c.width, c.height});
+        const double headerBottom = top - c.height - 15;
+        EXPECT_NEAR(pdf.strokes().at(0).y1, headerBottom - 10, 0.01);
+        EXPECT_NEAR(pdf.only("Bill To:").baseline, headerBottom - 60, 0.02);
+    }
+}
+
+TEST_F(PdfImages, SignatureAndStampAreFittedAtTheirFixedPlaces) {
+    setting("signature_path", imageFile("signature.png", solidPng(3, 1, 0, 0, 90)));
+    setting("stamp_path", imageFile("stamp.png", solidPng(1, 1, 0, 90, 0)));
+
+    const PdfInspector pdf = print(invoice({}));
+
+    const std::vector<PdfImagePlacement> placed = pdf.imagePlacements();
+    ASSERT_EQ(placed.size(), 2u);
+    expectPlacement(placed[0], {70, 100, 180, 60});
+    expectPlacement(placed[1], {kPageWidth - 188, 70, 144, 144});
+    // The signature line sits on the signature's top edge less 2 points: 170 - height.
+    EXPECT_NEAR(pdf.strokes().back().y1, 110, 0.01);
+    EXPECT_NEAR(pdf.only("Authorized Signature").baseline, 95, 0.02);
+    EXPECT_TRUE(pdf.contains("Official Stamp"));
+}
+
+TEST_F(PdfImages, TransparencyIsKept) {
+    PngSpec halfClear;
+    halfClear.width = 2;
+    halfClear.height = 1;
+    halfClear.colourType = PngSpec::Rgba;
+    halfClear.sample = [](int x, int, int c) -> unsigned {
+        if (c == 3)
+            return x == 0 ? 255 : 0;
+        return c == 0 ? 255 : 0;
+    };
+    setting("stamp_path", imageFile("stamp.png", encodePng(halfClear)));
+
+    const PdfInspector pdf = print(invoice({}));
+
+    // Drawn 144 x 72 at (407.28, 70): the left half red, the right half shows the page.
+    EXPECT_EQ(pdf.pixelAt(1, kPageWidth - 188 + 36, 106), "#FF0000");
+    EXPECT_EQ(pdf.pixelAt(1, kPageWidth - 188 + 108, 106), "#FFFFFF");
+}
+
+TEST_F(PdfImages, JpegBrandingIsDrawn) {
+    JpegSpec photo;
+    photo.width = 40;
+    photo.height = 20;
+    photo.sample = [](int, int, int c) {
+        return c == 2 ? 200u : 20u;
+    };
+    const std::string path = imageFile("logo.jpg", encodeJpeg(photo));
+    setting("logo_path", path);
+    setting("signature_path", path);
+
+    const PdfInspector pdf = print(invoice({}));
+
+    const std::vector<PdfImagePlacement> placed = pdf.imagePlacements();
+    ASSERT_EQ(placed.size(), 2u);
+    expectPlacement(placed[0], {50, kPageHeight - 40 - 86.4, 172.8, 86.4});
+    expectPlacement(placed[1], {70, 100, 144, 72});
+}
+
+TEST_F(PdfImages, UnreadableOrMissingSignatureAndStampAreLeftOutSilently) {
+    const std::string damaged = imageFile("damaged.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
+    const std::string missing = (dir / "nowhere.png").string();
+    for (const std::string& path : {damaged, missing}) {
+        setting("signature_path", path);
+        setting("stamp_path", path);
+        const PdfInspector pdf = print(invoice({}));
+
+        EXPECT_TRUE(pdf.imagePlacements().empty()) << path;
+        EXPECT_NEAR(pdf.strokes().back().y1, 100, 0.01) << "signature line stays at 100";
+        EXPECT_NEAR(pdf.only("Authorized Signature").baseline, 85, 0.02);
+        EXPECT_TRUE(pdf.contains("Official Stamp"));
+    }
+}
+
+TEST_F(PdfImages, MissingLogoFileGivesTheHeaderWithoutLogo) {
+    setting("logo_path", (dir / "gone.png").string());
+
+    const PdfInspector pdf = print(invoice({}));
+
+    EXPECT_TRUE(pdf.imagePlacements().empty());
+    EXPECT_NEAR(pdf.only("Bill To:").baseline, kYStart, 0.02);
+}
+
+TEST_F(PdfImages, ImageDimensionsFitTheBoxOrAreTheBoxItself) {
+    const PDFGenerator generator(store.db());
+    const std::string wide = imageFile("wide.png", solidPng(400, 100, 1, 1, 1));
+    const std::string tiny = imageFile("tiny.png", solidPng(10, 10, 1, 1, 1));
+    const std::string garbage = imageFile("garbage.png", {'n', 'o', 'p', 'e'});
+    const struct {
+        std::string path;
+        double maxWidth, maxHeight, width, height;
+    } cases[] = {
+        {wide, 216, 86.4, 216, 54},  {wide, 100, 100, 100, 25},
+        {tiny, 144, 144, 144, 144},  {tiny, 180, 72, 72, 72},
+        {garbage, 180, 72, 180, 72}, {(dir / "absent.png").string(), 144, 144, 144, 144},
+    };
+    for (const auto& c : cases) {
+        const ImageSize size = generator.get_image_dimensions(c.path, c.maxWidth, c.maxHeight);
+        EXPECT_DOUBLE_EQ(size.width, c.width) << c.path << " in " << c.maxWidth;
+        EXPECT_DOUBLE_EQ(size.height, c.height) << c.path << " in " << c.maxWidth;
+    }
+}
+
+} // namespace
+} // namespace corvanta::testing
