@@ -109,13 +109,17 @@ Frame* DashboardView::_create_card(QWidget* parent, const QString& title, const 
 QWidget* DashboardView::createHeaderStrip() {
     auto* strip = new Frame(this, colors["header_bg"]);
     strip->setFixedHeight(40);
-    QHBoxLayout* cells = hstack(strip);
+    // The titles sit on a strip of their own width: on a page narrower than the columns the
+    // strip cuts them off at its right edge instead of squeezing them out of line with the
+    // rows below.
+    auto* titles = new Frame(strip);
+    QHBoxLayout* cells = hstack(titles);
     for (const Column& c : columns) {
-        auto* header = new Label(strip, c.title, arial_font(12, true), colors["text-primary"]);
+        auto* header = new Label(titles, c.title, arial_font(12, true), colors["text-primary"]);
         header->setFixedWidth(c.width);
         place(cells, header, Pad::xy(cellPad, 10), Qt::AlignVCenter);
     }
-    cells->addStretch(1);
+    titles->setFixedSize(titles->sizeHint().width(), strip->height());
     return strip;
 }
 

@@ -298,6 +298,8 @@ TEST_F(DashboardViewTest, FailingStorePrintsOnlyTheLineAndLeavesThePageAsItWas) 
 
 TEST_F(DashboardViewTest, LayoutKeepsItsSizesAtTheSmallestWindow) {
     addDocument(addCustomer("Ada"), 10);
+    // The page's share of a 1000 x 600 window: less wide than the list's columns.
+    host.resize(720, 520);
     build();
     host.show();
     QApplication::processEvents();
@@ -315,6 +317,23 @@ TEST_F(DashboardViewTest, LayoutKeepsItsSizesAtTheSmallestWindow) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]->height(), 40);
     EXPECT_EQ(rows[0]->fillColor(), LIGHT_COLORS["bg_tertiary"]);
+
+    // Each column title stands over its cells, also when the columns do not fit.
+    const auto cells = rows[0]->findChildren<Label*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(cells.size(), 5);
+    const QString titles[] = {"Invoice ID", "Date", "Customer", "Status", "Amount"};
+    const auto left = [this](const QWidget* w) {
+        return w->mapTo(page, QPoint()).x();
+    };
+    for (int i = 0; i < 5; ++i) {
+        Label* title = nullptr;
+        for (Label* l : page->findChildren<Label*>())
+            if (l->text() == titles[i])
+                title = l;
+        ASSERT_NE(title, nullptr) << titles[i].toStdString();
+        EXPECT_EQ(left(title), left(cells[i])) << titles[i].toStdString();
+        EXPECT_EQ(title->width(), cells[i]->width());
+    }
 }
 
 TEST_F(DashboardViewTest, CardKeepsItsHeightWhateverItsContent) {
