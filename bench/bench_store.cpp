@@ -100,6 +100,20 @@ void BM_get_recent_invoices(benchmark::State& state) {
     run(state, [](DatabaseManager& db) { return db.get_recent_invoices(); });
 }
 
+// What the reports page asks on a visit: a fresh store object of its own, then the figures.
+void BM_reports_page_figures(benchmark::State& state) {
+    const auto file = storeWith(state.range(0)).db_name();
+    for (auto _ : state) {
+        CaptureStdout quiet;
+        DatabaseManager db(file);
+        benchmark::DoNotOptimize(db.get_sales_summary());
+        benchmark::DoNotOptimize(db.get_outstanding_summary());
+        benchmark::DoNotOptimize(db.get_payment_status_breakdown());
+        benchmark::DoNotOptimize(db.get_monthly_sales());
+        benchmark::DoNotOptimize(db.get_top_customers(5));
+    }
+}
+
 void documentCounts(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
@@ -110,6 +124,7 @@ BENCHMARK(BM_get_payment_status_breakdown)->Apply(documentCounts);
 BENCHMARK(BM_get_top_customers)->Apply(documentCounts);
 BENCHMARK(BM_get_outstanding_summary)->Apply(documentCounts);
 BENCHMARK(BM_get_recent_invoices)->Apply(documentCounts);
+BENCHMARK(BM_reports_page_figures)->Apply(documentCounts);
 
 } // namespace
 
