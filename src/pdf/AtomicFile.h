@@ -20,8 +20,6 @@ public:
     void write(std::span<const std::uint8_t> bytes);
     void commit();
 
-    const std::filesystem::path& temporaryPath() const { return temporary_; }
-
 private:
     [[noreturn]] void fail(const std::string& reason) const;
 

@@ -10,9 +10,11 @@
 #include "common/Clock.h"
 #include "common/Formatting.h"
 
-#include <array>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace corvanta {
 

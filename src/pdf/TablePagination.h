@@ -12,6 +12,7 @@ namespace corvanta {
 // pages: every page but the last fills its rows down to a bottom limit above the footer,
 // each continuation page repeats the header band near the top, and the last page keeps
 // enough room under its rows for the whole totals block above the signature and stamp zone.
+// At least one row always goes with the totals, so they never stand under a bare band.
 class TablePagination {
 public:
     static constexpr double kRowHeight = 30;
