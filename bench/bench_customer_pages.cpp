@@ -1,3 +1,156 @@
+// The Customers page is built afresh on every visit and refilled after every add and
+// delete, so a business with thousands of customers waits for it each time. Timed with 100,
+// 1,000 and 10,000 customers stored: the page built and first painted, and one delete or
+// one add with its refill and repaint. Goal: under 100 ms at 10,000.
+
+#include "database/DatabaseManager.h"
+#include "database/StoreContext.h"
+#include "support/CaptureStdout.h"
+#include "support/ScriptedServices.h"
+#include "support/TempDir.h"
+#include "views/CustomerView.h"
+#include "views/EntryDialog.h"
+#include "views/RowList.h"
+
 #include <benchmark/benchmark.h>
 
-BENCHMARK_MAIN();
+#include <QApplication>
+#include <QImage>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace corvanta;
+using corvanta::testing::CaptureStdout;
+using corvanta::testing::ScriptedServices;
+using corvanta::testing::TempDir;
+
+// Customers with every column filled, the tax PIN as long as a real token, written in one
+// statement so that the fixture builds quickly.
+void fill(DatabaseManager& db, std::int64_t customers) {
+    db.cursor().execute(
+        "INSERT INTO customers (name, phone, email, address, tax_pin) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "SELECT 'Customer ' || i, '0700 ' || i, 'customer' || i || '@example.com', "
+        "'P.O. Box ' || i || ', Nairobi', replace(hex(zeroblob(60)), '0', 'g') FROM n",
+        {customers});
+    db.conn().commit();
+}
+
+// One data directory per customer count, filled on first use and made the process's store
+// for the benchmark that asks for it.
+void useStoreWith(std::int64_t customers) {
+    static std::map<std::int64_t, std::unique_ptr<TempDir>> folders;
+    CaptureStdout quiet;
+    auto& folder = folders[customers];
+    const bool fresh = !folder;
+    if (fresh)
+        folder = std::make_unique<TempDir>();
+    StoreContext::setUp(*folder / "Corvanta");
+    if (fresh) {
+        DatabaseManager db;
+        fill(db, customers);
+    }
+}
+
+// What the user sees next: the old rows gone and the page painted.
+void paint(QWidget& page) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QImage picture = page.grab().toImage();
+    benchmark::DoNotOptimize(picture.constBits());
+}
+
+std::int64_t lastCustomerId(DatabaseManager& db) {
+    return toInt(db.cursor().execute("SELECT MAX(id) FROM customers").fetchone()->at(0));
+}
+
+struct ShownPage {
+    QWidget host;
+    std::unique_ptr<CustomerView> page;
+
+    ShownPage() {
+        host.resize(1000, 660);
+        host.show();
+        page = std::make_unique<CustomerView>(&host);
+        page->resize(host.size());
+        page->show();
+        paint(*page);
+    }
+};
+
+void BM_CustomersBuildAndPaint(benchmark::State& state) {
+    useStoreWith(state.range(0));
+    QWidget host;
+    host.resize(1000, 660);
+    host.show();
+    CaptureStdout quiet; // each page prints its connection line
+    for (auto _ : state) {
+        CustomerView page(&host);
+        page.resize(host.size());
+        page.show();
+        paint(page);
+    }
+}
+
+void BM_CustomersDeleteAndRefill(benchmark::State& state) {
+    useStoreWith(state.range(0));
+    CaptureStdout quiet;
+    ScriptedServices services;
+    ShownPage shown;
+    DatabaseManager& db = shown.page->db;
+    for (auto _ : state) {
+        services.yesNoAnswers = {true};
+        shown.page->delete_customer(lastCustomerId(db));
+        paint(*shown.page);
+
+        state.PauseTiming(); // the count stays as it was
+        db.add_customer("Customer", "0700", "customer@example.com", "Nairobi", "P000");
+        state.ResumeTiming();
+    }
+}
+
+void BM_CustomersAddAndRefill(benchmark::State& state) {
+    useStoreWith(state.range(0));
+    CaptureStdout quiet;
+    ScriptedServices services;
+    EntryDialog::ScopedResponder answer([](EntryDialog& d) {
+        d.entries()[0]->set("New customer");
+        d.entries()[4]->set("P051234567X");
+        d.saveButton()->click();
+    });
+    ShownPage shown;
+    DatabaseManager& db = shown.page->db;
+    for (auto _ : state) {
+        shown.page->add_customer();
+        paint(*shown.page);
+
+        state.PauseTiming(); // the count stays as it was
+        db.delete_customer(lastCustomerId(db));
+        services.messages.clear();
+        state.ResumeTiming();
+    }
+}
+
+void customerCounts(benchmark::internal::Benchmark* b) {
+    b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_CustomersBuildAndPaint)->Apply(customerCounts);
+BENCHMARK(BM_CustomersDeleteAndRefill)->Apply(customerCounts);
+BENCHMARK(BM_CustomersAddAndRefill)->Apply(customerCounts);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
