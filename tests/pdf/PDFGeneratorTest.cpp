@@ -139,8 +139,9 @@ TEST_F(PdfLayout, RulesBandAndRowsAreDrawnWithTheirWidthsAndColours) {
         EXPECT_NEAR(rects[i].height, boxes[i].height, 0.01);
         EXPECT_EQ(rects[i].colour, boxes[i].colour);
         EXPECT_EQ(rects[i].filled, boxes[i].filled);
-        if (!boxes[i].filled)
+        if (!boxes[i].filled) {
             EXPECT_DOUBLE_EQ(rects[i].lineWidth, 0.5);
+        }
     }
     // And what a viewer paints there.
     EXPECT_EQ(pdf.pixelAt(1, 200, kTableY + 8), "#2B7CB9");

@@ -188,8 +188,9 @@ TEST_P(PngDecoding, EveryPixelDecodesToRgbAndAlpha) {
         for (int x = 0; x < image.width; ++x) {
             const Rgba want = c.expected(x, y);
             const std::size_t i = std::size_t(y * image.width + x);
-            if (image.hasAlpha())
+            if (image.hasAlpha()) {
                 ASSERT_NEAR(image.alpha[i], want.a, c.tolerance) << "alpha at " << x << "," << y;
+            }
             if (want.a == 0)
                 continue; // the colour under a fully transparent pixel does not matter
             ASSERT_NEAR(image.rgb[i * 3], want.r, c.tolerance) << "red at " << x << "," << y;
