@@ -1,7 +1,7 @@
 // The dashboard opens at every start and every visit: built (its own store object, the
 // figures, the five newest documents) and painted, with 1,000, 10,000 and 100,000
-// documents stored. Goal: well under 100 ms at 100,000. The store's two queries are timed
-// alone as well, to show where the time goes.
+// documents stored. Goal: well under 100 ms at 100,000. The store's part is timed alone as
+// well, to show where the time goes.
 
 #include "common/Clock.h"
 #include "database/DatabaseManager.h"
@@ -87,6 +87,19 @@ void BM_SalesSummary(benchmark::State& state) {
         benchmark::DoNotOptimize(db.get_sales_summary());
 }
 
+// What the page asks of the store when it is built, on a connection of its own as the page
+// has: opening it, the figures, the currency and the recent documents.
+void BM_StoreWorkOfOnePage(benchmark::State& state) {
+    useStoreWith(state.range(0));
+    CaptureStdout quiet;
+    for (auto _ : state) {
+        DatabaseManager db;
+        benchmark::DoNotOptimize(db.get_sales_summary());
+        benchmark::DoNotOptimize(db.get_setting("currency"));
+        benchmark::DoNotOptimize(db.get_recent_invoices(5));
+    }
+}
+
 void BM_RecentInvoices(benchmark::State& state) {
     useStoreWith(state.range(0));
     CaptureStdout quiet;
@@ -102,6 +115,7 @@ void documentCounts(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_DashboardBuildAndPaint)->Apply(documentCounts);
 BENCHMARK(BM_SalesSummary)->Apply(documentCounts);
 BENCHMARK(BM_RecentInvoices)->Apply(documentCounts);
+BENCHMARK(BM_StoreWorkOfOnePage)->Apply(documentCounts);
 
 } // namespace
 
