@@ -11,7 +11,6 @@
 #include <QFontMetrics>
 
 #include <iostream>
-#include <utility>
 
 namespace corvanta {
 
@@ -40,8 +39,8 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-Label* addCell(QHBoxLayout* row, QWidget* parent, const QString& text, const QFont& font,
-               const QString& color, int width) {
+void addCell(QHBoxLayout* row, QWidget* parent, const QString& text, const QFont& font,
+             const QString& color, int width) {
     // A long customer name ends in an ellipsis rather than a cut letter; the whole text
     // stays in the tooltip.
     const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
@@ -50,7 +49,6 @@ Label* addCell(QHBoxLayout* row, QWidget* parent, const QString& text, const QFo
     if (shown != text)
         cell->setToolTip(text);
     place(row, cell, Pad::xy(cellPad, 0), Qt::AlignVCenter);
-    return cell;
 }
 
 } // namespace
