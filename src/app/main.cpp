@@ -9,6 +9,9 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+    // Standard output is the program's only log: every line goes out at once, so that none
+    // is lost when the process ends abruptly.
+    std::cout << std::unitbuf;
     corvanta::CorvantaApplication app(argc, argv);
     QApplication::setApplicationName("Corvanta Offline");
     QApplication::setDesktopFileName("corvanta");
