@@ -5,8 +5,7 @@
 // visit; building and filling it are not guarded, so a store failure there reaches whoever
 // builds the page.
 
-#include "database/DatabaseManager.h"
-#include "views/Page.h"
+#include "views/RecordListPage.h"
 
 #include <QString>
 
@@ -15,14 +14,11 @@
 
 namespace corvanta {
 
-class RowList;
-
-class CustomerView : public Page {
+class CustomerView : public RecordListPage {
     Q_OBJECT
 public:
     explicit CustomerView(QWidget* parent);
 
-    void create_widgets();
     // Reads every customer again and rebuilds the list from it.
     void load_data();
     // Asks for the five fields and stores them as typed; failures show in "Error".
@@ -30,9 +26,10 @@ public:
     // Asks for confirmation, then deletes and refills the list.
     void delete_customer(std::int64_t customer_id);
 
-    DatabaseManager db;
-    // The list area; only the rows in view are built.
-    RowList* scroll_frame = nullptr;
+protected:
+    ListedRow _listed_row(int index) const override;
+    void _add_record() override { add_customer(); }
+    void _delete_record(std::int64_t id) override { delete_customer(id); }
 
 private:
     struct ListedCustomer {
@@ -41,9 +38,6 @@ private:
         QString phone;
         QString email;
     };
-
-    Frame* _create_header();
-    QWidget* _create_row(int index, QWidget* parent);
 
     std::vector<ListedCustomer> customers_;
 };

@@ -3,11 +3,11 @@
 // The base of every page: a frame on `bg_primary` that holds the page's palette, taken
 // when the page is built, and the recolour walk that repaints it after a theme switch.
 //
-//     class CustomerView : public Page {
+//     class DashboardView : public Page {
 //     public:
-//         explicit CustomerView(QWidget* parent) : Page(parent) { create_widgets(); ... }
+//         explicit DashboardView(QWidget* parent) : Page(parent) { create_widgets(); ... }
 //     };
-//     ... new Label(this, "👥 Customer Database", arial_font(24, true), colors["text-primary"]);
+//     ... new Label(this, "📊 Dashboard", arial_font(24, true), colors["text-primary"]);
 
 #include "views/Frame.h"
 #include "views/Palette.h"

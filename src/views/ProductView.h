@@ -5,8 +5,7 @@
 // page is built afresh on every visit; building and filling it are not guarded, so a store
 // failure there reaches whoever builds the page.
 
-#include "database/DatabaseManager.h"
-#include "views/Page.h"
+#include "views/RecordListPage.h"
 
 #include <QString>
 
@@ -16,14 +15,11 @@
 
 namespace corvanta {
 
-class RowList;
-
-class ProductView : public Page {
+class ProductView : public RecordListPage {
     Q_OBJECT
 public:
     explicit ProductView(QWidget* parent);
 
-    void create_widgets();
     // Reads every product and the currency symbol again and rebuilds the list from them.
     void load_data();
     // Asks for name, description and price; a price that is no number is refused.
@@ -31,9 +27,10 @@ public:
     // Asks for confirmation, then deletes and refills the list.
     void delete_product(std::int64_t product_id);
 
-    DatabaseManager db;
-    // The list area; only the rows in view are built.
-    RowList* scroll_frame = nullptr;
+protected:
+    ListedRow _listed_row(int index) const override;
+    void _add_record() override { add_product(); }
+    void _delete_record(std::int64_t id) override { delete_product(id); }
 
 private:
     struct ListedProduct {
@@ -42,8 +39,6 @@ private:
         double price;
     };
 
-    Frame* _create_header();
-    QWidget* _create_row(int index, QWidget* parent);
     std::string _currency_symbol();
 
     std::vector<ListedProduct> products_;

@@ -101,18 +101,13 @@ TEST_F(CustomerViewTest, CancellingOrClosingTheDialogAddsNothingAndShowsNothing)
 }
 
 TEST_F(CustomerViewTest, AddButtonOpensTheDialogWithTheFiveFields) {
-    QString title;
-    std::vector<QString> fields;
-    EntryDialog::ScopedResponder answer([&](EntryDialog& d) {
-        title = d.windowTitle();
-        for (Label* label : d.findChildren<Label*>())
-            fields.push_back(label->text());
-        d.cancelButton()->click();
-    });
+    OpenedDialog opened;
+    EntryDialog::ScopedResponder answer(noting(opened));
     auto page = build<CustomerView>();
     page->findChild<Button*>(QString(), Qt::FindDirectChildrenOnly)->click();
-    EXPECT_EQ(title, "Add Customer");
-    EXPECT_EQ(fields, (std::vector<QString>{"Name", "Phone", "Email", "Address", "Tax PIN"}));
+    EXPECT_EQ(opened.title, "Add Customer");
+    EXPECT_EQ(opened.fields,
+              (std::vector<QString>{"Name", "Phone", "Email", "Address", "Tax PIN"}));
 }
 
 TEST_F(CustomerViewTest, AllFieldsBlankStillAddsACustomer) {

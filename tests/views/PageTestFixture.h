@@ -86,6 +86,22 @@ protected:
         };
     }
 
+    // What the entry dialog was opened with.
+    struct OpenedDialog {
+        QString title;
+        std::vector<QString> fields;
+    };
+
+    // A responder that notes the dialog's title and field labels, then cancels it.
+    static EntryDialog::Responder noting(OpenedDialog& opened) {
+        return [&opened](EntryDialog& d) {
+            opened.title = d.windowTitle();
+            for (Label* label : d.findChildren<Label*>())
+                opened.fields.push_back(label->text());
+            d.cancelButton()->click();
+        };
+    }
+
     TempDir dir;
     ScriptedServices services;
 

@@ -117,20 +117,14 @@ TEST_F(ProductViewTest, CancellingOrClosingTheDialogAddsNothingAndShowsNothing) 
 }
 
 TEST_F(ProductViewTest, AddButtonOpensTheDialogWithTheThreeFields) {
-    QString title;
-    std::vector<QString> fields;
-    EntryDialog::ScopedResponder answer([&](EntryDialog& d) {
-        title = d.windowTitle();
-        for (Label* label : d.findChildren<Label*>())
-            fields.push_back(label->text());
-        d.cancelButton()->click();
-    });
+    OpenedDialog opened;
+    EntryDialog::ScopedResponder answer(noting(opened));
     auto page = build<ProductView>();
     auto* add = page->findChild<Button*>(QString(), Qt::FindDirectChildrenOnly);
     EXPECT_EQ(add->text(), "+ Add Product");
     add->click();
-    EXPECT_EQ(title, "Add Product");
-    EXPECT_EQ(fields, (std::vector<QString>{"Product Name", "Description", "Price"}));
+    EXPECT_EQ(opened.title, "Add Product");
+    EXPECT_EQ(opened.fields, (std::vector<QString>{"Product Name", "Description", "Price"}));
 }
 
 TEST_F(ProductViewTest, APriceTheEngineRefusesShowsTheEnginesMessage) {

@@ -1,0 +1,95 @@
+#include "views/RecordListPage.h"
+
+#include "views/Button.h"
+#include "views/Label.h"
+#include "views/Placement.h"
+#include "views/RowList.h"
+
+#include <exception>
+#include <iostream>
+
+namespace corvanta {
+
+namespace {
+
+constexpr RecordListPage::Column actionsColumn = {"Actions", 100};
+constexpr int deleteWidth = 80;
+constexpr int rowHeight = 50;
+// The toolkit's frames have rounded corners unless told otherwise.
+constexpr int frameRadius = 6;
+
+// A row's cells stand side by side from the left, 10 px apart from their neighbours.
+void addCell(QHBoxLayout* cells, QWidget* cell, int width) {
+    cell->setFixedWidth(width);
+    place(cells, cell, Pad::xy(10, 0), Qt::AlignVCenter);
+}
+
+// A failed click ends only its own handler, the way a button action fails in the toolkit:
+// the failure goes to standard error and the window carries on. Qt would abort instead.
+template <class Action> void runClickAction(const char* what, Action action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        std::cerr << what << ": " << e.what() << std::endl;
+    }
+}
+
+} // namespace
+
+RecordListPage::RecordListPage(QWidget* parent, Design design)
+    : Page(parent)
+    , design_(std::move(design)) {}
+
+void RecordListPage::create_widgets() {
+    QVBoxLayout* column = vstack(this);
+    auto* title = new Label(this, design_.title, arial_font(24, true), colors["text-primary"]);
+    place(column, title, Pad::xy(0, 20), Qt::AlignHCenter);
+
+    auto* add =
+        new Button(this, design_.addText, colors["accent_green"], fixed_colors::BUTTON_TEXT);
+    connect(add, &QAbstractButton::clicked, this, [this] { _add_record(); });
+    place(column, add, Pad::xy(0, 10), Qt::AlignHCenter);
+
+    place(column, _create_header(), {20, 10, 20, 0});
+
+    scroll_frame = new RowList(this, rowHeight, Pad::xy(0, 2), colors["bg_secondary"], frameRadius);
+    scroll_frame->setMinimumHeight(300);
+    scroll_frame->setRowFactory(
+        [this](int index, QWidget* parent) { return _create_row(index, parent); });
+    place(column, scroll_frame, Pad::xy(20, 10), {}, 1);
+}
+
+Frame* RecordListPage::_create_header() {
+    auto* header = new Frame(this, colors["header_bg"], frameRadius);
+    header->setFixedHeight(40);
+    QHBoxLayout* row = hstack(header);
+    auto addTitle = [&](const Column& c) {
+        auto* label = new Label(header, c.title, arial_font(12, true), colors["text-primary"]);
+        label->setFixedWidth(c.width);
+        place(row, label, Pad::all(10), Qt::AlignVCenter);
+    };
+    for (const Column& c : design_.columns)
+        addTitle(c);
+    addTitle(actionsColumn);
+    row->addStretch(1);
+    return header;
+}
+
+QWidget* RecordListPage::_create_row(int index, QWidget* parent) {
+    const ListedRow listed = _listed_row(index);
+    auto* row = new Frame(parent, colors["bg_tertiary"], frameRadius);
+    QHBoxLayout* cells = hstack(row);
+    for (qsizetype i = 0; i < listed.cells.size(); ++i) {
+        auto* label = new Label(row, listed.cells[i], arial_font(10), colors["text-primary"]);
+        addCell(cells, label, design_.columns.at(i).width);
+    }
+    auto* remove = new Button(row, "Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT);
+    connect(remove, &QAbstractButton::clicked, this, [this, id = listed.id] {
+        runClickAction(design_.deleteFailure, [&] { _delete_record(id); });
+    });
+    addCell(cells, remove, deleteWidth);
+    cells->addStretch(1);
+    return row;
+}
+
+} // namespace corvanta
