@@ -3,11 +3,11 @@
 #include "backup/MemberPath.h"
 #include "backup/PathText.h"
 #include "backup/RestoreStaging.h"
-#include "backup/TemporaryFile.h"
 #include "backup/ZipArchive.h"
 #include "backup/ZipError.h"
 #include "common/Clock.h"
 #include "common/SystemServices.h"
+#include "common/TemporaryFile.h"
 #include "database/DataDirectory.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "backup/RestoreStaging.h"
 
-#include "backup/UniqueName.h"
+#include "common/UniqueName.h"
 
 #include <system_error>
 

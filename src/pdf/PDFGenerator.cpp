@@ -1,10 +1,10 @@
 #include "pdf/PDFGenerator.h"
 
-#include "pdf/AtomicFile.h"
 #include "pdf/BrandingImages.h"
 #include "pdf/PdfCanvas.h"
 #include "pdf/PrintedDocument.h"
 
+#include "common/TemporaryFile.h"
 #include "database/DatabaseManager.h"
 #include "database/Fernet.h"
 
@@ -156,7 +156,7 @@ PDFGenerator::generate_document_pdf(std::int64_t document_id,
 
     PdfCanvas canvas;
     draw_document(canvas, doc, images);
-    AtomicFile file(output_path);
+    TemporaryFile file(output_path);
     file.write(canvas.save());
     file.commit();
     return output_path;

@@ -1,4 +1,4 @@
-#include "backup/UniqueName.h"
+#include "common/UniqueName.h"
 
 #include <cstdint>
 #include <random>

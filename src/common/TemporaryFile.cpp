@@ -1,0 +1,61 @@
+#include "common/TemporaryFile.h"
+
+#include "common/UniqueName.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace corvanta {
+
+namespace {
+
+std::string lastSystemError() {
+    const int code = errno;
+    return code != 0 ? std::strerror(code) : "the write did not complete";
+}
+
+} // namespace
+
+TemporaryFile::TemporaryFile(std::filesystem::path target)
+    : target_(std::move(target)) {
+    // a short name of its own, so that a long target name cannot make it too long
+    do
+        path_ = target_.parent_path() / uniqueName(".corvanta-");
+    while (std::filesystem::exists(std::filesystem::symlink_status(path_)));
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (committed_)
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}
+
+void TemporaryFile::fail(const std::string& reason) const {
+    throw std::runtime_error("Cannot write " + target_.string() + ": " + reason);
+}
+
+void TemporaryFile::write(std::span<const std::uint8_t> bytes) {
+    errno = 0;
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    if (!out)
+        fail(lastSystemError());
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        fail(lastSystemError());
+}
+
+void TemporaryFile::commit() {
+    std::error_code error;
+    std::filesystem::rename(path_, target_, error);
+    if (error)
+        fail(error.message());
+    committed_ = true;
+}
+
+} // namespace corvanta
