@@ -3,21 +3,20 @@
 // 1,000 and 10,000 customers stored: the page built and first painted, and one delete or
 // one add with its refill and repaint. Goal: under 100 ms at 10,000.
 
+#include "BenchSupport.h"
+
 #include "database/DatabaseManager.h"
-#include "database/StoreContext.h"
 #include "support/CaptureStdout.h"
 #include "support/ScriptedServices.h"
-#include "support/TempDir.h"
 #include "views/CustomerView.h"
 #include "views/EntryDialog.h"
 #include "views/RowList.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -25,7 +24,6 @@ namespace {
 using namespace corvanta;
 using corvanta::testing::CaptureStdout;
 using corvanta::testing::ScriptedServices;
-using corvanta::testing::TempDir;
 
 // Customers with every column filled, the tax PIN as long as a real token, written in one
 // statement so that the fixture builds quickly.
@@ -39,21 +37,7 @@ void fill(DatabaseManager& db, std::int64_t customers) {
     db.conn().commit();
 }
 
-// One data directory per customer count, filled on first use and made the process's store
-// for the benchmark that asks for it.
-void useStoreWith(std::int64_t customers) {
-    static std::map<std::int64_t, std::unique_ptr<TempDir>> folders;
-    CaptureStdout quiet;
-    auto& folder = folders[customers];
-    const bool fresh = !folder;
-    if (fresh)
-        folder = std::make_unique<TempDir>();
-    StoreContext::setUp(*folder / "Corvanta");
-    if (fresh) {
-        DatabaseManager db;
-        fill(db, customers);
-    }
-}
+bench::StoreFolders stores(fill);
 
 // What the user sees next: the old rows gone and the page painted.
 void paint(QWidget& page) {
@@ -81,7 +65,7 @@ struct ShownPage {
 };
 
 void BM_CustomersBuildAndPaint(benchmark::State& state) {
-    useStoreWith(state.range(0));
+    stores.use(state.range(0));
     QWidget host;
     host.resize(1000, 660);
     host.show();
@@ -95,7 +79,7 @@ void BM_CustomersBuildAndPaint(benchmark::State& state) {
 }
 
 void BM_CustomersDeleteAndRefill(benchmark::State& state) {
-    useStoreWith(state.range(0));
+    stores.use(state.range(0));
     CaptureStdout quiet;
     ScriptedServices services;
     ShownPage shown;
@@ -112,7 +96,7 @@ void BM_CustomersDeleteAndRefill(benchmark::State& state) {
 }
 
 void BM_CustomersAddAndRefill(benchmark::State& state) {
-    useStoreWith(state.range(0));
+    stores.use(state.range(0));
     CaptureStdout quiet;
     ScriptedServices services;
     EntryDialog::ScopedResponder answer([](EntryDialog& d) {
@@ -142,15 +126,3 @@ BENCHMARK(BM_CustomersDeleteAndRefill)->Apply(customerCounts);
 BENCHMARK(BM_CustomersAddAndRefill)->Apply(customerCounts);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

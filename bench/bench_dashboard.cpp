@@ -3,26 +3,21 @@
 // documents stored. Goal: well under 100 ms at 100,000. The store's part is timed alone as
 // well, to show where the time goes.
 
+#include "BenchSupport.h"
+
 #include "common/Clock.h"
 #include "database/DatabaseManager.h"
-#include "database/StoreContext.h"
 #include "support/CaptureStdout.h"
-#include "support/TempDir.h"
 #include "views/DashboardView.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
-
-#include <map>
-#include <memory>
 
 namespace {
 
 using namespace corvanta;
 using corvanta::testing::CaptureStdout;
-using corvanta::testing::TempDir;
 
 constexpr std::int64_t customerCount = 200;
 
@@ -48,24 +43,10 @@ void fill(DatabaseManager& db, std::int64_t documents) {
     db.conn().commit();
 }
 
-// One data directory per document count, filled on first use and made the process's
-// store for the benchmark that asks for it.
-void useStoreWith(std::int64_t documents) {
-    static std::map<std::int64_t, std::unique_ptr<TempDir>> folders;
-    CaptureStdout quiet;
-    auto& folder = folders[documents];
-    const bool fresh = !folder;
-    if (fresh)
-        folder = std::make_unique<TempDir>();
-    StoreContext::setUp(*folder / "Corvanta");
-    if (fresh) {
-        DatabaseManager db;
-        fill(db, documents);
-    }
-}
+bench::StoreFolders stores(fill);
 
 void BM_DashboardBuildAndPaint(benchmark::State& state) {
-    useStoreWith(state.range(0));
+    stores.use(state.range(0));
     QWidget host;
     host.resize(1000, 660);
     host.show();
@@ -80,7 +61,7 @@ void BM_DashboardBuildAndPaint(benchmark::State& state) {
 }
 
 void BM_SalesSummary(benchmark::State& state) {
-    useStoreWith(state.range(0));
+    stores.use(state.range(0));
     CaptureStdout quiet;
     DatabaseManager db;
     for (auto _ : state)
@@ -90,7 +71,7 @@ void BM_SalesSummary(benchmark::State& state) {
 // What the page asks of the store when it is built, on a connection of its own as the page
 // has: opening it, the figures, the currency and the recent documents.
 void BM_StoreWorkOfOnePage(benchmark::State& state) {
-    useStoreWith(state.range(0));
+    stores.use(state.range(0));
     CaptureStdout quiet;
     for (auto _ : state) {
         DatabaseManager db;
@@ -101,7 +82,7 @@ void BM_StoreWorkOfOnePage(benchmark::State& state) {
 }
 
 void BM_RecentInvoices(benchmark::State& state) {
-    useStoreWith(state.range(0));
+    stores.use(state.range(0));
     CaptureStdout quiet;
     DatabaseManager db;
     for (auto _ : state)
@@ -118,15 +99,3 @@ BENCHMARK(BM_RecentInvoices)->Apply(documentCounts);
 BENCHMARK(BM_StoreWorkOfOnePage)->Apply(documentCounts);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

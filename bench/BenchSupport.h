@@ -1,0 +1,35 @@
+#pragma once
+
+// Stores of given sizes for the benchmarks: one data directory per size, filled on first use
+// and made the process's store each time a benchmark asks for that size. Filling a large
+// store takes far longer than what is timed on it, so each is filled once per run.
+//
+//     void fill(DatabaseManager& db, std::int64_t customers) { ... }
+//     bench::StoreFolders stores(fill);
+//     ... stores.use(state.range(0)); CustomerView page(&host);
+
+#include "database/DatabaseManager.h"
+#include "support/TempDir.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace corvanta::bench {
+
+class StoreFolders {
+public:
+    using Fill = std::function<void(DatabaseManager& db, std::int64_t size)>;
+
+    explicit StoreFolders(Fill fill);
+
+    // The store's own start-up lines are kept off standard output, where the results go.
+    void use(std::int64_t size);
+
+private:
+    Fill fill_;
+    std::map<std::int64_t, std::unique_ptr<testing::TempDir>> folders_;
+};
+
+} // namespace corvanta::bench
