@@ -1,16 +1,16 @@
 #pragma once
 
-#include "pdf/RasterImage.h"
+#include "pdf/PreparedImage.h"
 
-#include <optional>
+#include <memory>
 
 namespace corvanta {
 
-// The decoded branding pictures of one document; an empty one is left out of the page.
+// The prepared branding pictures of one document; an empty one is left out of the page.
 struct BrandingImages {
-    std::optional<RasterImage> logo;
-    std::optional<RasterImage> signature;
-    std::optional<RasterImage> stamp;
+    std::shared_ptr<const PreparedImage> logo;
+    std::shared_ptr<const PreparedImage> signature;
+    std::shared_ptr<const PreparedImage> stamp;
 };
 
 } // namespace corvanta

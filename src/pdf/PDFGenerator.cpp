@@ -1,8 +1,10 @@
 #include "pdf/PDFGenerator.h"
 
 #include "pdf/BrandingImages.h"
+#include "pdf/ImageCache.h"
 #include "pdf/PdfCanvas.h"
 #include "pdf/PrintedDocument.h"
+#include "pdf/RasterImage.h"
 
 #include "common/TemporaryFile.h"
 #include "database/DatabaseManager.h"
@@ -27,13 +29,13 @@ bool namesExistingFile(const std::string& path) {
 }
 
 // A signature or stamp that cannot be read is simply left out.
-std::optional<RasterImage> loadIfReadable(const std::string& path) {
+std::shared_ptr<const PreparedImage> loadIfReadable(const std::string& path) {
     if (!namesExistingFile(path))
-        return std::nullopt;
+        return nullptr;
     try {
-        return RasterImage::load(path);
+        return ImageCache::shared().load(path);
     } catch (const std::exception&) {
-        return std::nullopt;
+        return nullptr;
     }
 }
 
@@ -137,7 +139,7 @@ BrandingImages PDFGenerator::load_images() const {
     BrandingImages images;
     if (namesExistingFile(logo_path)) {
         try {
-            images.logo = RasterImage::load(logo_path);
+            images.logo = ImageCache::shared().load(logo_path);
         } catch (const ImageError& e) {
             throw std::runtime_error("Logo " + logo_path + " cannot be drawn: " + e.what());
         }

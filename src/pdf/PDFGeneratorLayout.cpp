@@ -248,7 +248,7 @@ void PDFGenerator::draw_totals(PdfCanvas& canvas, const PrintedDocument& doc, do
 void PDFGenerator::draw_signature_and_stamp(PdfCanvas& canvas, const BrandingImages& images) const {
     double y_footer = 100;
     if (images.signature) {
-        const RasterImage& picture = *images.signature;
+        const PreparedImage& picture = *images.signature;
         const ImageSize size = ImageSize::fitting(picture.width, picture.height, 180, 72);
         canvas.drawImage(picture, kSignatureX, kSignatureY, size.width, size.height);
         y_footer = 170 - size.height;
@@ -258,7 +258,7 @@ void PDFGenerator::draw_signature_and_stamp(PdfCanvas& canvas, const BrandingIma
                     kContactGrey);
 
     if (images.stamp) {
-        const RasterImage& picture = *images.stamp;
+        const PreparedImage& picture = *images.stamp;
         const ImageSize size = ImageSize::fitting(picture.width, picture.height, 144, 144);
         canvas.drawImage(picture, kStampX, kStampY, size.width, size.height);
     }

@@ -1,8 +1,12 @@
 #include "pdf/PdfCanvas.h"
 
 #include "pdf/PdfError.h"
-#include "pdf/RasterImage.h"
+#include "pdf/PreparedImage.h"
 #include "pdf/WinAnsi.h"
+
+#include <hpdf_doc.h>
+#include <hpdf_objects.h>
+#include <hpdf_streams.h>
 
 #include <array>
 #include <cstdio>
@@ -44,6 +48,13 @@ std::string describe(HPDF_STATUS code, HPDF_STATUS detail) {
 // libharu measures text in thousandths of the font size.
 constexpr double kGlyphUnits = 1000.0;
 
+// libharu writes a stream's /Filter only for the data it compresses itself, and drops any
+// /Filter entry of a stream it leaves alone; data that is compressed already gets its filter
+// name here, as the last entry of the stream's dictionary.
+HPDF_STATUS writeFlateFilter(HPDF_Dict, HPDF_Stream stream) {
+    return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\012");
+}
+
 } // namespace
 
 void HPDF_STDCALL PdfCanvas::onError(HPDF_STATUS code, HPDF_STATUS detail, void* userData) {
@@ -57,9 +68,6 @@ PdfCanvas::PdfCanvas()
     : doc_(HPDF_New(&PdfCanvas::onError, &lastError_)) {
     if (!doc_)
         throw PdfError("Cannot create a PDF document: out of memory", HPDF_FAILD_TO_ALLOC_MEM, 0);
-    // Images would otherwise be stored raw, several megabytes for one photo; page content stays
-    // uncompressed (libharu's default).
-    check(HPDF_SetCompressionMode(doc_.get(), HPDF_COMP_IMAGE), "set compression");
     helvetica_ = checked(HPDF_GetFont(doc_.get(), "Helvetica", "WinAnsiEncoding"), "load font");
     helveticaBold_ =
         checked(HPDF_GetFont(doc_.get(), "Helvetica-Bold", "WinAnsiEncoding"), "load font");
@@ -150,17 +158,37 @@ void PdfCanvas::strokeRect(double x, double y, double width, double height, doub
     check(HPDF_Page_Stroke(p), "outline rectangle");
 }
 
-void PdfCanvas::drawImage(const RasterImage& image, double x, double y, double width,
+HPDF_Image PdfCanvas::embedImage(const std::vector<std::uint8_t>& flateData, int width, int height,
+                                 bool grey) {
+    HPDF_Doc doc = doc_.get();
+    HPDF_Dict image = checked(HPDF_DictStream_New(doc->mmgr, doc->xref), "load image");
+    image->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
+    image->write_fn = writeFlateFilter;
+    check(HPDF_Dict_AddName(image, "Type", "XObject"), "load image");
+    check(HPDF_Dict_AddName(image, "Subtype", "Image"), "load image");
+    check(HPDF_Dict_AddName(image, "ColorSpace", grey ? "DeviceGray" : "DeviceRGB"), "load image");
+    check(HPDF_Dict_AddNumber(image, "Width", width), "load image");
+    check(HPDF_Dict_AddNumber(image, "Height", height), "load image");
+    check(HPDF_Dict_AddNumber(image, "BitsPerComponent", 8), "load image");
+
+    HPDF_Dict parameters = checked(HPDF_Dict_New(doc->mmgr), "load image");
+    check(HPDF_Dict_Add(image, "DecodeParms", parameters), "load image");
+    check(HPDF_Dict_AddNumber(parameters, "Predictor", PreparedImage::kPredictor), "load image");
+    check(HPDF_Dict_AddNumber(parameters, "Colors", grey ? 1 : 3), "load image");
+    check(HPDF_Dict_AddNumber(parameters, "BitsPerComponent", 8), "load image");
+    check(HPDF_Dict_AddNumber(parameters, "Columns", width), "load image");
+
+    check(HPDF_Stream_Write(image->stream, flateData.data(),
+                            static_cast<HPDF_UINT>(flateData.size())),
+          "load image");
+    return image;
+}
+
+void PdfCanvas::drawImage(const PreparedImage& image, double x, double y, double width,
                           double height) {
-    const auto w = static_cast<HPDF_UINT>(image.width);
-    const auto h = static_cast<HPDF_UINT>(image.height);
-    HPDF_Image picture =
-        checked(HPDF_LoadRawImageFromMem(doc_.get(), image.rgb.data(), w, h, HPDF_CS_DEVICE_RGB, 8),
-                "load image");
+    HPDF_Image picture = embedImage(image.colour, image.width, image.height, false);
     if (image.hasAlpha()) {
-        HPDF_Image mask = checked(
-            HPDF_LoadRawImageFromMem(doc_.get(), image.alpha.data(), w, h, HPDF_CS_DEVICE_GRAY, 8),
-            "load image mask");
+        HPDF_Image mask = embedImage(image.alpha, image.width, image.height, true);
         check(HPDF_Image_AddSMask(picture, mask), "add image mask");
     }
     check(HPDF_Page_DrawImage(page(), picture, x, y, width, height), "draw image");

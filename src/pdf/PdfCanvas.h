@@ -11,7 +11,7 @@
 
 namespace corvanta {
 
-struct RasterImage;
+struct PreparedImage;
 
 enum class PdfFont { Helvetica, HelveticaBold };
 enum class TextAlign { Left, Right, Centre };
@@ -42,7 +42,8 @@ public:
     void fillRect(double x, double y, double width, double height, Rgb colour);
     void strokeRect(double x, double y, double width, double height, double lineWidth, Rgb colour);
     // Stretches the image to exactly width x height with its lower-left corner at (x, y).
-    void drawImage(const RasterImage& image, double x, double y, double width, double height);
+    // The image's compressed streams go into the file unchanged.
+    void drawImage(const PreparedImage& image, double x, double y, double width, double height);
 
     // The finished document as the bytes of a PDF file.
     std::vector<std::uint8_t> save();
@@ -61,6 +62,8 @@ private:
     template <typename Handle> Handle checked(Handle handle, const char* operation);
     HPDF_Page page() const;
     HPDF_Font font(PdfFont which) const;
+    HPDF_Image embedImage(const std::vector<std::uint8_t>& flateData, int width, int height,
+                          bool grey);
 
     LastError lastError_;
     std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> doc_;

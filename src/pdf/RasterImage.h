@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ struct RasterImage {
     // Reads a PNG or JPEG file, recognised by its signature rather than its name.
     // Throws ImageError.
     static RasterImage load(const std::filesystem::path& file);
+    // The same from the file's bytes already read; the name only goes into messages.
+    static RasterImage decode(std::span<const std::uint8_t> bytes,
+                              const std::filesystem::path& file);
+    // The whole file's bytes. Throws ImageError.
+    static std::vector<std::uint8_t> readFile(const std::filesystem::path& file);
 };
 
 } // namespace corvanta

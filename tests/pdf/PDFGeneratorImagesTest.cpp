@@ -5,11 +5,19 @@
 #include "PdfTestFixture.h"
 
 #include "pdf/PDFGenerator.h"
+#include "pdf/RasterImage.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace corvanta::testing {
 namespace {
+
+std::string inQuotes(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
 
 class PdfImages : public PdfTest {
 protected:
@@ -86,6 +94,76 @@ TEST_F(PdfImages, TransparencyIsKept) {
     // Drawn 144 x 72 at (407.28, 70): the left half red, the right half shows the page.
     EXPECT_EQ(pdf.pixelAt(1, kPageWidth - 188 + 36, 106), "#FF0000");
     EXPECT_EQ(pdf.pixelAt(1, kPageWidth - 188 + 108, 106), "#FFFFFF");
+}
+
+TEST_F(PdfImages, EmbeddedSamplesAreExactlyTheDecodedPicture) {
+    // Odd sizes and noisy samples with partial transparency: every row and every byte counts.
+    PngSpec noisy;
+    noisy.width = 37;
+    noisy.height = 13;
+    noisy.colourType = PngSpec::Rgba;
+    noisy.sample = [](int x, int y, int c) {
+        return static_cast<unsigned>((x * 97 + y * 61 + c * 113 + x * y * 7) % 256);
+    };
+    const std::string path = imageFile("stamp.png", encodePng(noisy));
+    setting("stamp_path", path);
+
+    print(invoice({}));
+    runCommand("pdfimages -png " + inQuotes(dir / "document.pdf") + " " + inQuotes(dir / "x"));
+
+    const RasterImage source = RasterImage::load(path);
+    ASSERT_TRUE(source.hasAlpha());
+    EXPECT_EQ(RasterImage::load(dir / "x-000.png").rgb, source.rgb);
+    // The soft mask comes out as a grey picture, which the decoder widens to RGB.
+    const RasterImage mask = RasterImage::load(dir / "x-001.png");
+    ASSERT_EQ(mask.rgb.size(), source.alpha.size() * 3);
+    for (std::size_t i = 0; i < source.alpha.size(); ++i)
+        ASSERT_EQ(mask.rgb[i * 3], source.alpha[i]) << "alpha sample " << i;
+}
+
+TEST_F(PdfImages, AReplacedImageFileIsDrawnAnew) {
+    const std::vector<std::uint8_t> red = solidPng(3, 1, 255, 0, 0);
+    const std::vector<std::uint8_t> blue = solidPng(3, 1, 0, 0, 255);
+    ASSERT_EQ(red.size(), blue.size());
+    const std::string path = imageFile("logo.png", red);
+    setting("logo_path", path);
+    setting("stamp_path", path);
+    const std::int64_t id = invoice({});
+    using Colours = std::pair<std::string, std::string>;
+    // The middles of the logo (50, 729.89, 216 x 72) and of the stamp (407.28, 70, 144 x 48).
+    const auto colours = [](const PdfInspector& pdf) {
+        return Colours(pdf.pixelAt(1, 158, 765), pdf.pixelAt(1, kPageWidth - 188 + 72, 94));
+    };
+
+    EXPECT_EQ(colours(print(id, "red.pdf")), Colours("#FF0000", "#FF0000"));
+    writeBytes(path, blue);
+    EXPECT_EQ(colours(print(id, "blue.pdf")), Colours("#0000FF", "#0000FF"));
+}
+
+TEST_F(PdfImages, TheSameImagesTwiceInARowGiveTheSamePage) {
+    PngSpec ring;
+    ring.width = 40;
+    ring.height = 20;
+    ring.colourType = PngSpec::Rgba;
+    ring.sample = [](int x, int y, int c) -> unsigned {
+        if (c == 3)
+            return (x / 4 + y / 4) % 2 ? 255 : 0;
+        return static_cast<unsigned>(x * 6 + c * 40);
+    };
+    setting("logo_path", imageFile("logo.png", solidPng(60, 24, 20, 120, 200)));
+    setting("signature_path", imageFile("signature.png", encodePng(ring)));
+    setting("stamp_path", imageFile("stamp.png", encodePng(ring)));
+    const std::int64_t id = invoice({{"Widget", 2, 10, 20}});
+
+    print(id, "first.pdf");
+    print(id, "second.pdf");
+
+    const auto rendered = [&](const char* name) {
+        return runCommand("pdftoppm -r 72 " + inQuotes(dir / name));
+    };
+    const std::string first = rendered("first.pdf");
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first == rendered("second.pdf")) << "the two renderings differ";
 }
 
 TEST_F(PdfImages, JpegBrandingIsDrawn) {

@@ -1,0 +1,60 @@
+#include "pdf/ImageCache.h"
+
+#include "pdf/RasterImage.h"
+
+#include <utility>
+
+namespace corvanta {
+
+ImageCache& ImageCache::shared() {
+    static ImageCache cache;
+    return cache;
+}
+
+std::shared_ptr<const PreparedImage> ImageCache::load(const std::filesystem::path& file) {
+    std::vector<std::uint8_t> bytes = RasterImage::readFile(file);
+    if (std::shared_ptr<const PreparedImage> cached = find(bytes))
+        return cached;
+    // Prepared outside the lock: it is the slow part, and a second thread preparing the same
+    // picture meanwhile only costs time.
+    auto image = std::make_shared<const PreparedImage>(
+        PreparedImage::from(RasterImage::decode(bytes, file)));
+    insert({std::move(bytes), image});
+    return image;
+}
+
+std::shared_ptr<const PreparedImage> ImageCache::find(const std::vector<std::uint8_t>& file) {
+    const std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->file == file) {
+            entries_.splice(entries_.begin(), entries_, it);
+            return it->image;
+        }
+    }
+    return nullptr;
+}
+
+void ImageCache::insert(Entry entry) {
+    const std::lock_guard lock(mutex_);
+    if (entry.byteSize() > kMaxBytes)
+        return;
+    bytes_ += entry.byteSize();
+    entries_.push_front(std::move(entry));
+    while (entries_.size() > kMaxEntries || bytes_ > kMaxBytes) {
+        bytes_ -= entries_.back().byteSize();
+        entries_.pop_back();
+    }
+}
+
+std::size_t ImageCache::size() const {
+    const std::lock_guard lock(mutex_);
+    return entries_.size();
+}
+
+void ImageCache::clear() {
+    const std::lock_guard lock(mutex_);
+    entries_.clear();
+    bytes_ = 0;
+}
+
+} // namespace corvanta

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "pdf/PreparedImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace corvanta {
+
+// The branding pictures of recent documents, prepared once and shared by every PDF of the
+// process. A picture is found again by the file's whole content, read afresh each time:
+// reading a file is cheap next to decoding and compressing it, and a file replaced at the
+// same path (even within the file system's timestamp resolution) is never mistaken for the
+// old one. Least recently used pictures go first once the cache holds too many or too much.
+class ImageCache {
+public:
+    static constexpr std::size_t kMaxEntries = 8;
+    static constexpr std::size_t kMaxBytes = 32u << 20;
+
+    // The one cache the PDF writer uses.
+    static ImageCache& shared();
+
+    // The file's picture, prepared now or taken from the cache. Throws ImageError when the
+    // file cannot be read, decoded or compressed; failures are not remembered.
+    std::shared_ptr<const PreparedImage> load(const std::filesystem::path& file);
+
+    std::size_t size() const;
+    void clear();
+
+private:
+    struct Entry {
+        std::vector<std::uint8_t> file;
+        std::shared_ptr<const PreparedImage> image;
+
+        std::size_t byteSize() const { return file.size() + image->byteSize(); }
+    };
+
+    std::shared_ptr<const PreparedImage> find(const std::vector<std::uint8_t>& file);
+    void insert(Entry entry);
+
+    mutable std::mutex mutex_;
+    std::list<Entry> entries_; // most recently used first
+    std::size_t bytes_ = 0;
+};
+
+} // namespace corvanta
