@@ -1,17 +1,9 @@
 #include "views/EntryDialog.h"
 
-#include "views/DialogResponder.h"
 #include "views/Label.h"
 #include "views/Placement.h"
 
 namespace corvanta {
-
-namespace {
-EntryDialog::Responder& installedResponder() {
-    static EntryDialog::Responder responder;
-    return responder;
-}
-} // namespace
 
 EntryDialog::EntryDialog(QWidget* parent, const QString& title,
                          const std::vector<std::string>& fields,
@@ -58,7 +50,7 @@ void EntryDialog::save() {
 }
 
 const std::optional<EntryDialog::Values>& EntryDialog::wait() {
-    respond_when_open(*this, installedResponder());
+    respond_when_open(*this);
     exec();
     return result_;
 }
@@ -68,13 +60,6 @@ std::optional<EntryDialog::Values> EntryDialog::ask(QWidget* parent, const QStri
                                                     const std::vector<std::string>& existing_data) {
     EntryDialog dialog(parent, title, fields, existing_data);
     return dialog.wait();
-}
-
-EntryDialog::ScopedResponder::ScopedResponder(Responder responder)
-    : previous_(std::exchange(installedResponder(), std::move(responder))) {}
-
-EntryDialog::ScopedResponder::~ScopedResponder() {
-    installedResponder() = std::move(previous_);
 }
 
 } // namespace corvanta

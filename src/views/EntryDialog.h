@@ -15,6 +15,7 @@
 //     });
 
 #include "views/Button.h"
+#include "views/DialogResponder.h"
 #include "views/Entry.h"
 #include "views/Palette.h"
 
@@ -51,16 +52,7 @@ public:
     Button* cancelButton() const { return cancel_; }
 
     // Installed for its lifetime: every dialog opened meanwhile is answered by it.
-    class ScopedResponder {
-    public:
-        explicit ScopedResponder(Responder responder);
-        ~ScopedResponder();
-        ScopedResponder(const ScopedResponder&) = delete;
-        ScopedResponder& operator=(const ScopedResponder&) = delete;
-
-    private:
-        Responder previous_;
-    };
+    using ScopedResponder = ScopedDialogResponder<EntryDialog>;
 
 private:
     void save();

@@ -1,6 +1,5 @@
 #include "views/StatusDialog.h"
 
-#include "views/DialogResponder.h"
 #include "views/Frame.h"
 #include "views/Label.h"
 #include "views/Placement.h"
@@ -8,11 +7,6 @@
 namespace corvanta {
 
 namespace {
-StatusDialog::Responder& installedResponder() {
-    static StatusDialog::Responder responder;
-    return responder;
-}
-
 struct Choice {
     const char* label;
     const char* value;
@@ -77,7 +71,7 @@ void StatusDialog::showEvent(QShowEvent* event) {
 }
 
 const std::optional<std::string>& StatusDialog::wait() {
-    respond_when_open(*this, installedResponder());
+    respond_when_open(*this);
     exec();
     return result_;
 }
@@ -85,13 +79,6 @@ const std::optional<std::string>& StatusDialog::wait() {
 std::optional<std::string> StatusDialog::ask(QWidget* parent) {
     StatusDialog dialog(parent);
     return dialog.wait();
-}
-
-StatusDialog::ScopedResponder::ScopedResponder(Responder responder)
-    : previous_(std::exchange(installedResponder(), std::move(responder))) {}
-
-StatusDialog::ScopedResponder::~ScopedResponder() {
-    installedResponder() = std::move(previous_);
 }
 
 } // namespace corvanta

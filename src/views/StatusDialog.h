@@ -14,6 +14,7 @@
 //     });
 
 #include "views/Button.h"
+#include "views/DialogResponder.h"
 #include "views/Palette.h"
 #include "views/RadioButton.h"
 #include "views/TextVariable.h"
@@ -47,16 +48,7 @@ public:
     Button* cancelButton() const { return cancel_; }
     TextVariable* choice() const { return choice_; }
 
-    class ScopedResponder {
-    public:
-        explicit ScopedResponder(Responder responder);
-        ~ScopedResponder();
-        ScopedResponder(const ScopedResponder&) = delete;
-        ScopedResponder& operator=(const ScopedResponder&) = delete;
-
-    private:
-        Responder previous_;
-    };
+    using ScopedResponder = ScopedDialogResponder<StatusDialog>;
 
 protected:
     void showEvent(QShowEvent* event) override;
