@@ -1,7 +1,9 @@
-// A user clicks "PDF" and waits: one document, images decoded afresh each time, should take
-// a few milliseconds.
+// A user clicks "PDF" and waits: one document should take a few milliseconds. The branding
+// pictures are prepared on the first document and reused from then on; the "FirstDocument"
+// runs empty the cache before every document to show what that first one costs.
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
+#include "pdf/ImageCache.h"
 #include "pdf/PDFGenerator.h"
 #include "support/CaptureStdout.h"
 #include "support/TempDir.h"
@@ -92,14 +94,19 @@ Store& store() {
     return s;
 }
 
-void writeInvoice(benchmark::State& state, int items, bool images) {
+enum class Cache { Warm, Cold };
+
+void writeInvoice(benchmark::State& state, int items, bool images, Cache cache = Cache::Warm) {
     Store& s = store();
     s.useImages(images);
     const std::int64_t id = s.invoice(items);
     PDFGenerator generator(*s.db);
     const std::filesystem::path output = s.dir / "invoice.pdf";
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (cache == Cache::Cold)
+            corvanta::ImageCache::shared().clear();
         benchmark::DoNotOptimize(generator.generate_document_pdf(id, output));
+    }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(output));
 }
 
@@ -109,7 +116,13 @@ void BM_TenItemsWithLogoSignatureAndStamp(benchmark::State& state) {
 void BM_FiftyItemsWithLogoSignatureAndStamp(benchmark::State& state) {
     writeInvoice(state, 50, true);
 }
-// The same two without images, to show what decoding and compressing them costs.
+void BM_TenItemsWithLogoSignatureAndStampFirstDocument(benchmark::State& state) {
+    writeInvoice(state, 10, true, Cache::Cold);
+}
+void BM_FiftyItemsWithLogoSignatureAndStampFirstDocument(benchmark::State& state) {
+    writeInvoice(state, 50, true, Cache::Cold);
+}
+// The same two without images, to show what the pictures still cost.
 void BM_TenItemsWithoutImages(benchmark::State& state) {
     writeInvoice(state, 10, false);
 }
@@ -119,6 +132,8 @@ void BM_FiftyItemsWithoutImages(benchmark::State& state) {
 
 BENCHMARK(BM_TenItemsWithLogoSignatureAndStamp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiftyItemsWithLogoSignatureAndStamp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenItemsWithLogoSignatureAndStampFirstDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiftyItemsWithLogoSignatureAndStampFirstDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenItemsWithoutImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiftyItemsWithoutImages)->Unit(benchmark::kMillisecond);
 

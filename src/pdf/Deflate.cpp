@@ -15,7 +15,7 @@ namespace {
 class Deflater {
 public:
     Deflater() {
-        if (deflateInit(&stream_, Z_DEFAULT_COMPRESSION) != Z_OK)
+        if (deflateInit(&stream_, Z_BEST_SPEED) != Z_OK)
             fail("cannot start");
     }
     ~Deflater() { deflateEnd(&stream_); }
