@@ -158,6 +158,15 @@ void PdfCanvas::strokeRect(double x, double y, double width, double height, doub
     check(HPDF_Page_Stroke(p), "outline rectangle");
 }
 
+void PdfCanvas::addPredictor(HPDF_Dict image, int colours, int width) {
+    HPDF_Dict parameters = checked(HPDF_Dict_New(doc_->mmgr), "load image");
+    check(HPDF_Dict_Add(image, "DecodeParms", parameters), "load image");
+    check(HPDF_Dict_AddNumber(parameters, "Predictor", PreparedImage::kPredictor), "load image");
+    check(HPDF_Dict_AddNumber(parameters, "Colors", colours), "load image");
+    check(HPDF_Dict_AddNumber(parameters, "BitsPerComponent", 8), "load image");
+    check(HPDF_Dict_AddNumber(parameters, "Columns", width), "load image");
+}
+
 HPDF_Image PdfCanvas::embedImage(const std::vector<std::uint8_t>& flateData, int width, int height,
                                  bool grey) {
     HPDF_Doc doc = doc_.get();
@@ -170,14 +179,7 @@ HPDF_Image PdfCanvas::embedImage(const std::vector<std::uint8_t>& flateData, int
     check(HPDF_Dict_AddNumber(image, "Width", width), "load image");
     check(HPDF_Dict_AddNumber(image, "Height", height), "load image");
     check(HPDF_Dict_AddNumber(image, "BitsPerComponent", 8), "load image");
-
-    HPDF_Dict parameters = checked(HPDF_Dict_New(doc->mmgr), "load image");
-    check(HPDF_Dict_Add(image, "DecodeParms", parameters), "load image");
-    check(HPDF_Dict_AddNumber(parameters, "Predictor", PreparedImage::kPredictor), "load image");
-    check(HPDF_Dict_AddNumber(parameters, "Colors", grey ? 1 : 3), "load image");
-    check(HPDF_Dict_AddNumber(parameters, "BitsPerComponent", 8), "load image");
-    check(HPDF_Dict_AddNumber(parameters, "Columns", width), "load image");
-
+    addPredictor(image, grey ? 1 : 3, width);
     check(HPDF_Stream_Write(image->stream, flateData.data(),
                             static_cast<HPDF_UINT>(flateData.size())),
           "load image");

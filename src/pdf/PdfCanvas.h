@@ -62,8 +62,10 @@ private:
     template <typename Handle> Handle checked(Handle handle, const char* operation);
     HPDF_Page page() const;
     HPDF_Font font(PdfFont which) const;
+    // An image XObject whose stream is the given FlateDecode data, as PreparedImage makes it.
     HPDF_Image embedImage(const std::vector<std::uint8_t>& flateData, int width, int height,
                           bool grey);
+    void addPredictor(HPDF_Dict image, int colours, int width);
 
     LastError lastError_;
     std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> doc_;
