@@ -17,26 +17,22 @@ const Clock* installedClock = nullptr;
 
 } // namespace
 
-const Clock& clock()
-{
+const Clock& clock() {
     static const SystemClock systemClock;
     return installedClock ? *installedClock : systemClock;
 }
 
-void setClock(const Clock* c)
-{
+void setClock(const Clock* c) {
     installedClock = c;
 }
 
-std::string isoDate(const LocalDateTime& t)
-{
+std::string isoDate(const LocalDateTime& t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.year, t.month, t.day);
     return buf;
 }
 
-std::string isoDateTimeMinutes(const LocalDateTime& t)
-{
+std::string isoDateTimeMinutes(const LocalDateTime& t) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour,
                   t.minute);

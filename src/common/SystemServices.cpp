@@ -8,15 +8,13 @@ namespace {
 SystemServices* installedServices = nullptr;
 }
 
-SystemServices& systemServices()
-{
+SystemServices& systemServices() {
     if (!installedServices)
         throw std::logic_error("no system services installed");
     return *installedServices;
 }
 
-void setSystemServices(SystemServices* services)
-{
+void setSystemServices(SystemServices* services) {
     installedServices = services;
 }
 

@@ -44,21 +44,21 @@ void putChunk(std::vector<std::uint8_t>& out, const char* type,
 }
 
 // One filtered scanline (filter type 0) of the pixels x = x0, x0 + dx, ... in row y.
-void putScanline(std::vector<std::uint8_t>& raw, const PngSpec& spec, int y, int x0, int dx) {
+void putScanline(std::vector<std::uint8_t>& raw, const PngSpec& picture, int y, int x0, int dx) {
     raw.push_back(0);
-    const int channels = channelsOf(spec.colourType);
+    const int channels = channelsOf(picture.colourType);
     unsigned bits = 0;
     int filled = 0;
-    for (int x = x0; x < spec.width; x += dx) {
+    for (int x = x0; x < picture.width; x += dx) {
         for (int c = 0; c < channels; ++c) {
-            const unsigned value = spec.sample(x, y, c);
-            if (spec.bitDepth == 16) {
+            const unsigned value = picture.sample(x, y, c);
+            if (picture.bitDepth == 16) {
                 raw.push_back(static_cast<std::uint8_t>(value >> 8));
                 raw.push_back(static_cast<std::uint8_t>(value));
                 continue;
             }
-            bits = (bits << spec.bitDepth) | value;
-            filled += spec.bitDepth;
+            bits = (bits << picture.bitDepth) | value;
+            filled += picture.bitDepth;
             if (filled == 8) {
                 raw.push_back(static_cast<std::uint8_t>(bits));
                 bits = 0;
@@ -74,7 +74,7 @@ struct Pass {
     int x0, y0, dx, dy;
 };
 
-std::vector<std::uint8_t> rawImageData(const PngSpec& spec) {
+std::vector<std::uint8_t> rawImageData(const PngSpec& picture) {
     static constexpr std::array<Pass, 7> adam7 = {{{0, 0, 8, 8},
                                                    {4, 0, 8, 8},
                                                    {0, 4, 4, 8},
@@ -86,13 +86,13 @@ std::vector<std::uint8_t> rawImageData(const PngSpec& spec) {
     std::vector<std::uint8_t> raw;
     const auto emit = [&](const auto& passes) {
         for (const Pass& pass : passes) {
-            if (pass.x0 >= spec.width)
+            if (pass.x0 >= picture.width)
                 continue; // an empty pass has no scanlines at all
-            for (int y = pass.y0; y < spec.height; y += pass.dy)
-                putScanline(raw, spec, y, pass.x0, pass.dx);
+            for (int y = pass.y0; y < picture.height; y += pass.dy)
+                putScanline(raw, picture, y, pass.x0, pass.dx);
         }
     };
-    if (spec.interlaced)
+    if (picture.interlaced)
         emit(adam7);
     else
         emit(progressive);
@@ -101,23 +101,23 @@ std::vector<std::uint8_t> rawImageData(const PngSpec& spec) {
 
 } // namespace
 
-std::vector<std::uint8_t> encodePng(const PngSpec& spec) {
+std::vector<std::uint8_t> encodePng(const PngSpec& picture) {
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
-    putBigEndian(header, static_cast<std::uint32_t>(spec.width));
-    putBigEndian(header, static_cast<std::uint32_t>(spec.height));
-    header.push_back(static_cast<std::uint8_t>(spec.bitDepth));
-    header.push_back(static_cast<std::uint8_t>(spec.colourType));
+    putBigEndian(header, static_cast<std::uint32_t>(picture.width));
+    putBigEndian(header, static_cast<std::uint32_t>(picture.height));
+    header.push_back(static_cast<std::uint8_t>(picture.bitDepth));
+    header.push_back(static_cast<std::uint8_t>(picture.colourType));
     header.push_back(0); // deflate
     header.push_back(0); // adaptive filtering
-    header.push_back(spec.interlaced ? 1 : 0);
+    header.push_back(picture.interlaced ? 1 : 0);
     putChunk(out, "IHDR", header);
-    if (!spec.palette.empty())
-        putChunk(out, "PLTE", spec.palette);
-    if (!spec.trns.empty())
-        putChunk(out, "tRNS", spec.trns);
+    if (!picture.palette.empty())
+        putChunk(out, "PLTE", picture.palette);
+    if (!picture.trns.empty())
+        putChunk(out, "tRNS", picture.trns);
 
-    const std::vector<std::uint8_t> raw = rawImageData(spec);
+    const std::vector<std::uint8_t> raw = rawImageData(picture);
     uLongf size = compressBound(raw.size());
     std::vector<std::uint8_t> packed(size);
     if (compress(packed.data(), &size, raw.data(), raw.size()) != Z_OK)
@@ -128,7 +128,7 @@ std::vector<std::uint8_t> encodePng(const PngSpec& spec) {
     return out;
 }
 
-std::vector<std::uint8_t> encodeJpeg(const JpegSpec& spec) {
+std::vector<std::uint8_t> encodeJpeg(const JpegSpec& picture) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -139,22 +139,22 @@ std::vector<std::uint8_t> encodeJpeg(const JpegSpec& spec) {
 
     static constexpr int components[] = {1, 3, 4};
     static constexpr J_COLOR_SPACE spaces[] = {JCS_GRAYSCALE, JCS_RGB, JCS_CMYK};
-    cinfo.image_width = static_cast<JDIMENSION>(spec.width);
-    cinfo.image_height = static_cast<JDIMENSION>(spec.height);
-    cinfo.input_components = components[spec.colour];
-    cinfo.in_color_space = spaces[spec.colour];
+    cinfo.image_width = static_cast<JDIMENSION>(picture.width);
+    cinfo.image_height = static_cast<JDIMENSION>(picture.height);
+    cinfo.input_components = components[picture.colour];
+    cinfo.in_color_space = spaces[picture.colour];
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 95, TRUE);
-    if (spec.progressive)
+    if (picture.progressive)
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
 
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(spec.width) * cinfo.input_components);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.width) * cinfo.input_components);
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = static_cast<int>(cinfo.next_scanline);
-        for (int x = 0; x < spec.width; ++x) {
+        for (int x = 0; x < picture.width; ++x) {
             for (int c = 0; c < cinfo.input_components; ++c)
-                row[x * cinfo.input_components + c] = static_cast<JSAMPLE>(spec.sample(x, y, c));
+                row[x * cinfo.input_components + c] = static_cast<JSAMPLE>(picture.sample(x, y, c));
         }
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
@@ -176,14 +176,14 @@ void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_
 
 std::vector<std::uint8_t> solidPng(int width, int height, std::uint8_t r, std::uint8_t g,
                                    std::uint8_t b) {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
+    PngSpec picture;
+    picture.width = width;
+    picture.height = height;
     const std::array<std::uint8_t, 3> colour = {r, g, b};
-    spec.sample = [colour](int, int, int c) {
+    picture.sample = [colour](int, int, int c) {
         return static_cast<unsigned>(colour[c]);
     };
-    return encodePng(spec);
+    return encodePng(picture);
 }
 
 } // namespace corvanta::testing

@@ -23,7 +23,7 @@ struct PngSpec {
     std::function<unsigned(int x, int y, int channel)> sample;
 };
 
-std::vector<std::uint8_t> encodePng(const PngSpec& spec);
+std::vector<std::uint8_t> encodePng(const PngSpec& picture);
 
 struct JpegSpec {
     enum Colour { Grey, Rgb, AdobeCmyk };
@@ -36,7 +36,7 @@ struct JpegSpec {
     std::function<unsigned(int x, int y, int component)> sample;
 };
 
-std::vector<std::uint8_t> encodeJpeg(const JpegSpec& spec);
+std::vector<std::uint8_t> encodeJpeg(const JpegSpec& picture);
 
 void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 

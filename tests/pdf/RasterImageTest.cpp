@@ -23,15 +23,15 @@ unsigned pattern(int x, int y, int c) {
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngSpec picture;
     // What every pixel must decode to.
     Rgba (*expected)(int x, int y);
     bool keepsAlpha;
     int tolerance = 0;
 };
 
-PngSpec spec(PngSpec::ColourType type, int depth, int width, int height, bool interlaced,
-             std::function<unsigned(int, int, int)> sample) {
+PngSpec picture(PngSpec::ColourType type, int depth, int width, int height, bool interlaced,
+                std::function<unsigned(int, int, int)> sample) {
     PngSpec s;
     s.colourType = type;
     s.bitDepth = depth;
@@ -53,46 +53,48 @@ constexpr std::array<Rgba, 4> kPalette = {
 std::vector<PngCase> pngCases() {
     std::vector<PngCase> cases;
     cases.push_back(
-        {"rgb8", spec(PngSpec::Rgb, 8, 5, 3, false, pattern),
+        {"rgb8", picture(PngSpec::Rgb, 8, 5, 3, false, pattern),
          [](int x, int y) {
              return Rgba{int(pattern(x, y, 0)), int(pattern(x, y, 1)), int(pattern(x, y, 2)), 255};
          },
          false});
-    cases.push_back(
-        {"rgba8",
-         spec(PngSpec::Rgba, 8, 5, 3, false,
-              [](int x, int y, int c) { return c == 3 ? alphaPattern(x, y) : pattern(x, y, c); }),
-         [](int x, int y) {
-             return Rgba{int(pattern(x, y, 0)), int(pattern(x, y, 1)), int(pattern(x, y, 2)),
-                         int(alphaPattern(x, y))};
-         },
-         true});
-    cases.push_back({"grey8", spec(PngSpec::Grey, 8, 5, 3, false, pattern),
+    cases.push_back({"rgba8",
+                     picture(PngSpec::Rgba, 8, 5, 3, false,
+                             [](int x, int y, int c) {
+                                 return c == 3 ? alphaPattern(x, y) : pattern(x, y, c);
+                             }),
+                     [](int x, int y) {
+                         return Rgba{int(pattern(x, y, 0)), int(pattern(x, y, 1)),
+                                     int(pattern(x, y, 2)), int(alphaPattern(x, y))};
+                     },
+                     true});
+    cases.push_back({"grey8", picture(PngSpec::Grey, 8, 5, 3, false, pattern),
                      [](int x, int y) {
                          const int v = int(pattern(x, y, 0));
                          return Rgba{v, v, v, 255};
                      },
                      false});
-    cases.push_back(
-        {"greyAlpha8",
-         spec(PngSpec::GreyAlpha, 8, 5, 3, false,
-              [](int x, int y, int c) { return c == 1 ? alphaPattern(x, y) : pattern(x, y, 0); }),
-         [](int x, int y) {
-             const int v = int(pattern(x, y, 0));
-             return Rgba{v, v, v, int(alphaPattern(x, y))};
-         },
-         true});
+    cases.push_back({"greyAlpha8",
+                     picture(PngSpec::GreyAlpha, 8, 5, 3, false,
+                             [](int x, int y, int c) {
+                                 return c == 1 ? alphaPattern(x, y) : pattern(x, y, 0);
+                             }),
+                     [](int x, int y) {
+                         const int v = int(pattern(x, y, 0));
+                         return Rgba{v, v, v, int(alphaPattern(x, y))};
+                     },
+                     true});
     cases.push_back({"grey1",
-                     spec(PngSpec::Grey, 1, 11, 3, false,
-                          [](int x, int y, int) { return unsigned((x + y) % 2); }),
+                     picture(PngSpec::Grey, 1, 11, 3, false,
+                             [](int x, int y, int) { return unsigned((x + y) % 2); }),
                      [](int x, int y) {
                          const int v = (x + y) % 2 * 255;
                          return Rgba{v, v, v, 255};
                      },
                      false});
     cases.push_back({"grey2",
-                     spec(PngSpec::Grey, 2, 7, 3, false,
-                          [](int x, int y, int) { return unsigned((x + y) % 4); }),
+                     picture(PngSpec::Grey, 2, 7, 3, false,
+                             [](int x, int y, int) { return unsigned((x + y) % 4); }),
                      [](int x, int y) {
                          const int v = (x + y) % 4 * 85;
                          return Rgba{v, v, v, 255};
@@ -100,31 +102,31 @@ std::vector<PngCase> pngCases() {
                      false});
     cases.push_back(
         {"rgb16",
-         spec(PngSpec::Rgb, 16, 5, 3, false,
-              [](int x, int y, int c) { return pattern(x, y, c) * 257; }),
+         picture(PngSpec::Rgb, 16, 5, 3, false,
+                 [](int x, int y, int c) { return pattern(x, y, c) * 257; }),
          [](int x, int y) {
              return Rgba{int(pattern(x, y, 0)), int(pattern(x, y, 1)), int(pattern(x, y, 2)), 255};
          },
          false, 1});
     cases.push_back(
-        {"rgb8Interlaced", spec(PngSpec::Rgb, 8, 11, 9, true, pattern),
+        {"rgb8Interlaced", picture(PngSpec::Rgb, 8, 11, 9, true, pattern),
          [](int x, int y) {
              return Rgba{int(pattern(x, y, 0)), int(pattern(x, y, 1)), int(pattern(x, y, 2)), 255};
          },
          false});
     cases.push_back({"rgba16Interlaced",
-                     spec(PngSpec::Rgba, 16, 11, 9, true,
-                          [](int x, int y, int c) {
-                              return (c == 3 ? alphaPattern(x, y) : pattern(x, y, c)) * 257;
-                          }),
+                     picture(PngSpec::Rgba, 16, 11, 9, true,
+                             [](int x, int y, int c) {
+                                 return (c == 3 ? alphaPattern(x, y) : pattern(x, y, c)) * 257;
+                             }),
                      [](int x, int y) {
                          return Rgba{int(pattern(x, y, 0)), int(pattern(x, y, 1)),
                                      int(pattern(x, y, 2)), int(alphaPattern(x, y))};
                      },
                      true, 1});
 
-    PngSpec palette = spec(PngSpec::Palette, 8, 5, 3, false,
-                           [](int x, int y, int) { return unsigned((x + y) % 4); });
+    PngSpec palette = picture(PngSpec::Palette, 8, 5, 3, false,
+                              [](int x, int y, int) { return unsigned((x + y) % 4); });
     for (const Rgba& entry : kPalette)
         palette.palette.insert(palette.palette.end(), {std::uint8_t(entry.r), std::uint8_t(entry.g),
                                                        std::uint8_t(entry.b)});
@@ -132,8 +134,8 @@ std::vector<PngCase> pngCases() {
     cases.push_back(
         {"palette8WithTrns", palette, [](int x, int y) { return kPalette[(x + y) % 4]; }, true});
 
-    PngSpec palette4 = spec(PngSpec::Palette, 4, 7, 3, true,
-                            [](int x, int y, int) { return unsigned((x + 2 * y) % 3); });
+    PngSpec palette4 = picture(PngSpec::Palette, 4, 7, 3, true,
+                               [](int x, int y, int) { return unsigned((x + 2 * y) % 3); });
     for (int i = 0; i < 3; ++i)
         palette4.palette.insert(palette4.palette.end(),
                                 {std::uint8_t(kPalette[i + 1].r), std::uint8_t(kPalette[i + 1].g),
@@ -147,7 +149,7 @@ std::vector<PngCase> pngCases() {
                      false});
 
     PngSpec keyed =
-        spec(PngSpec::Grey, 8, 5, 3, false, [](int x, int, int) { return unsigned(x * 0x20); });
+        picture(PngSpec::Grey, 8, 5, 3, false, [](int x, int, int) { return unsigned(x * 0x20); });
     keyed.trns = {0x00, 0x40}; // the grey value 0x40 is fully transparent
     cases.push_back({"greyColourKey", keyed,
                      [](int x, int) {
@@ -158,8 +160,8 @@ std::vector<PngCase> pngCases() {
 
     cases.push_back(
         {"opaqueRgbaDropsAlpha",
-         spec(PngSpec::Rgba, 8, 5, 3, false,
-              [](int x, int y, int c) { return c == 3 ? 255u : pattern(x, y, c); }),
+         picture(PngSpec::Rgba, 8, 5, 3, false,
+                 [](int x, int y, int c) { return c == 3 ? 255u : pattern(x, y, c); }),
          [](int x, int y) {
              return Rgba{int(pattern(x, y, 0)), int(pattern(x, y, 1)), int(pattern(x, y, 2)), 255};
          },
@@ -176,13 +178,13 @@ class PngDecoding : public ::testing::TestWithParam<PngCase> {};
 TEST_P(PngDecoding, EveryPixelDecodesToRgbAndAlpha) {
     const PngCase& c = GetParam();
     TempDir dir;
-    writeBytes(dir / "image.png", encodePng(c.spec));
+    writeBytes(dir / "image.png", encodePng(c.picture));
 
     const RasterImage image = RasterImage::load(dir / "image.png");
 
-    ASSERT_EQ(image.width, c.spec.width);
-    ASSERT_EQ(image.height, c.spec.height);
-    ASSERT_EQ(image.rgb.size(), std::size_t(c.spec.width * c.spec.height * 3));
+    ASSERT_EQ(image.width, c.picture.width);
+    ASSERT_EQ(image.height, c.picture.height);
+    ASSERT_EQ(image.rgb.size(), std::size_t(c.picture.width * c.picture.height * 3));
     ASSERT_EQ(image.hasAlpha(), c.keepsAlpha);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {

@@ -4,15 +4,14 @@
 
 namespace corvanta::testing {
 
-CaptureStdout::CaptureStdout() : previous_(std::cout.rdbuf(buffer_.rdbuf())) {}
+CaptureStdout::CaptureStdout()
+    : previous_(std::cout.rdbuf(buffer_.rdbuf())) {}
 
-CaptureStdout::~CaptureStdout()
-{
+CaptureStdout::~CaptureStdout() {
     std::cout.rdbuf(previous_);
 }
 
-std::vector<std::string> CaptureStdout::lines() const
-{
+std::vector<std::string> CaptureStdout::lines() const {
     std::vector<std::string> result;
     std::istringstream in(buffer_.str());
     for (std::string line; std::getline(in, line);)

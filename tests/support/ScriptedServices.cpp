@@ -2,8 +2,7 @@
 
 namespace corvanta::testing {
 
-ScriptedServices::ScriptedServices()
-{
+ScriptedServices::ScriptedServices() {
     try {
         previous_ = &systemServices();
     } catch (const std::logic_error&) {
@@ -12,28 +11,23 @@ ScriptedServices::ScriptedServices()
     setSystemServices(this);
 }
 
-ScriptedServices::~ScriptedServices()
-{
+ScriptedServices::~ScriptedServices() {
     setSystemServices(previous_);
 }
 
-void ScriptedServices::showInfo(const std::string& title, const std::string& text)
-{
+void ScriptedServices::showInfo(const std::string& title, const std::string& text) {
     messages.push_back({"info", title, text});
 }
 
-void ScriptedServices::showWarning(const std::string& title, const std::string& text)
-{
+void ScriptedServices::showWarning(const std::string& title, const std::string& text) {
     messages.push_back({"warning", title, text});
 }
 
-void ScriptedServices::showError(const std::string& title, const std::string& text)
-{
+void ScriptedServices::showError(const std::string& title, const std::string& text) {
     messages.push_back({"error", title, text});
 }
 
-bool ScriptedServices::askYesNo(const std::string& title, const std::string& text)
-{
+bool ScriptedServices::askYesNo(const std::string& title, const std::string& text) {
     messages.push_back({"question", title, text});
     if (yesNoAnswers.empty())
         return false;
@@ -43,8 +37,7 @@ bool ScriptedServices::askYesNo(const std::string& title, const std::string& tex
 }
 
 std::optional<std::filesystem::path> ScriptedServices::nextFile(const char* kind,
-                                                                const FileDialogOptions& o)
-{
+                                                                const FileDialogOptions& o) {
     dialogs.push_back({kind, o});
     if (fileAnswers.empty())
         return std::nullopt;
@@ -53,24 +46,20 @@ std::optional<std::filesystem::path> ScriptedServices::nextFile(const char* kind
     return answer;
 }
 
-std::optional<std::filesystem::path> ScriptedServices::askOpenFileName(const FileDialogOptions& o)
-{
+std::optional<std::filesystem::path> ScriptedServices::askOpenFileName(const FileDialogOptions& o) {
     return nextFile("open", o);
 }
 
-std::optional<std::filesystem::path> ScriptedServices::askSaveFileName(const FileDialogOptions& o)
-{
+std::optional<std::filesystem::path> ScriptedServices::askSaveFileName(const FileDialogOptions& o) {
     return nextFile("save", o);
 }
 
-bool ScriptedServices::openWithDefaultApplication(const std::filesystem::path& file)
-{
+bool ScriptedServices::openWithDefaultApplication(const std::filesystem::path& file) {
     openedFiles.push_back(file);
     return openSucceeds;
 }
 
-void ScriptedServices::exitProcess(int status)
-{
+void ScriptedServices::exitProcess(int status) {
     throw ProcessExit{status};
 }
 

@@ -7,8 +7,7 @@
 
 namespace corvanta::testing {
 
-TempDir::TempDir()
-{
+TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};
     std::random_device rd;
     for (;;) {
@@ -21,8 +20,7 @@ TempDir::TempDir()
     }
 }
 
-TempDir::~TempDir()
-{
+TempDir::~TempDir() {
     std::error_code ec;
     // Restore write permission first, so that tests which locked files down still clean up.
     for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);

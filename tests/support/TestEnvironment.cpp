@@ -10,21 +10,18 @@
 namespace corvanta::testing {
 
 namespace {
-TempDir& processFolder()
-{
+TempDir& processFolder() {
     static TempDir folder;
     return folder;
 }
 } // namespace
 
-const std::filesystem::path& testHome()
-{
+const std::filesystem::path& testHome() {
     static const std::filesystem::path home = processFolder() / "home";
     return home;
 }
 
-void prepareTestProcess()
-{
+void prepareTestProcess() {
     std::filesystem::create_directories(testHome());
 #ifdef _WIN32
     _putenv_s("USERPROFILE", testHome().string().c_str());
