@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev
-    libsqlite3-dev libssl-dev libhpdf-dev libzip-dev libpng-dev libjpeg-dev
+    libsqlite3-dev libssl-dev libhpdf-dev libzip-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-noto-color-emoji
     # used by the tests: a PDF reader, an independent Fernet, zip tools, a display
-    poppler-utils python3 python3-cryptography zip unzip xvfb xauth
+    poppler-utils python3 python3-cryptography zip unzip xvfb xauth locales
 )
 
 missing=()
