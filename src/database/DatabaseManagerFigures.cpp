@@ -41,18 +41,23 @@ std::string monthLabel(CalendarMonth m) {
 
 } // namespace
 
+// All four figures in one pass over the documents: the dashboard asks for them on every
+// visit, and each pass reads every document.
 SalesSummary DatabaseManager::get_sales_summary() {
-    const auto scalar = [this](const std::string& sql, const std::vector<Value>& params = {}) {
-        return cursor().execute(sql, params).fetchone()->at(0);
-    };
+    const auto row =
+        cursor()
+            .execute(
+                std::string("SELECT COALESCE(SUM(total_amount), 0), "
+                            "COALESCE(SUM(CASE WHEN date_created = ? THEN total_amount END), 0), "
+                            "COUNT(CASE WHEN ") +
+                    pendingStatuses + " THEN 1 END), COUNT(*) FROM invoices",
+                {isoDate(clock().now())})
+            .fetchone();
     SalesSummary s;
-    s.total_revenue = toReal(scalar("SELECT COALESCE(SUM(total_amount), 0) FROM invoices"));
-    s.today_sales =
-        toReal(scalar("SELECT COALESCE(SUM(total_amount), 0) FROM invoices WHERE date_created = ?",
-                      {isoDate(clock().now())}));
-    s.pending_invoices =
-        toInt(scalar(std::string("SELECT COUNT(*) FROM invoices WHERE ") + pendingStatuses));
-    s.total_invoices = toInt(scalar("SELECT COUNT(*) FROM invoices"));
+    s.total_revenue = toReal(row->at(0));
+    s.today_sales = toReal(row->at(1));
+    s.pending_invoices = toInt(row->at(2));
+    s.total_invoices = toInt(row->at(3));
     return s;
 }
 
