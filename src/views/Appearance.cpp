@@ -81,4 +81,11 @@ QFont arial_font(int pointSize, bool bold) {
     return font;
 }
 
+void fill_window_background(QWidget* window, const QString& color) {
+    QPalette background = window->palette();
+    background.setColor(QPalette::Window, QColor(color));
+    window->setPalette(background);
+    window->setAutoFillBackground(true);
+}
+
 } // namespace corvanta

@@ -37,4 +37,7 @@ ThemeColors theme_colors();
 // Noto Color Emoji draws the emoji of labels such as "📊 Dashboard".
 QFont arial_font(int pointSize, bool bold = false);
 
+// Paints a plain window (a dialog) in one colour, such as `bg_secondary`.
+void fill_window_background(QWidget* window, const QString& color);
+
 } // namespace corvanta

@@ -1,4 +1,5 @@
 #include "views/EntryDialog.h"
+#include "views/Appearance.h"
 
 #include "views/Label.h"
 #include "views/Placement.h"
@@ -13,10 +14,7 @@ EntryDialog::EntryDialog(QWidget* parent, const QString& title,
     setWindowTitle(title);
     setModal(true);
     resize(400, 500);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(colors["bg_secondary"]));
-    setPalette(background);
-    setAutoFillBackground(true);
+    fill_window_background(this, colors["bg_secondary"]);
 
     QVBoxLayout* column = vstack(this);
     column->setAlignment(Qt::AlignTop);

@@ -1,4 +1,5 @@
 #include "views/StatusDialog.h"
+#include "views/Appearance.h"
 
 #include "views/Frame.h"
 #include "views/Label.h"
@@ -26,10 +27,7 @@ StatusDialog::StatusDialog(QWidget* parent)
     setWindowTitle("Change Payment Status");
     setModal(true);
     setFixedSize(350, 250);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(colors["bg_secondary"]));
-    setPalette(background);
-    setAutoFillBackground(true);
+    fill_window_background(this, colors["bg_secondary"]);
 
     QVBoxLayout* column = vstack(this);
     column->setAlignment(Qt::AlignTop);
