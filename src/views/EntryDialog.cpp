@@ -1,6 +1,6 @@
 #include "views/EntryDialog.h"
-#include "views/Appearance.h"
 
+#include "views/Appearance.h"
 #include "views/Label.h"
 #include "views/Placement.h"
 

@@ -1,6 +1,6 @@
 #include "views/StatusDialog.h"
-#include "views/Appearance.h"
 
+#include "views/Appearance.h"
 #include "views/Frame.h"
 #include "views/Label.h"
 #include "views/Placement.h"
