@@ -4,6 +4,7 @@
 // one add with its refill and repaint. Goal: under 100 ms at 10,000.
 
 #include "BenchSupport.h"
+#include "PageBench.h"
 
 #include "database/DatabaseManager.h"
 #include "support/CaptureStdout.h"
@@ -13,9 +14,6 @@
 #include "views/RowList.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QImage>
 
 #include <memory>
 
@@ -39,43 +37,28 @@ void fill(DatabaseManager& db, std::int64_t customers) {
 
 bench::StoreFolders stores(fill);
 
-// What the user sees next: the old rows gone and the page painted.
-void paint(QWidget& page) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QImage picture = page.grab().toImage();
-    benchmark::DoNotOptimize(picture.constBits());
-}
-
 std::int64_t lastCustomerId(DatabaseManager& db) {
     return toInt(db.cursor().execute("SELECT MAX(id) FROM customers").fetchone()->at(0));
 }
 
 struct ShownPage {
-    QWidget host;
+    bench::PageHost host;
     std::unique_ptr<CustomerView> page;
 
     ShownPage() {
-        host.resize(1000, 660);
-        host.show();
         page = std::make_unique<CustomerView>(&host);
         page->resize(host.size());
         page->show();
-        paint(*page);
+        bench::paint(*page);
     }
 };
 
 void BM_CustomersBuildAndPaint(benchmark::State& state) {
     stores.use(state.range(0));
-    QWidget host;
-    host.resize(1000, 660);
-    host.show();
+    bench::PageHost host;
     CaptureStdout quiet; // each page prints its connection line
-    for (auto _ : state) {
-        CustomerView page(&host);
-        page.resize(host.size());
-        page.show();
-        paint(page);
-    }
+    for (auto _ : state)
+        bench::buildAndPaint<CustomerView>(host);
 }
 
 void BM_CustomersDeleteAndRefill(benchmark::State& state) {
@@ -87,7 +70,7 @@ void BM_CustomersDeleteAndRefill(benchmark::State& state) {
     for (auto _ : state) {
         services.yesNoAnswers = {true};
         shown.page->delete_customer(lastCustomerId(db));
-        paint(*shown.page);
+        bench::paint(*shown.page);
 
         state.PauseTiming(); // the count stays as it was
         db.add_customer("Customer", "0700", "customer@example.com", "Nairobi", "P000");
@@ -108,7 +91,7 @@ void BM_CustomersAddAndRefill(benchmark::State& state) {
     DatabaseManager& db = shown.page->db;
     for (auto _ : state) {
         shown.page->add_customer();
-        paint(*shown.page);
+        bench::paint(*shown.page);
 
         state.PauseTiming(); // the count stays as it was
         db.delete_customer(lastCustomerId(db));

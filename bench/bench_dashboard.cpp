@@ -4,6 +4,7 @@
 // well, to show where the time goes.
 
 #include "BenchSupport.h"
+#include "PageBench.h"
 
 #include "common/Clock.h"
 #include "database/DatabaseManager.h"
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QImage>
 
 namespace {
 
@@ -47,17 +47,10 @@ bench::StoreFolders stores(fill);
 
 void BM_DashboardBuildAndPaint(benchmark::State& state) {
     stores.use(state.range(0));
-    QWidget host;
-    host.resize(1000, 660);
-    host.show();
+    bench::PageHost host;
     CaptureStdout quiet; // each page prints its connection line
-    for (auto _ : state) {
-        DashboardView page(&host);
-        page.resize(host.size());
-        page.show();
-        QImage picture = page.grab().toImage();
-        benchmark::DoNotOptimize(picture.constBits());
-    }
+    for (auto _ : state)
+        bench::buildAndPaint<DashboardView>(host);
 }
 
 void BM_SalesSummary(benchmark::State& state) {

@@ -1,0 +1,22 @@
+#include "PageBench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+
+namespace corvanta::bench {
+
+PageHost::PageHost() {
+    resize(1000, 660);
+    show();
+}
+
+void paint(QWidget& page) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QImage picture = page.grab().toImage();
+    benchmark::DoNotOptimize(picture.constBits());
+}
+
+} // namespace corvanta::bench
