@@ -10,8 +10,8 @@
 #include "support/CaptureStdout.h"
 #include "support/ScriptedServices.h"
 #include "views/CustomerView.h"
-#include "views/EntryDialog.h"
-#include "views/RowList.h"
+#include "kit/EntryDialog.h"
+#include "kit/RowList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // for N = 100, 1,000 and 10,000. Goal: under 100 ms at 10,000 rows and under three times
 // the 100-row time.
 
-#include "views/Button.h"
-#include "views/Label.h"
-#include "views/Palette.h"
-#include "views/Placement.h"
-#include "views/RowList.h"
+#include "kit/Button.h"
+#include "kit/Label.h"
+#include "kit/Palette.h"
+#include "kit/Placement.h"
+#include "kit/RowList.h"
 
 #include <benchmark/benchmark.h>
 

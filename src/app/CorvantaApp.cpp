@@ -3,10 +3,10 @@
 #include "app/Sidebar.h"
 #include "app/Startup.h"
 #include "database/DatabaseManager.h"
-#include "views/Appearance.h"
-#include "views/Frame.h"
-#include "views/Label.h"
-#include "views/Placement.h"
+#include "kit/Appearance.h"
+#include "kit/Frame.h"
+#include "kit/Label.h"
+#include "kit/Placement.h"
 
 #include <QCloseEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/PageRegistry.h"
-#include "views/PageHost.h"
+#include "kit/PageHost.h"
 
 #include <QWidget>
 

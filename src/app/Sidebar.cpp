@@ -1,9 +1,9 @@
 #include "app/Sidebar.h"
 
-#include "views/Appearance.h"
-#include "views/Button.h"
-#include "views/Label.h"
-#include "views/Placement.h"
+#include "kit/Appearance.h"
+#include "kit/Button.h"
+#include "kit/Label.h"
+#include "kit/Placement.h"
 
 #include <QPainter>
 

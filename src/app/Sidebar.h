@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/Frame.h"
+#include "kit/Frame.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 #include "app/CorvantaApp.h"
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
-#include "views/Appearance.h"
+#include "kit/Appearance.h"
 
 #include <QApplication>
 #include <QtCharts/QChartView>

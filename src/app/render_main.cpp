@@ -8,9 +8,9 @@
 #include "app/CorvantaApp.h"
 #include "app/Startup.h"
 #include "database/StoreContext.h"
-#include "views/Appearance.h"
-#include "views/EntryDialog.h"
-#include "views/StatusDialog.h"
+#include "kit/Appearance.h"
+#include "kit/EntryDialog.h"
+#include "kit/StatusDialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "views/CustomerView.h"
 
 #include "common/SystemServices.h"
-#include "views/EntryDialog.h"
-#include "views/RowList.h"
+#include "kit/EntryDialog.h"
+#include "kit/RowList.h"
 
 #include <exception>
 

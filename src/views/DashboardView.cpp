@@ -3,10 +3,10 @@
 #include "common/Formatting.h"
 #include "common/SystemServices.h"
 #include "database/DatabaseManager.h"
-#include "views/Button.h"
-#include "views/Label.h"
-#include "views/Placement.h"
-#include "views/ScrollableFrame.h"
+#include "kit/Button.h"
+#include "kit/Label.h"
+#include "kit/Placement.h"
+#include "kit/ScrollableFrame.h"
 
 #include <QFontMetrics>
 

@@ -7,7 +7,7 @@
 //     auto* page = new DashboardView(content_area); // prints its store's connection line
 
 #include "database/Value.h"
-#include "views/Page.h"
+#include "kit/Page.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "common/Formatting.h"
 #include "common/SystemServices.h"
-#include "views/EntryDialog.h"
-#include "views/RowList.h"
+#include "kit/EntryDialog.h"
+#include "kit/RowList.h"
 
 #include <exception>
 

@@ -1,9 +1,9 @@
 #include "views/RecordListPage.h"
 
-#include "views/Button.h"
-#include "views/Label.h"
-#include "views/Placement.h"
-#include "views/RowList.h"
+#include "kit/Button.h"
+#include "kit/Label.h"
+#include "kit/Placement.h"
+#include "kit/RowList.h"
 
 #include <exception>
 #include <iostream>

@@ -14,7 +14,7 @@
 //     }
 
 #include "database/DatabaseManager.h"
-#include "views/Page.h"
+#include "kit/Page.h"
 
 #include <QString>
 #include <QStringList>

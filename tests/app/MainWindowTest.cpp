@@ -3,9 +3,9 @@
 #include "app/CorvantaApp.h"
 #include "app/Sidebar.h"
 #include "support/CaptureStdout.h"
-#include "views/Button.h"
-#include "views/Frame.h"
-#include "views/Label.h"
+#include "kit/Button.h"
+#include "kit/Frame.h"
+#include "kit/Label.h"
 
 #include <gtest/gtest.h>
 

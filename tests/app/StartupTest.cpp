@@ -6,7 +6,7 @@
 #include "database/StoreContext.h"
 #include "support/CaptureStdout.h"
 #include "support/TempDir.h"
-#include "views/Appearance.h"
+#include "kit/Appearance.h"
 
 #include <gtest/gtest.h>
 

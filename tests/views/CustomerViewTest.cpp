@@ -2,7 +2,7 @@
 
 #include "database/Transaction.h"
 #include "views/CustomerView.h"
-#include "views/Palette.h"
+#include "kit/Palette.h"
 
 #include <QScrollBar>
 

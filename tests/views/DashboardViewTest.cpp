@@ -7,10 +7,10 @@
 #include "support/FixedClock.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
-#include "views/Appearance.h"
-#include "views/Button.h"
-#include "views/Label.h"
-#include "views/ScrollableFrame.h"
+#include "kit/Appearance.h"
+#include "kit/Button.h"
+#include "kit/Label.h"
+#include "kit/ScrollableFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "support/CaptureStdout.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
-#include "views/Button.h"
-#include "views/EntryDialog.h"
-#include "views/Label.h"
-#include "views/RowList.h"
+#include "kit/Button.h"
+#include "kit/EntryDialog.h"
+#include "kit/Label.h"
+#include "kit/RowList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PageTestFixture.h"
 
-#include "views/Palette.h"
+#include "kit/Palette.h"
 #include "views/ProductView.h"
 
 #include <optional>

@@ -13,11 +13,11 @@
 //         d.updateButton()->click();
 //     });
 
-#include "views/Button.h"
-#include "views/DialogResponder.h"
-#include "views/Palette.h"
-#include "views/RadioButton.h"
-#include "views/TextVariable.h"
+#include "kit/Button.h"
+#include "kit/DialogResponder.h"
+#include "kit/Palette.h"
+#include "kit/RadioButton.h"
+#include "kit/TextVariable.h"
 
 #include <QDialog>
 

@@ -12,8 +12,8 @@
 // Before the list has been shown it assumes it is as tall as its minimum height (at least
 // 300 px), so that a page just built already holds its first rows.
 
-#include "views/Frame.h"
-#include "views/Placement.h"
+#include "kit/Frame.h"
+#include "kit/Placement.h"
 
 #include <functional>
 #include <map>

@@ -9,8 +9,8 @@
 //     };
 //     ... new Label(this, "📊 Dashboard", arial_font(24, true), colors["text-primary"]);
 
-#include "views/Frame.h"
-#include "views/Palette.h"
+#include "kit/Frame.h"
+#include "kit/Palette.h"
 
 namespace corvanta {
 

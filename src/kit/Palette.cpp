@@ -1,6 +1,6 @@
-#include "views/Palette.h"
+#include "kit/Palette.h"
 
-#include "views/Appearance.h"
+#include "kit/Appearance.h"
 
 #include <stdexcept>
 

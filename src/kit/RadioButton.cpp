@@ -1,6 +1,6 @@
-#include "views/RadioButton.h"
+#include "kit/RadioButton.h"
 
-#include "views/Appearance.h"
+#include "kit/Appearance.h"
 
 #include <QPainter>
 

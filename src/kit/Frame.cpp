@@ -1,4 +1,4 @@
-#include "views/Frame.h"
+#include "kit/Frame.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "views/ScrollableFrame.h"
+#include "kit/ScrollableFrame.h"
 
-#include "views/Placement.h"
+#include "kit/Placement.h"
 
 #include <QScrollArea>
 

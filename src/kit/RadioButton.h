@@ -6,7 +6,7 @@
 //     auto* status = new TextVariable("Unpaid", dialog);
 //     new RadioButton(dialog, "✅ Paid", status, "Paid", colors["accent_green"]);
 
-#include "views/TextVariable.h"
+#include "kit/TextVariable.h"
 
 #include <QAbstractButton>
 

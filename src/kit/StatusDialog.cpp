@@ -1,9 +1,9 @@
-#include "views/StatusDialog.h"
+#include "kit/StatusDialog.h"
 
-#include "views/Appearance.h"
-#include "views/Frame.h"
-#include "views/Label.h"
-#include "views/Placement.h"
+#include "kit/Appearance.h"
+#include "kit/Frame.h"
+#include "kit/Label.h"
+#include "kit/Placement.h"
 
 namespace corvanta {
 

@@ -9,7 +9,7 @@
 // Without a fill the button takes the blue theme's colours and follows the appearance mode;
 // Button::TRANSPARENT gives a button with no fill at all (a cancel button, say).
 
-#include "views/Appearance.h"
+#include "kit/Appearance.h"
 
 #include <QAbstractButton>
 #include <QColor>

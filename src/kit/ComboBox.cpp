@@ -1,6 +1,6 @@
-#include "views/ComboBox.h"
+#include "kit/ComboBox.h"
 
-#include "views/Appearance.h"
+#include "kit/Appearance.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "views/Button.h"
+#include "kit/Button.h"
 
 #include <QPainter>
 

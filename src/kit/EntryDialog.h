@@ -14,10 +14,10 @@
 //         d.saveButton()->click();
 //     });
 
-#include "views/Button.h"
-#include "views/DialogResponder.h"
-#include "views/Entry.h"
-#include "views/Palette.h"
+#include "kit/Button.h"
+#include "kit/DialogResponder.h"
+#include "kit/Entry.h"
+#include "kit/Palette.h"
 
 #include <QDialog>
 

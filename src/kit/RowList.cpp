@@ -1,4 +1,4 @@
-#include "views/RowList.h"
+#include "kit/RowList.h"
 
 #include <QCoreApplication>
 #include <QResizeEvent>

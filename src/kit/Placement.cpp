@@ -1,4 +1,4 @@
-#include "views/Placement.h"
+#include "kit/Placement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "views/Appearance.h"
+#include "kit/Appearance.h"
 
 #include <QApplication>
 #include <QPalette>

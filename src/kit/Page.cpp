@@ -1,9 +1,9 @@
-#include "views/Page.h"
+#include "kit/Page.h"
 
-#include "views/ComboBox.h"
-#include "views/Entry.h"
-#include "views/Label.h"
-#include "views/OptionMenu.h"
+#include "kit/ComboBox.h"
+#include "kit/Entry.h"
+#include "kit/Label.h"
+#include "kit/OptionMenu.h"
 
 namespace corvanta {
 

@@ -1,12 +1,12 @@
-#include "views/Palette.h"
-#include "views/Appearance.h"
-#include "views/Button.h"
-#include "views/ComboBox.h"
-#include "views/Entry.h"
-#include "views/Label.h"
-#include "views/OptionMenu.h"
-#include "views/Page.h"
-#include "views/Placement.h"
+#include "kit/Palette.h"
+#include "kit/Appearance.h"
+#include "kit/Button.h"
+#include "kit/ComboBox.h"
+#include "kit/Entry.h"
+#include "kit/Label.h"
+#include "kit/OptionMenu.h"
+#include "kit/Page.h"
+#include "kit/Placement.h"
 
 #include <gtest/gtest.h>
 

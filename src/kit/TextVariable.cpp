@@ -1,4 +1,4 @@
-#include "views/TextVariable.h"
+#include "kit/TextVariable.h"
 
 namespace corvanta {
 

@@ -9,8 +9,8 @@
 //     menu->setColors(colors["accent_blue"], fixed_colors::BUTTON_TEXT);
 //     menu->setButtonHoverColor(fixed_colors::MENU_HOVER);
 
-#include "views/Button.h"
-#include "views/TextVariable.h"
+#include "kit/Button.h"
+#include "kit/TextVariable.h"
 
 #include <QStringList>
 

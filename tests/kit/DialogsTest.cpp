@@ -1,7 +1,7 @@
-#include "views/EntryDialog.h"
-#include "views/Palette.h"
-#include "views/Placement.h"
-#include "views/StatusDialog.h"
+#include "kit/EntryDialog.h"
+#include "kit/Palette.h"
+#include "kit/Placement.h"
+#include "kit/StatusDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/Label.h"
+#include "kit/Label.h"
 
 namespace corvanta {
 

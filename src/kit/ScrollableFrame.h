@@ -9,7 +9,7 @@
 //     place(list->bodyLayout(), row, Pad::xy(0, 2));
 //     list->clear(); // before a refill
 
-#include "views/Frame.h"
+#include "kit/Frame.h"
 
 class QScrollArea;
 class QVBoxLayout;

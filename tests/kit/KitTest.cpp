@@ -1,10 +1,10 @@
-#include "views/ComboBox.h"
-#include "views/Entry.h"
-#include "views/Label.h"
-#include "views/OptionMenu.h"
-#include "views/Placement.h"
-#include "views/RowList.h"
-#include "views/ScrollableFrame.h"
+#include "kit/ComboBox.h"
+#include "kit/Entry.h"
+#include "kit/Label.h"
+#include "kit/OptionMenu.h"
+#include "kit/Placement.h"
+#include "kit/RowList.h"
+#include "kit/ScrollableFrame.h"
 
 #include <gtest/gtest.h>
 

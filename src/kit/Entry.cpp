@@ -1,6 +1,6 @@
-#include "views/Entry.h"
+#include "kit/Entry.h"
 
-#include "views/Appearance.h"
+#include "kit/Appearance.h"
 
 namespace corvanta {
 

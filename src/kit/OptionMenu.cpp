@@ -1,4 +1,4 @@
-#include "views/OptionMenu.h"
+#include "kit/OptionMenu.h"
 
 #include <QMenu>
 #include <QPainter>

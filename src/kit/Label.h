@@ -7,7 +7,7 @@
 //     auto* cell = new Label(row, name, arial_font(10), colors["text-primary"]);
 //     cell->setFixedWidth(150);
 
-#include "views/Appearance.h"
+#include "kit/Appearance.h"
 
 #include <QLabel>
 

@@ -1,8 +1,8 @@
-#include "views/EntryDialog.h"
+#include "kit/EntryDialog.h"
 
-#include "views/Appearance.h"
-#include "views/Label.h"
-#include "views/Placement.h"
+#include "kit/Appearance.h"
+#include "kit/Label.h"
+#include "kit/Placement.h"
 
 namespace corvanta {
 
