@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "database/PrintedDocument.h"
 #include "database/SqliteConnection.h"
 #include "database/Value.h"
 
@@ -119,6 +120,11 @@ public:
     PaymentStatusBreakdown get_payment_status_breakdown();
     std::vector<TopCustomer> get_top_customers(int limit = 5);
     OutstandingSummary get_outstanding_summary();
+
+    // Printing: the branding settings, and those with one document, its customer and its
+    // items read in one read transaction
+    PrintingSettings get_printing_settings();
+    DocumentPrintout get_printed_document(std::int64_t document_id);
 
     // Settings
     void save_setting(const std::string& key, const std::string& value);

@@ -3,23 +3,24 @@
 #include "pdf/BrandingImages.h"
 #include "pdf/ImageCache.h"
 #include "pdf/PdfCanvas.h"
-#include "pdf/PrintedDocument.h"
 #include "pdf/RasterImage.h"
 
 #include "common/TemporaryFile.h"
 #include "database/DatabaseManager.h"
 #include "database/Fernet.h"
+#include "database/PrintedDocument.h"
 
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace corvanta {
 
 namespace {
 
-std::string settingOr(DatabaseManager& db, const std::string& key, const std::string& fallback) {
-    const std::optional<std::string> value = db.get_setting(key);
-    return value && !value->empty() ? *value : fallback;
+// Every reader of a setting treats an empty value like a missing one.
+std::string orDefault(const std::string& value, const char* fallback) {
+    return value.empty() ? fallback : value;
 }
 
 // Only a path naming something that exists is drawn; anything else means "no image".
@@ -39,14 +40,6 @@ std::shared_ptr<const PreparedImage> loadIfReadable(const std::string& path) {
     }
 }
 
-PrintedDocument::Customer toCustomer(const Row& row) {
-    return {toText(row[0]), toText(row[1]), toText(row[2]), toText(row[3]), toText(row[4])};
-}
-
-PrintedDocument::Item toItem(const Row& row) {
-    return {toText(row[0]), row[1], toReal(row[2]), toReal(row[3])};
-}
-
 } // namespace
 
 PDFGenerator::PDFGenerator(DatabaseManager& db_manager)
@@ -55,14 +48,18 @@ PDFGenerator::PDFGenerator(DatabaseManager& db_manager)
 }
 
 void PDFGenerator::load_branding() {
-    company_name = settingOr(db, "company_name", "Corvanta Business");
-    company_address = settingOr(db, "company_address", "");
-    company_phone = settingOr(db, "company_phone", "");
-    company_email = settingOr(db, "company_email", "");
-    currency = settingOr(db, "currency", "$");
-    logo_path = settingOr(db, "logo_path", "");
-    stamp_path = settingOr(db, "stamp_path", "");
-    signature_path = settingOr(db, "signature_path", "");
+    apply_branding(db.get_printing_settings());
+}
+
+void PDFGenerator::apply_branding(const PrintingSettings& settings) {
+    company_name = orDefault(settings.company_name, "Corvanta Business");
+    company_address = settings.company_address;
+    company_phone = settings.company_phone;
+    company_email = settings.company_email;
+    currency = orDefault(settings.currency, "$");
+    logo_path = settings.logo_path;
+    stamp_path = settings.stamp_path;
+    signature_path = settings.signature_path;
 }
 
 ImageSize PDFGenerator::get_image_dimensions(const std::filesystem::path& image_path,
@@ -76,52 +73,16 @@ ImageSize PDFGenerator::get_image_dimensions(const std::filesystem::path& image_
 }
 
 PrintedDocument PDFGenerator::read_document(std::int64_t document_id) {
-    SqliteCursor& cursor = db.cursor();
-    const std::vector<Value> id = {document_id};
-    const std::optional<Row> header =
-        cursor
-            .execute("SELECT document_type, invoice_number, date_created, status "
-                     "FROM invoices WHERE id = ?",
-                     id)
-            .fetchone();
-    const std::optional<Row> customer =
-        cursor
-            .execute("SELECT c.name, c.address, c.phone, c.email, c.tax_pin "
-                     "FROM invoices i JOIN customers c ON i.customer_id = c.id WHERE i.id = ?",
-                     id)
-            .fetchone();
-    const std::vector<Row> items =
-        cursor
-            .execute("SELECT product_name, quantity, unit_price, total_price "
-                     "FROM invoice_items WHERE invoice_id = ? ORDER BY id",
-                     id)
-            .fetchall();
-    const std::optional<Row> totals =
-        cursor
-            .execute("SELECT subtotal, tax_rate, tax_amount, discount, total_amount "
-                     "FROM invoices WHERE id = ?",
-                     id)
-            .fetchone();
-
-    if (!header || !totals)
+    DocumentPrintout printout = db.get_printed_document(document_id);
+    apply_branding(printout.settings);
+    if (!printout.document)
         throw std::runtime_error("Document " + std::to_string(document_id) + " not found");
-    PrintedDocument doc;
-    doc.document_type = toText((*header)[0]);
-    doc.invoice_number = toText((*header)[1]);
-    doc.date_created = toText((*header)[2]);
-    doc.status = toText((*header)[3]);
-    if (!customer)
+    PrintedDocument& doc = *printout.document;
+    if (!doc.customer)
         throw std::runtime_error("Customer for document " + doc.invoice_number + " not found");
-    doc.customer = toCustomer(*customer);
-    doc.customer.tax_pin = decrypt_pin(doc.customer.tax_pin);
-    for (const Row& row : items)
-        doc.items.push_back(toItem(row));
-    doc.subtotal = toReal((*totals)[0]);
-    doc.tax_rate = toReal((*totals)[1]);
-    doc.tax_amount = toReal((*totals)[2]);
-    doc.discount = toReal((*totals)[3]);
-    doc.total_amount = toReal((*totals)[4]);
-    return doc;
+    // From here on the PIN is the plain text the page shows.
+    doc.customer->tax_pin = decrypt_pin(doc.customer->tax_pin);
+    return std::move(doc);
 }
 
 std::string PDFGenerator::decrypt_pin(const std::string& stored) const {
@@ -152,7 +113,7 @@ BrandingImages PDFGenerator::load_images() const {
 std::filesystem::path
 PDFGenerator::generate_document_pdf(std::int64_t document_id,
                                     const std::filesystem::path& output_path) {
-    load_branding();
+    // The branding and the document come from one read of the store.
     const PrintedDocument doc = read_document(document_id);
     const BrandingImages images = load_images();
 

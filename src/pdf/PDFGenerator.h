@@ -12,6 +12,7 @@ struct BrandingImages;
 class DatabaseManager;
 class PdfCanvas;
 struct PrintedDocument;
+struct PrintingSettings;
 
 // Lays out one stored document (invoice, receipt, quotation or delivery note) as a branded
 // A4 PDF. The branding comes from the settings, read afresh for every document. A table too
@@ -50,6 +51,8 @@ public:
 
 private:
     // Reading (PDFGenerator.cpp)
+    void apply_branding(const PrintingSettings& settings);
+    // The document with the branding as it stands now; the PIN decrypted.
     PrintedDocument read_document(std::int64_t document_id);
     std::string decrypt_pin(const std::string& stored) const;
     BrandingImages load_images() const;

@@ -4,11 +4,11 @@
 
 #include "pdf/BrandingImages.h"
 #include "pdf/PdfCanvas.h"
-#include "pdf/PrintedDocument.h"
 #include "pdf/TablePagination.h"
 
 #include "common/Clock.h"
 #include "common/Formatting.h"
+#include "database/PrintedDocument.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -156,7 +156,7 @@ double PDFGenerator::draw_branding_header(PdfCanvas& canvas, const BrandingImage
 
 void PDFGenerator::draw_customer_block(PdfCanvas& canvas, const PrintedDocument& doc,
                                        double y_start) const {
-    const PrintedDocument::Customer& customer = doc.customer;
+    const PrintedDocument::Customer& customer = *doc.customer;
     canvas.drawText("Bill To:", kLeft, y_start, PdfFont::HelveticaBold, 10, kBrandBlue);
     canvas.drawText(customer.name, kLeft, y_start - 22, PdfFont::HelveticaBold, 9, kBlack);
     double y_cust = y_start - 40;
