@@ -10,6 +10,8 @@
 #include "common/Formatting.h"
 #include "database/PrintedDocument.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -75,15 +77,24 @@ std::string upperAscii(std::string text) {
     return text;
 }
 
-// Whole quantities print without decimals (3), others in their shortest form (2.5).
+// Whole quantities print in full without decimals (3, 10000000000000000), others in their
+// shortest form (2.5).
 std::string quantityText(const Value& quantity) {
-    if (std::holds_alternative<std::string>(quantity) || isNull(quantity))
+    if (const auto* whole = std::get_if<std::int64_t>(&quantity))
+        return std::to_string(*whole);
+    if (!std::holds_alternative<double>(quantity))
         return toText(quantity);
-    const double value = toReal(quantity);
-    const bool whole = std::isfinite(value) && std::trunc(value) == value;
-    if (whole && std::fabs(value) < 1e15)
-        return std::to_string(static_cast<long long>(value));
-    return shortestDecimal(value);
+    const double value = std::get<double>(quantity);
+    if (!std::isfinite(value) || std::trunc(value) != value)
+        return shortestDecimal(value);
+    if (value == 0)
+        return "0"; // not "-0"
+    // The largest double has 309 digits.
+    std::array<char, 320> digits;
+    const auto end =
+        std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed)
+            .ptr;
+    return std::string(digits.data(), end);
 }
 
 Rgb statusColour(const std::string& status) {

@@ -245,14 +245,20 @@ TEST_F(PdfLayout, DiscountLineMovesTheGrandTotalDownFifteenPoints) {
 TEST_F(PdfLayout, NumbersPrintAsStored) {
     setting("currency", "$");
     const std::int64_t id =
-        store.addDocument(customerWithEverything(),
-                          {{{"Bulk", 1234, 1000, 1234000}, {"Half", 0.5, 1, 0.5}}, 7.5, 1400000});
+        store.addDocument(customerWithEverything(), {{{"Bulk", 1234, 1000, 1234000},
+                                                      {"Half", 0.5, 1, 0.5},
+                                                      {"Huge", 1e16, 0, 0},
+                                                      {"Vast", 1e20, 0, 0},
+                                                      {"Negative", -3, 0, 0}},
+                                                     7.5,
+                                                     1400000});
 
     const PdfInspector pdf = print(id);
 
     for (const char* text :
-         {"1234", "0.5", "$1,000.00", "$1,234,000.00", "Subtotal: $1,234,000.50",
-          "Tax (7.5%): $92,550.04", "Discount: -$1,400,000.00", "Grand Total: $-73,449.46"})
+         {"1234", "0.5", "10000000000000000", "100000000000000000000", "-3", "$1,000.00",
+          "$1,234,000.00", "Subtotal: $1,234,000.50", "Tax (7.5%): $92,550.04",
+          "Discount: -$1,400,000.00", "Grand Total: $-73,449.46"})
         EXPECT_TRUE(pdf.contains(text)) << text;
 }
 
