@@ -53,16 +53,12 @@ PrintingSettings DatabaseManager::get_printing_settings() {
         {"stamp_path", &settings.stamp_path},
         {"signature_path", &settings.signature_path},
     }};
-    std::vector<Value> keys;
-    for (const auto& [key, field] : fields)
-        keys.emplace_back(std::string(key));
-    const std::vector<Row> rows =
-        cursor()
-            .execute("SELECT key, value FROM settings WHERE key IN (?, ?, ?, ?, ?, ?, ?, ?)", keys)
-            .fetchall();
-    for (const Row& row : rows) {
-        for (const auto& [key, field] : fields) {
-            if (toText(row.at(0)) == key)
+    // The settings table holds a few rows; reading them all and picking costs the engine
+    // less than finding eight keys.
+    for (const Row& row : cursor().execute("SELECT key, value FROM settings").fetchall()) {
+        const std::string key = toText(row.at(0));
+        for (const auto& [name, field] : fields) {
+            if (key == name)
                 *field = toText(row.at(1));
         }
     }
