@@ -97,6 +97,33 @@ std::string pdfStringLiteral(std::string_view text) {
     return out + ") Tj";
 }
 
+// Readers rebuild a broken cross-reference table silently, so the tests check it themselves:
+// every entry in use must point at the start of its object.
+void expectExactCrossReferences(const std::string& file) {
+    std::smatch start;
+    if (!std::regex_search(file, start, std::regex(R"(startxref\s+(\d+)\s+%%EOF\s*$)"))) {
+        ADD_FAILURE() << "no startxref";
+        return;
+    }
+    std::size_t at = std::stoul(start[1]);
+    std::smatch header;
+    const std::string tail = file.substr(at, 64);
+    if (!std::regex_search(tail, header, std::regex(R"(^xref\s+0 (\d+)\s+)"))) {
+        ADD_FAILURE() << "no cross-reference table at " << at;
+        return;
+    }
+    const int count = std::stoi(header[1]);
+    at += header.length(0);
+    for (int number = 0; number < count; ++number, at += 20) {
+        const std::string entry = file.substr(at, 20);
+        if (entry[17] != 'n')
+            continue;
+        const std::string head = std::to_string(number) + " 0 obj";
+        EXPECT_EQ(file.compare(std::stoul(entry.substr(0, 10)), head.size(), head), 0)
+            << "object " << number;
+    }
+}
+
 } // namespace
 
 std::string runCommand(const std::string& command) {
@@ -116,6 +143,7 @@ std::string runCommand(const std::string& command) {
 PdfInspector::PdfInspector(const std::filesystem::path& pdf)
     : pdf_(pdf)
     , bytes_(readAll(pdf)) {
+    expectExactCrossReferences(bytes_);
     const std::string info = runCommand("pdfinfo " + quoted(pdf));
     std::smatch pages;
     if (std::regex_search(info, pages, std::regex(R"(Pages:\s+(\d+))")))
