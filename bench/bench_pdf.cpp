@@ -1,6 +1,11 @@
 // A user clicks "PDF" and waits: one document should take a few milliseconds. The branding
 // pictures are prepared on the first document and reused from then on; the "FirstDocument"
 // runs empty the cache before every document to show what that first one costs.
+//
+// The documents are written into a memory-backed folder where the system has one (/dev/shm),
+// so that the figures show the writer's own work: creating and renaming a file on a disk
+// costs the file system's journal anything from a tenth of a millisecond to several, with
+// no regard to what the file holds. The "ToDisk" run shows that cost.
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "pdf/ImageCache.h"
@@ -11,12 +16,21 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
 
 namespace {
 
@@ -27,31 +41,113 @@ using corvanta::testing::CaptureStdout;
 using corvanta::testing::TempDir;
 
 // A branding picture of typical size: an opaque logo, or a ring with transparency around it
-// as scanned stamps and signatures are.
+// as scanned stamps and signatures are. Written row by row, so that a 10000 x 10000 logo
+// needs no 400 MB buffer.
 std::string writePng(const std::filesystem::path& file, int width, int height, bool transparent) {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.string().c_str(), "wb"), std::fclose);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (!out || !png || !info || setjmp(png_jmpbuf(png)))
+        throw std::runtime_error("cannot write " + file.string());
+    png_init_io(png, out.get());
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+            std::uint8_t* p = &row[static_cast<std::size_t>(x) * 4];
             const double d = std::hypot(x - width / 2.0, y - height / 2.0) / (height / 2.0);
             p[0] = static_cast<std::uint8_t>(x * 255 / width);
             p[1] = static_cast<std::uint8_t>(y * 255 / height);
             p[2] = 160;
             p[3] = !transparent || (d > 0.7 && d < 0.95) ? 255 : 0;
         }
+        png_write_row(png, row.data());
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, file.string().c_str(), 0, pixels.data(), 0, nullptr))
-        throw std::runtime_error(image.message);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     return file.string();
 }
 
+// A phone photo: 4000 x 3000 of smooth shading, hard edges and sensor noise, which at
+// quality 90 gives a file of about 3.3 MB, as a 12-megapixel phone camera writes.
+std::string writePhoto(const std::filesystem::path& file) {
+    constexpr int kWidth = 4000;
+    constexpr int kHeight = 3000;
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.string().c_str(), "wb"), std::fclose);
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+    jpeg_stdio_dest(&cinfo, out.get());
+    cinfo.image_width = kWidth;
+    cinfo.image_height = kHeight;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<double> noise(-12, 12);
+    std::vector<JSAMPLE> row(kWidth * 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = static_cast<int>(cinfo.next_scanline);
+        for (int x = 0; x < kWidth; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const double shade = 128 + 60 * std::sin(x * 0.003 * (c + 1) + y * 0.002) +
+                                     40 * std::cos(y * 0.011 + c) * std::sin(x * y * 7e-7);
+                const double edge = (x / 250 + y / 250) % 2 ? 25 : -25;
+                const double value = shade + edge + noise(random);
+                row[x * 3 + c] = static_cast<JSAMPLE>(std::clamp(value, 0.0, 255.0));
+            }
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return file.string();
+}
+
+// A folder in memory-backed storage where there is one, else on the disk.
+class OutputFolder {
+public:
+    OutputFolder() {
+        std::error_code ec;
+        const std::filesystem::path memory = "/dev/shm";
+        if (!std::filesystem::is_directory(memory, ec))
+            return;
+        path_ = memory / ("corvanta-bench-" + std::to_string(std::random_device{}()));
+        if (!std::filesystem::create_directory(path_, ec))
+            path_.clear();
+    }
+    ~OutputFolder() {
+        std::error_code ec;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ec);
+    }
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+
+    std::filesystem::path file(const std::string& name) const {
+        return (path_.empty() ? disk_.path() : path_) / name;
+    }
+
+private:
+    TempDir disk_;
+    std::filesystem::path path_;
+};
+
+enum class Branding { None, SmallPictures, PhotoEverywhere, HugePngLogo };
+
 struct Store {
     TempDir dir;
+    OutputFolder output;
     std::unique_ptr<DatabaseManager> db;
     std::int64_t customer = 0;
 
@@ -69,11 +165,40 @@ struct Store {
             db->cursor().execute("SELECT max(id) FROM customers").fetchone()->at(0));
     }
 
-    void useImages(bool on) {
-        db->save_setting("logo_path", on ? writePng(dir / "logo.png", 600, 240, false) : "");
-        db->save_setting("signature_path",
-                         on ? writePng(dir / "signature.png", 500, 200, true) : "");
-        db->save_setting("stamp_path", on ? writePng(dir / "stamp.png", 400, 400, true) : "");
+    // The files are made on first use and kept for the run.
+    const std::string& picture(const std::string& name) {
+        std::string& path = pictures[name];
+        if (path.empty()) {
+            if (name == "logo")
+                path = writePng(dir / "logo.png", 600, 240, false);
+            else if (name == "signature")
+                path = writePng(dir / "signature.png", 500, 200, true);
+            else if (name == "stamp")
+                path = writePng(dir / "stamp.png", 400, 400, true);
+            else if (name == "photo")
+                path = writePhoto(dir / "photo.jpg");
+            else
+                path = writePng(dir / "huge.png", 10000, 10000, false);
+        }
+        return path;
+    }
+
+    void useBranding(Branding branding) {
+        const auto set = [&](const char* logo, const char* signature, const char* stamp) {
+            db->save_setting("logo_path", logo ? picture(logo) : "");
+            db->save_setting("signature_path", signature ? picture(signature) : "");
+            db->save_setting("stamp_path", stamp ? picture(stamp) : "");
+        };
+        switch (branding) {
+        case Branding::None:
+            return set(nullptr, nullptr, nullptr);
+        case Branding::SmallPictures:
+            return set("logo", "signature", "stamp");
+        case Branding::PhotoEverywhere:
+            return set("photo", "photo", "photo");
+        case Branding::HugePngLogo:
+            return set("huge", nullptr, nullptr);
+        }
     }
 
     std::int64_t invoice(int items) {
@@ -87,6 +212,8 @@ struct Store {
                 .fetchone()
                 ->at(0));
     }
+
+    std::map<std::string, std::string> pictures;
 };
 
 Store& store() {
@@ -95,47 +222,67 @@ Store& store() {
 }
 
 enum class Cache { Warm, Cold };
+enum class Output { Memory, Disk };
 
-void writeInvoice(benchmark::State& state, int items, bool images, Cache cache = Cache::Warm) {
+void writeInvoice(benchmark::State& state, int items, Branding branding, Cache cache = Cache::Warm,
+                  Output output = Output::Memory) {
     Store& s = store();
-    s.useImages(images);
+    s.useBranding(branding);
     const std::int64_t id = s.invoice(items);
     PDFGenerator generator(*s.db);
-    const std::filesystem::path output = s.dir / "invoice.pdf";
+    const std::filesystem::path file =
+        output == Output::Memory ? s.output.file("invoice.pdf") : s.dir / "invoice.pdf";
     for (auto _ : state) {
         if (cache == Cache::Cold)
             corvanta::ImageCache::shared().clear();
-        benchmark::DoNotOptimize(generator.generate_document_pdf(id, output));
+        benchmark::DoNotOptimize(generator.generate_document_pdf(id, file));
     }
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(output));
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
 }
 
-void BM_TenItemsWithLogoSignatureAndStamp(benchmark::State& state) {
-    writeInvoice(state, 10, true);
-}
-void BM_FiftyItemsWithLogoSignatureAndStamp(benchmark::State& state) {
-    writeInvoice(state, 50, true);
-}
-void BM_TenItemsWithLogoSignatureAndStampFirstDocument(benchmark::State& state) {
-    writeInvoice(state, 10, true, Cache::Cold);
-}
-void BM_FiftyItemsWithLogoSignatureAndStampFirstDocument(benchmark::State& state) {
-    writeInvoice(state, 50, true, Cache::Cold);
-}
-// The same two without images, to show what the pictures still cost.
 void BM_TenItemsWithoutImages(benchmark::State& state) {
-    writeInvoice(state, 10, false);
+    writeInvoice(state, 10, Branding::None);
+}
+void BM_TenItemsWithoutImagesToDisk(benchmark::State& state) {
+    writeInvoice(state, 10, Branding::None, Cache::Warm, Output::Disk);
 }
 void BM_FiftyItemsWithoutImages(benchmark::State& state) {
-    writeInvoice(state, 50, false);
+    writeInvoice(state, 50, Branding::None);
+}
+void BM_TenItemsWithLogoSignatureAndStamp(benchmark::State& state) {
+    writeInvoice(state, 10, Branding::SmallPictures);
+}
+void BM_TenItemsWithLogoSignatureAndStampFirstDocument(benchmark::State& state) {
+    writeInvoice(state, 10, Branding::SmallPictures, Cache::Cold);
+}
+void BM_FiftyItemsWithLogoSignatureAndStamp(benchmark::State& state) {
+    writeInvoice(state, 50, Branding::SmallPictures);
+}
+// A 4000 x 3000 phone photo chosen as logo, signature and stamp.
+void BM_TenItemsWithPhotoInAllThreeSlots(benchmark::State& state) {
+    writeInvoice(state, 10, Branding::PhotoEverywhere);
+}
+void BM_TenItemsWithPhotoInAllThreeSlotsFirstDocument(benchmark::State& state) {
+    writeInvoice(state, 10, Branding::PhotoEverywhere, Cache::Cold);
+}
+// A 10000 x 10000 PNG logo.
+void BM_TenItemsWithHugePngLogo(benchmark::State& state) {
+    writeInvoice(state, 10, Branding::HugePngLogo);
+}
+void BM_TenItemsWithHugePngLogoFirstDocument(benchmark::State& state) {
+    writeInvoice(state, 10, Branding::HugePngLogo, Cache::Cold);
 }
 
-BENCHMARK(BM_TenItemsWithLogoSignatureAndStamp)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FiftyItemsWithLogoSignatureAndStamp)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TenItemsWithLogoSignatureAndStampFirstDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FiftyItemsWithLogoSignatureAndStampFirstDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenItemsWithoutImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenItemsWithoutImagesToDisk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiftyItemsWithoutImages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenItemsWithLogoSignatureAndStamp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenItemsWithLogoSignatureAndStampFirstDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiftyItemsWithLogoSignatureAndStamp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenItemsWithPhotoInAllThreeSlots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenItemsWithPhotoInAllThreeSlotsFirstDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenItemsWithHugePngLogo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenItemsWithHugePngLogoFirstDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
