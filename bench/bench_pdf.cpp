@@ -232,6 +232,9 @@ void writeInvoice(benchmark::State& state, int items, Branding branding, Cache c
     PDFGenerator generator(*s.db);
     const std::filesystem::path file =
         output == Output::Memory ? s.output.file("invoice.pdf") : s.dir / "invoice.pdf";
+    // A warm run measures the documents after the first.
+    if (cache == Cache::Warm)
+        generator.generate_document_pdf(id, file);
     for (auto _ : state) {
         if (cache == Cache::Cold)
             corvanta::ImageCache::shared().clear();

@@ -11,22 +11,28 @@ ImageCache& ImageCache::shared() {
     return cache;
 }
 
-std::shared_ptr<const PreparedImage> ImageCache::load(const std::filesystem::path& file) {
-    std::vector<std::uint8_t> bytes = RasterImage::readFile(file);
-    if (std::shared_ptr<const PreparedImage> cached = find(bytes))
+std::shared_ptr<const PreparedImage> ImageCache::prepared(std::vector<std::uint8_t> file,
+                                                          const std::filesystem::path& name,
+                                                          std::vector<ImageSize> boxes) {
+    if (std::shared_ptr<const PreparedImage> cached = find(file, boxes))
         return cached;
     // Prepared outside the lock: it is the slow part, and a second thread preparing the same
     // picture meanwhile only costs time.
-    auto image = std::make_shared<const PreparedImage>(
-        PreparedImage::from(RasterImage::decode(bytes, file)));
-    insert({std::move(bytes), image});
+    auto image = std::make_shared<const PreparedImage>(PreparedImage::prepare(file, name, boxes));
+    insert({std::move(file), std::move(boxes), image});
     return image;
 }
 
-std::shared_ptr<const PreparedImage> ImageCache::find(const std::vector<std::uint8_t>& file) {
+std::shared_ptr<const PreparedImage> ImageCache::load(const std::filesystem::path& file,
+                                                      std::vector<ImageSize> boxes) {
+    return prepared(RasterImage::readFile(file), file, std::move(boxes));
+}
+
+std::shared_ptr<const PreparedImage> ImageCache::find(const std::vector<std::uint8_t>& file,
+                                                      const std::vector<ImageSize>& boxes) {
     const std::lock_guard lock(mutex_);
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->file == file) {
+        if (it->boxes == boxes && it->file == file) {
             entries_.splice(entries_.begin(), entries_, it);
             return it->image;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pdf/ImageSize.h"
 #include "pdf/PreparedImage.h"
 
 #include <cstddef>
@@ -13,21 +14,28 @@
 namespace corvanta {
 
 // The branding pictures of recent documents, prepared once and shared by every PDF of the
-// process. A picture is found again by the file's whole content, read afresh each time:
-// reading a file is cheap next to decoding and compressing it, and a file replaced at the
-// same path (even within the file system's timestamp resolution) is never mistaken for the
-// old one. Least recently used pictures go first once the cache holds too many or too much.
+// process. A picture is found again by the file's whole content, read afresh each time, and
+// the boxes it is drawn into: reading a file is cheap next to decoding and compressing it,
+// and a file replaced at the same path (even within the file system's timestamp resolution)
+// is never mistaken for the old one. Least recently used pictures go first once the cache
+// holds too many or too much.
 class ImageCache {
 public:
     static constexpr std::size_t kMaxEntries = 8;
-    static constexpr std::size_t kMaxBytes = 32u << 20;
+    static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
 
     // The one cache the PDF writer uses.
     static ImageCache& shared();
 
-    // The file's picture, prepared now or taken from the cache. Throws ImageError when the
-    // file cannot be read, decoded or compressed; failures are not remembered.
-    std::shared_ptr<const PreparedImage> load(const std::filesystem::path& file);
+    // The picture of a file's bytes prepared for the boxes (PreparedImage::prepare), prepared
+    // now or taken from the cache. The name only goes into messages. Throws what prepare
+    // throws; failures are not remembered.
+    std::shared_ptr<const PreparedImage> prepared(std::vector<std::uint8_t> file,
+                                                  const std::filesystem::path& name,
+                                                  std::vector<ImageSize> boxes);
+    // The same for a file read now. Throws ImageError when it cannot be read.
+    std::shared_ptr<const PreparedImage> load(const std::filesystem::path& file,
+                                              std::vector<ImageSize> boxes);
 
     std::size_t size() const;
     void clear();
@@ -35,12 +43,14 @@ public:
 private:
     struct Entry {
         std::vector<std::uint8_t> file;
+        std::vector<ImageSize> boxes;
         std::shared_ptr<const PreparedImage> image;
 
         std::size_t byteSize() const { return file.size() + image->byteSize(); }
     };
 
-    std::shared_ptr<const PreparedImage> find(const std::vector<std::uint8_t>& file);
+    std::shared_ptr<const PreparedImage> find(const std::vector<std::uint8_t>& file,
+                                              const std::vector<ImageSize>& boxes);
     void insert(Entry entry);
 
     mutable std::mutex mutex_;

@@ -1,8 +1,12 @@
 #include "pdf/JpegDecoder.h"
 
+#include "pdf/AreaDownscaler.h"
+#include "pdf/ImageOrientation.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 // jpeglib.h needs FILE and size_t declared before it.
@@ -12,8 +16,13 @@ namespace corvanta {
 
 namespace {
 
+constexpr int kExifMarker = JPEG_APP0 + 1;
+constexpr unsigned kMaxMarkerLength = 0xFFFF;
+// libjpeg scales by scale_num / 8.
+constexpr unsigned kScaleDenominator = 8;
+
 // libjpeg reports fatal errors through error_exit, which must not return; it jumps back
-// into JpegReader::decode. Only C frames lie between, so no destructor is skipped.
+// into the JpegReader operation that called libjpeg. Only C frames lie between.
 struct JpegErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
@@ -62,10 +71,12 @@ J_COLOR_SPACE outputSpaceFor(J_COLOR_SPACE stored) {
     }
 }
 
-// Owns the decompressor and everything that must outlive a longjmp out of libjpeg.
+// Owns the decompressor and everything that must outlive a longjmp out of libjpeg. Each
+// public operation reads the file from its start.
 class JpegReader {
 public:
-    JpegReader() {
+    explicit JpegReader(std::span<const std::uint8_t> bytes)
+        : bytes_(bytes) {
         cinfo_.err = jpeg_std_error(&errors_.base);
         errors_.base.error_exit = onFatalError;
         errors_.base.output_message = ignoreMessage;
@@ -75,15 +86,23 @@ public:
     JpegReader& operator=(const JpegReader&) = delete;
 
     // False, with message() set, when libjpeg gave up.
-    bool decode(std::span<const std::uint8_t> bytes, RasterImage& out) {
+    bool readHeader(JpegHeader& header) {
         if (setjmp(errors_.jump))
             return false;
-        jpeg_create_decompress(&cinfo_);
-        jpeg_mem_src(&cinfo_, bytes.data(), static_cast<unsigned long>(bytes.size()));
-        jpeg_read_header(&cinfo_, TRUE);
+        start();
+        header = describe();
+        return true;
+    }
+
+    bool decode(int width, int height, RasterImage& out) {
+        if (setjmp(errors_.jump))
+            return false;
+        start();
+        describe();
         cinfo_.out_color_space = outputSpaceFor(cinfo_.jpeg_color_space);
+        chooseScale(width, height);
         jpeg_start_decompress(&cinfo_);
-        readPixels(out);
+        readPixels(width, height, out);
         jpeg_finish_decompress(&cinfo_);
         return true;
     }
@@ -91,34 +110,99 @@ public:
     const char* message() const { return errors_.message; }
 
 private:
-    void readPixels(RasterImage& out) {
-        const int width = static_cast<int>(cinfo_.output_width);
+    void start() {
+        jpeg_create_decompress(&cinfo_);
+        jpeg_mem_src(&cinfo_, bytes_.data(), static_cast<unsigned long>(bytes_.size()));
+        jpeg_save_markers(&cinfo_, kExifMarker, kMaxMarkerLength);
+        jpeg_read_header(&cinfo_, TRUE);
+    }
+
+    // Throws ImageError for a size beyond the limit: before anything is allocated for it.
+    JpegHeader describe() const {
+        JpegHeader header;
+        header.width = static_cast<int>(cinfo_.image_width);
+        header.height = static_cast<int>(cinfo_.image_height);
+        checkDeclaredSize(cinfo_.image_width, cinfo_.image_height, kMaxJpegPixels);
+        for (jpeg_saved_marker_ptr m = cinfo_.marker_list; m; m = m->next) {
+            if (m->marker == kExifMarker) {
+                header.orientation =
+                    image_orientation::fromExif(std::span(m->data, m->data_length));
+                break;
+            }
+        }
+        const bool grey = cinfo_.jpeg_color_space == JCS_GRAYSCALE && cinfo_.num_components == 1;
+        const bool colour = cinfo_.jpeg_color_space == JCS_YCbCr && cinfo_.num_components == 3;
+        header.embeddable = (grey || colour) && cinfo_.data_precision == 8 && !cinfo_.arith_code;
+        header.components = cinfo_.num_components;
+        return header;
+    }
+
+    // The smallest of libjpeg's scales that still gives at least width x height.
+    void chooseScale(int width, int height) {
+        cinfo_.scale_denom = kScaleDenominator;
+        for (unsigned numerator = 1; numerator <= kScaleDenominator; ++numerator) {
+            cinfo_.scale_num = numerator;
+            jpeg_calc_output_dimensions(&cinfo_);
+            if (static_cast<int>(cinfo_.output_width) >= width &&
+                static_cast<int>(cinfo_.output_height) >= height)
+                return;
+        }
+    }
+
+    // Everything with a destructor lives in members: libjpeg may leave this frame by longjmp.
+    void readPixels(int width, int height, RasterImage& out) {
+        const int decodedWidth = static_cast<int>(cinfo_.output_width);
+        const int decodedHeight = static_cast<int>(cinfo_.output_height);
         const int components = cinfo_.output_components;
-        out.width = width;
-        out.height = static_cast<int>(cinfo_.output_height);
-        out.rgb.resize(static_cast<std::size_t>(width) * out.height * 3);
-        row_.resize(static_cast<std::size_t>(width) * components);
+        if (decodedWidth != width || decodedHeight != height)
+            reduce_.emplace(decodedWidth, decodedHeight, 3, width, height);
+        else
+            out.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+        row_.resize(static_cast<std::size_t>(decodedWidth) * components);
+        rgb_.resize(static_cast<std::size_t>(decodedWidth) * 3);
         const bool inverted = cinfo_.saw_Adobe_marker != 0;
         while (cinfo_.output_scanline < cinfo_.output_height) {
             const std::size_t y = cinfo_.output_scanline;
             JSAMPROW rows[] = {row_.data()};
             jpeg_read_scanlines(&cinfo_, rows, 1);
-            convertRow(row_.data(), components, inverted, &out.rgb[y * width * 3], width);
+            std::uint8_t* target = reduce_ ? rgb_.data() : &out.rgb[y * width * 3];
+            convertRow(row_.data(), components, inverted, target, decodedWidth);
+            if (reduce_)
+                reduce_->addRow(rgb_.data());
         }
+        if (reduce_)
+            out = reduce_->finish();
+        out.width = width;
+        out.height = height;
     }
 
+    std::span<const std::uint8_t> bytes_;
     jpeg_decompress_struct cinfo_{};
     JpegErrorManager errors_{};
     std::vector<JSAMPLE> row_;
+    std::vector<std::uint8_t> rgb_;
+    std::optional<AreaDownscaler> reduce_;
 };
+
+[[noreturn]] void fail(const JpegReader& reader) {
+    throw ImageError(std::string("JPEG image cannot be decoded: ") + reader.message());
+}
 
 } // namespace
 
-RasterImage decodeJpeg(std::span<const std::uint8_t> bytes) {
+JpegHeader readJpegHeader(std::span<const std::uint8_t> bytes) {
+    JpegHeader header;
+    JpegReader reader(bytes);
+    if (!reader.readHeader(header))
+        fail(reader);
+    return header;
+}
+
+RasterImage decodeJpeg(std::span<const std::uint8_t> bytes, int width, int height) {
     RasterImage out;
-    JpegReader reader;
-    if (!reader.decode(bytes, out))
-        throw ImageError(std::string("JPEG image cannot be decoded: ") + reader.message());
+    JpegReader reader(bytes);
+    if (!reader.decode(width, height, out))
+        fail(reader);
     return out;
 }
 

@@ -1,7 +1,6 @@
 #include "pdf/PDFGenerator.h"
 
 #include "pdf/BrandingImages.h"
-#include "pdf/ImageCache.h"
 #include "pdf/PdfCanvas.h"
 #include "pdf/RasterImage.h"
 
@@ -21,23 +20,6 @@ namespace {
 // Every reader of a setting treats an empty value like a missing one.
 std::string orDefault(const std::string& value, const char* fallback) {
     return value.empty() ? fallback : value;
-}
-
-// Only a path naming something that exists is drawn; anything else means "no image".
-bool namesExistingFile(const std::string& path) {
-    std::error_code ignored;
-    return !path.empty() && std::filesystem::exists(path, ignored);
-}
-
-// A signature or stamp that cannot be read is simply left out.
-std::shared_ptr<const PreparedImage> loadIfReadable(const std::string& path) {
-    if (!namesExistingFile(path))
-        return nullptr;
-    try {
-        return ImageCache::shared().load(path);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
 }
 
 } // namespace
@@ -65,8 +47,9 @@ void PDFGenerator::apply_branding(const PrintingSettings& settings) {
 ImageSize PDFGenerator::get_image_dimensions(const std::filesystem::path& image_path,
                                              double max_width, double max_height) const {
     try {
-        const RasterImage image = RasterImage::load(image_path);
-        return ImageSize::fitting(image.width, image.height, max_width, max_height);
+        // The header alone gives the size; nothing is decoded.
+        const ImageInfo info = RasterImage::probe(RasterImage::readFile(image_path), image_path);
+        return ImageSize::fitting(info.uprightWidth(), info.uprightHeight(), max_width, max_height);
     } catch (...) {
         return {max_width, max_height};
     }
@@ -97,17 +80,7 @@ std::string PDFGenerator::decrypt_pin(const std::string& stored) const {
 }
 
 BrandingImages PDFGenerator::load_images() const {
-    BrandingImages images;
-    if (namesExistingFile(logo_path)) {
-        try {
-            images.logo = ImageCache::shared().load(logo_path);
-        } catch (const ImageError& e) {
-            throw std::runtime_error("Logo " + logo_path + " cannot be drawn: " + e.what());
-        }
-    }
-    images.signature = loadIfReadable(signature_path);
-    images.stamp = loadIfReadable(stamp_path);
-    return images;
+    return BrandingImages::load(logo_path, signature_path, stamp_path);
 }
 
 std::filesystem::path

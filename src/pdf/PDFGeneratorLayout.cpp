@@ -147,7 +147,8 @@ double PDFGenerator::draw_branding_header(PdfCanvas& canvas, const BrandingImage
     double header_bottom = y_pos - 50;
     if (images.logo) {
         const ImageSize logo =
-            ImageSize::fitting(images.logo->width, images.logo->height, 216, 86.4);
+            ImageSize::fitting(images.logo->width, images.logo->height,
+                               BrandingImages::kLogoBox.width, BrandingImages::kLogoBox.height);
         canvas.drawImage(*images.logo, kLeft, y_pos - logo.height, logo.width, logo.height);
         header_bottom = y_pos - logo.height - 15;
     }
@@ -260,7 +261,9 @@ void PDFGenerator::draw_signature_and_stamp(PdfCanvas& canvas, const BrandingIma
     double y_footer = 100;
     if (images.signature) {
         const PreparedImage& picture = *images.signature;
-        const ImageSize size = ImageSize::fitting(picture.width, picture.height, 180, 72);
+        const ImageSize size =
+            ImageSize::fitting(picture.width, picture.height, BrandingImages::kSignatureBox.width,
+                               BrandingImages::kSignatureBox.height);
         canvas.drawImage(picture, kSignatureX, kSignatureY, size.width, size.height);
         y_footer = 170 - size.height;
     }
@@ -270,7 +273,9 @@ void PDFGenerator::draw_signature_and_stamp(PdfCanvas& canvas, const BrandingIma
 
     if (images.stamp) {
         const PreparedImage& picture = *images.stamp;
-        const ImageSize size = ImageSize::fitting(picture.width, picture.height, 144, 144);
+        const ImageSize size =
+            ImageSize::fitting(picture.width, picture.height, BrandingImages::kStampBox.width,
+                               BrandingImages::kStampBox.height);
         canvas.drawImage(picture, kStampX, kStampY, size.width, size.height);
     }
     canvas.drawText("Official Stamp", kWidth - 138, 55, PdfFont::Helvetica, 8, kContactGrey);

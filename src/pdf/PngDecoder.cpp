@@ -1,28 +1,46 @@
 #include "pdf/PngDecoder.h"
 
+#include "pdf/AreaDownscaler.h"
+
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace corvanta {
 
 namespace {
 
-// Splits interleaved RGBA samples into RGB and an alpha plane; a wholly opaque image keeps
-// no alpha, so that it needs no soft mask in the PDF.
-void splitAlpha(const std::vector<std::uint8_t>& rgba, RasterImage& out) {
-    const std::size_t pixels = rgba.size() / 4;
-    out.rgb.resize(pixels * 3);
-    out.alpha.resize(pixels);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        std::memcpy(&out.rgb[i * 3], &rgba[i * 4], 3);
-        out.alpha[i] = rgba[i * 4 + 3];
+// No chunk that the pictures need comes near this; a file declaring a larger one is refused
+// before libpng allocates room for it.
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+constexpr png_uint_32 kMaxSide = 1'000'000;
+// An interlaced file is decoded whole before it can be reduced.
+constexpr std::size_t kMaxInterlacedBytes = 256u << 20;
+// Text chunks may be compressed or declare any length; their content is never used.
+constexpr png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
+constexpr int kTextChunkCount = 3;
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The header chunk comes first; its size is checked here, where the reason can be told,
+// before libpng reads any further chunk.
+void checkHeaderChunk(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kWidthAt = 16;
+    if (bytes.size() < kWidthAt + 8 || std::memcmp(&bytes[12], "IHDR", 4) != 0)
+        return; // libpng tells what is wrong
+    const std::uint32_t width = bigEndian32(&bytes[kWidthAt]);
+    const std::uint32_t height = bigEndian32(&bytes[kWidthAt + 4]);
+    if (width > kMaxSide || height > kMaxSide) {
+        throw ImageError("The image declares " + std::to_string(width) + " x " +
+                         std::to_string(height) + " pixels, more than the " +
+                         std::to_string(kMaxSide) + " a side may have");
     }
-    if (std::all_of(out.alpha.begin(), out.alpha.end(), [](std::uint8_t a) { return a == 255; }))
-        out.alpha.clear();
 }
 
 // Owns libpng's read state and everything that must outlive a longjmp out of libpng.
@@ -40,33 +58,76 @@ public:
     PngReader(const PngReader&) = delete;
     PngReader& operator=(const PngReader&) = delete;
 
-    // False, with message() set, when libpng gave up. Nothing with a destructor may live in
-    // this frame: libpng leaves it by longjmp.
-    bool decode(RasterImage& out) {
-        if (!png_ || !info_) {
-            std::snprintf(message_, sizeof message_, "out of memory");
-            return false;
-        }
+    // Both false, with message() set, when libpng gave up. Nothing with a destructor may live
+    // in their frames: libpng leaves them by longjmp.
+    bool readHeader(PngHeader& header) {
+        if (!png_ || !info_)
+            return outOfMemory();
         if (setjmp(png_jmpbuf(png_)))
             return false;
-        png_set_read_fn(png_, this, readBytes);
-        png_read_info(png_, info_);
+        start();
+        header = describe();
+        return true;
+    }
+
+    bool decode(int width, int height, RasterImage& out) {
+        if (!png_ || !info_)
+            return outOfMemory();
+        if (setjmp(png_jmpbuf(png_)))
+            return false;
+        start();
+        const PngHeader header = describe();
         // Palettes, low bit depths and tRNS become 8-bit RGB(A) with alpha kept.
         png_set_expand(png_);
         png_set_strip_16(png_);
         png_set_gray_to_rgb(png_);
-        png_set_interlace_handling(png_);
+        const int passes = png_set_interlace_handling(png_);
         png_read_update_info(png_, info_);
-        readRows(out);
-        png_read_end(png_, nullptr);
+        channels_ = png_get_channels(png_, info_);
+        rowBytes_ = png_get_rowbytes(png_, info_);
+        if (header.width != width || header.height != height)
+            reduce_.emplace(header.width, header.height, channels_, width, height);
+        if (passes > 1)
+            readWhole(header);
+        else
+            readRows(header);
+        finish(width, height, out);
         return true;
     }
 
     const char* message() const { return message_; }
-    int channels() const { return channels_; }
-    const std::vector<std::uint8_t>& samples() const { return samples_; }
 
 private:
+    bool outOfMemory() {
+        std::snprintf(message_, sizeof message_, "out of memory");
+        return false;
+    }
+
+    void start() {
+        png_set_read_fn(png_, this, readBytes);
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, kTextChunks, kTextChunkCount);
+        png_set_chunk_malloc_max(png_, kMaxChunkBytes);
+        // Every chunk's CRC already guards the compressed data; checking the inflated
+        // stream's own checksum as well took a quarter of the time of a large picture.
+        png_set_option(png_, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+        // A row is held, and summed, whole: no side may be longer than this. The number of
+        // pixels is checked once the header is read.
+        png_set_user_limits(png_, kMaxSide, kMaxSide);
+        png_read_info(png_, info_);
+    }
+
+    // Throws ImageError for a size beyond the limit: before anything is allocated for it.
+    PngHeader describe() const {
+        PngHeader header;
+        const png_uint_32 width = png_get_image_width(png_, info_);
+        const png_uint_32 height = png_get_image_height(png_, info_);
+        checkDeclaredSize(width, height, kMaxPngPixels);
+        header.width = static_cast<int>(width);
+        header.height = static_cast<int>(height);
+        header.interlaced = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
+        return header;
+    }
+
     static void onError(png_structp png, png_const_charp message) {
         auto* self = static_cast<PngReader*>(png_get_error_ptr(png));
         std::snprintf(self->message_, sizeof self->message_, "%s", message);
@@ -84,16 +145,55 @@ private:
         self->offset_ += length;
     }
 
-    void readRows(RasterImage& out) {
-        out.width = static_cast<int>(png_get_image_width(png_, info_));
-        out.height = static_cast<int>(png_get_image_height(png_, info_));
-        channels_ = png_get_channels(png_, info_);
-        const std::size_t rowBytes = png_get_rowbytes(png_, info_);
-        samples_.resize(rowBytes * out.height);
-        rows_.resize(out.height);
-        for (int y = 0; y < out.height; ++y)
-            rows_[y] = samples_.data() + y * rowBytes;
+    // Row by row: a picture reduced as it is read needs one row of memory.
+    void readRows(const PngHeader& header) {
+        const std::size_t keep = reduce_ ? 1 : static_cast<std::size_t>(header.height);
+        samples_.resize(rowBytes_ * keep);
+        for (int y = 0; y < header.height; ++y) {
+            png_bytep row = samples_.data() + (reduce_ ? 0 : y * rowBytes_);
+            png_read_row(png_, row, nullptr);
+            if (reduce_)
+                reduce_->addRow(row);
+        }
+    }
+
+    void readWhole(const PngHeader& header) {
+        if (rowBytes_ > kMaxInterlacedBytes / static_cast<std::size_t>(header.height))
+            png_error(png_, "an interlaced picture this large cannot be drawn");
+        samples_.resize(rowBytes_ * header.height);
+        rows_.resize(header.height);
+        for (int y = 0; y < header.height; ++y)
+            rows_[y] = samples_.data() + y * rowBytes_;
         png_read_image(png_, rows_.data());
+        if (reduce_) {
+            for (png_bytep row : rows_)
+                reduce_->addRow(row);
+        }
+    }
+
+    // Splits interleaved RGBA samples into RGB and an alpha plane; a wholly opaque image
+    // keeps no alpha, so that it needs no soft mask in the PDF.
+    void finish(int width, int height, RasterImage& out) {
+        if (reduce_) {
+            out = reduce_->finish();
+            return;
+        }
+        out.width = width;
+        out.height = height;
+        if (channels_ == 3) {
+            out.rgb = std::move(samples_);
+            return;
+        }
+        const std::size_t pixels = samples_.size() / 4;
+        out.rgb.resize(pixels * 3);
+        out.alpha.resize(pixels);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            std::memcpy(&out.rgb[i * 3], &samples_[i * 4], 3);
+            out.alpha[i] = samples_[i * 4 + 3];
+        }
+        if (std::all_of(out.alpha.begin(), out.alpha.end(),
+                        [](std::uint8_t a) { return a == 255; }))
+            out.alpha.clear();
     }
 
     std::span<const std::uint8_t> bytes_;
@@ -102,21 +202,33 @@ private:
     png_infop info_ = nullptr;
     char message_[256] = {};
     int channels_ = 0;
+    std::size_t rowBytes_ = 0;
     std::vector<std::uint8_t> samples_;
     std::vector<png_bytep> rows_;
+    std::optional<AreaDownscaler> reduce_;
 };
+
+[[noreturn]] void fail(const PngReader& reader) {
+    throw ImageError(std::string("PNG image cannot be decoded: ") + reader.message());
+}
 
 } // namespace
 
-RasterImage decodePng(std::span<const std::uint8_t> bytes) {
+PngHeader readPngHeader(std::span<const std::uint8_t> bytes) {
+    checkHeaderChunk(bytes);
+    PngHeader header;
+    PngReader reader(bytes);
+    if (!reader.readHeader(header))
+        fail(reader);
+    return header;
+}
+
+RasterImage decodePng(std::span<const std::uint8_t> bytes, int width, int height) {
+    checkHeaderChunk(bytes);
     RasterImage out;
     PngReader reader(bytes);
-    if (!reader.decode(out))
-        throw ImageError(std::string("PNG image cannot be decoded: ") + reader.message());
-    if (reader.channels() == 4)
-        splitAlpha(reader.samples(), out);
-    else
-        out.rgb = reader.samples();
+    if (!reader.decode(width, height, out))
+        fail(reader);
     return out;
 }
 

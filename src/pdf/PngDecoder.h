@@ -7,9 +7,21 @@
 
 namespace corvanta {
 
-// Decodes a whole PNG file held in memory through libpng, which expands
-// palettes and grey to RGB, strips 16-bit samples to 8, undoes interlacing and turns a tRNS
-// chunk into alpha. Throws ImageError with libpng's message.
-RasterImage decodePng(std::span<const std::uint8_t> bytes);
+// What a PNG file's header says, read without decoding any pixel.
+struct PngHeader {
+    int width = 0;
+    int height = 0;
+    bool interlaced = false;
+};
+
+// Throws ImageError with libpng's message, or when the declared size is beyond the limit.
+PngHeader readPngHeader(std::span<const std::uint8_t> bytes);
+
+// Decodes a whole PNG file held in memory through libpng, which expands palettes and grey to
+// RGB, strips 16-bit samples to 8, undoes interlacing and turns a tRNS chunk into alpha.
+// The picture comes out reduced to exactly width x height (at most the stored size) by area
+// averaging as its rows are decoded, so that only an interlaced file is ever held whole.
+// Text chunks are skipped unread. Throws ImageError with libpng's message.
+RasterImage decodePng(std::span<const std::uint8_t> bytes, int width, int height);
 
 } // namespace corvanta

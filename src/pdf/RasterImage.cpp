@@ -1,5 +1,6 @@
 #include "pdf/RasterImage.h"
 
+#include "pdf/ImageOrientation.h"
 #include "pdf/JpegDecoder.h"
 #include "pdf/PngDecoder.h"
 
@@ -7,6 +8,7 @@
 #include <array>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace corvanta {
 
@@ -22,31 +24,80 @@ bool startsWith(std::span<const std::uint8_t> bytes, const std::array<std::uint8
 
 } // namespace
 
+void checkDeclaredSize(std::uint64_t width, std::uint64_t height, std::uint64_t limit) {
+    if (width == 0 || height == 0)
+        throw ImageError("The image declares no pixels");
+    if (width > limit / height) {
+        throw ImageError("The image declares " + std::to_string(width) + " x " +
+                         std::to_string(height) + " pixels, more than the " +
+                         std::to_string(limit / 1'000'000) + " megapixels drawn at most");
+    }
+}
+
+int ImageInfo::uprightWidth() const {
+    return image_orientation::swapsSides(orientation) ? height : width;
+}
+
+int ImageInfo::uprightHeight() const {
+    return image_orientation::swapsSides(orientation) ? width : height;
+}
+
 std::vector<std::uint8_t> RasterImage::readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw ImageError("Image file cannot be opened: " + file.string());
-    std::vector<std::uint8_t> bytes;
-    // The size only reserves room: reading goes on to the end, for files that report none.
+    // The size only sizes the first read: reading goes on to the end, for files that report
+    // none or grow meanwhile.
     std::error_code noSize;
     const std::uintmax_t expected = std::filesystem::file_size(file, noSize);
-    if (!noSize)
-        bytes.reserve(static_cast<std::size_t>(expected));
-    std::array<char, 64 * 1024> chunk;
-    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
+    std::vector<std::uint8_t> bytes(noSize ? 0 : static_cast<std::size_t>(expected));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::array<char, std::size_t{64} * 1024> chunk;
+    while (in && (in.read(chunk.data(), chunk.size()) || in.gcount() > 0))
         bytes.insert(bytes.end(), chunk.data(), chunk.data() + in.gcount());
     if (in.bad())
         throw ImageError("Image file cannot be read: " + file.string());
     return bytes;
 }
 
+ImageInfo RasterImage::probe(std::span<const std::uint8_t> bytes,
+                             const std::filesystem::path& file) {
+    ImageInfo info;
+    if (startsWith(bytes, kPngSignature)) {
+        const PngHeader png = readPngHeader(bytes);
+        info.width = png.width;
+        info.height = png.height;
+        return info;
+    }
+    if (startsWith(bytes, kJpegSignature)) {
+        const JpegHeader jpeg = readJpegHeader(bytes);
+        info.format = ImageInfo::Format::Jpeg;
+        info.width = jpeg.width;
+        info.height = jpeg.height;
+        info.orientation = jpeg.orientation;
+        info.embeddableJpeg = jpeg.embeddable;
+        info.components = jpeg.components;
+        return info;
+    }
+    throw ImageError("Not a PNG or JPEG image: " + file.string());
+}
+
+RasterImage RasterImage::decode(std::span<const std::uint8_t> bytes, const ImageInfo& info,
+                                int width, int height) {
+    const bool swap = image_orientation::swapsSides(info.orientation);
+    const int storedWidth = std::clamp(swap ? height : width, 1, info.width);
+    const int storedHeight = std::clamp(swap ? width : height, 1, info.height);
+    RasterImage stored = info.format == ImageInfo::Format::Jpeg
+                             ? decodeJpeg(bytes, storedWidth, storedHeight)
+                             : decodePng(bytes, storedWidth, storedHeight);
+    return image_orientation::applied(std::move(stored), info.orientation);
+}
+
 RasterImage RasterImage::decode(std::span<const std::uint8_t> bytes,
                                 const std::filesystem::path& file) {
-    if (startsWith(bytes, kPngSignature))
-        return decodePng(bytes);
-    if (startsWith(bytes, kJpegSignature))
-        return decodeJpeg(bytes);
-    throw ImageError("Not a PNG or JPEG image: " + file.string());
+    const ImageInfo info = probe(bytes, file);
+    return decode(bytes, info, info.uprightWidth(), info.uprightHeight());
 }
 
 RasterImage RasterImage::load(const std::filesystem::path& file) {

@@ -20,6 +20,11 @@ protected:
     TempDir dir;
     ImageCache cache;
 
+    // Prepared for a stamp's box.
+    std::shared_ptr<const PreparedImage> load(const std::filesystem::path& path) {
+        return cache.load(path, {{144, 144}});
+    }
+
     std::filesystem::path file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         writeBytes(dir / name, bytes);
         return dir / name;
@@ -28,9 +33,9 @@ protected:
 
 TEST_F(ImageCacheTest, TheSameContentIsPreparedOnceWhateverItsPath) {
     const std::vector<std::uint8_t> red = solidPng(6, 4, 255, 0, 0);
-    const auto first = cache.load(file("logo.png", red));
-    const auto again = cache.load(dir / "logo.png");
-    const auto copy = cache.load(file("copy.png", red));
+    const auto first = load(file("logo.png", red));
+    const auto again = load(dir / "logo.png");
+    const auto copy = load(file("copy.png", red));
 
     EXPECT_EQ(again, first);
     EXPECT_EQ(copy, first);
@@ -40,13 +45,24 @@ TEST_F(ImageCacheTest, TheSameContentIsPreparedOnceWhateverItsPath) {
     EXPECT_FALSE(first->hasAlpha());
 }
 
+TEST_F(ImageCacheTest, TheSameContentForOtherBoxesIsPreparedForThem) {
+    const std::filesystem::path photo = file("photo.png", solidPng(2000, 1000, 9, 9, 9));
+    const auto stamp = load(photo);
+    const auto logo = cache.load(photo, {{216, 86.4}});
+
+    EXPECT_NE(logo, stamp);
+    EXPECT_EQ(stamp->width, 600); // 144 points at 300 pixels per inch
+    EXPECT_EQ(logo->width, 720);  // 172.8 points
+    EXPECT_EQ(cache.size(), 2u);
+}
+
 TEST_F(ImageCacheTest, AFileReplacedAtTheSamePathIsPreparedAnew) {
     // The same byte count, written at once: only the content tells them apart.
     const std::vector<std::uint8_t> redPng = solidPng(3, 1, 255, 0, 0);
     const std::vector<std::uint8_t> bluePng = solidPng(3, 1, 0, 0, 255);
     ASSERT_EQ(redPng.size(), bluePng.size());
-    const auto red = cache.load(file("logo.png", redPng));
-    const auto blue = cache.load(file("logo.png", bluePng));
+    const auto red = load(file("logo.png", redPng));
+    const auto blue = load(file("logo.png", bluePng));
 
     EXPECT_NE(blue, red);
     EXPECT_NE(blue->colour, red->colour);
@@ -54,22 +70,22 @@ TEST_F(ImageCacheTest, AFileReplacedAtTheSamePathIsPreparedAnew) {
 
 TEST_F(ImageCacheTest, FailuresAreNotRemembered) {
     const std::filesystem::path path = file("stamp.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
-    EXPECT_THROW(cache.load(path), ImageError);
-    EXPECT_THROW(cache.load(dir / "absent.png"), ImageError);
-    EXPECT_THROW(cache.load(dir.path()), ImageError);
+    EXPECT_THROW(load(path), ImageError);
+    EXPECT_THROW(load(dir / "absent.png"), ImageError);
+    EXPECT_THROW(load(dir.path()), ImageError);
     EXPECT_EQ(cache.size(), 0u);
 
     writeBytes(path, solidPng(2, 2, 0, 90, 0));
-    EXPECT_EQ(cache.load(path)->width, 2);
+    EXPECT_EQ(load(path)->width, 2);
 }
 
 TEST_F(ImageCacheTest, OnlyTheMostRecentlyUsedPicturesAreKept) {
-    const auto kept = cache.load(file("kept.png", solidPng(1, 1, 1, 1, 1)));
+    const auto kept = load(file("kept.png", solidPng(1, 1, 1, 1, 1)));
     for (std::size_t i = 0; i < ImageCache::kMaxEntries + 3; ++i) {
         const std::string name = "picture" + std::to_string(i) + ".png";
-        cache.load(file(name, solidPng(static_cast<int>(i) + 2, 1, 9, 9, 9)));
+        load(file(name, solidPng(static_cast<int>(i) + 2, 1, 9, 9, 9)));
         // Used before every new one, so it stays the most recent.
-        EXPECT_EQ(cache.load(dir / "kept.png"), kept);
+        EXPECT_EQ(load(dir / "kept.png"), kept);
     }
     EXPECT_EQ(cache.size(), ImageCache::kMaxEntries);
 }

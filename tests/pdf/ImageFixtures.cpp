@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -116,6 +117,8 @@ std::vector<std::uint8_t> encodePng(const PngSpec& picture) {
         putChunk(out, "PLTE", picture.palette);
     if (!picture.trns.empty())
         putChunk(out, "tRNS", picture.trns);
+    for (const auto& [type, data] : picture.extraChunks)
+        putChunk(out, type.c_str(), data);
 
     const std::vector<std::uint8_t> raw = rawImageData(picture);
     uLongf size = compressBound(raw.size());
@@ -172,6 +175,62 @@ void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_
               static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + file.string());
+}
+
+std::vector<std::uint8_t> withExifOrientation(std::vector<std::uint8_t> jpeg, int orientation,
+                                              bool bigEndian) {
+    // A TIFF structure with one directory of one entry: tag 0x0112, type SHORT, count 1.
+    const auto u16 = [&](std::vector<std::uint8_t>& out, unsigned v) {
+        const std::uint8_t high = static_cast<std::uint8_t>(v >> 8);
+        const std::uint8_t low = static_cast<std::uint8_t>(v);
+        out.insert(out.end(), bigEndian ? std::initializer_list<std::uint8_t>{high, low}
+                                        : std::initializer_list<std::uint8_t>{low, high});
+    };
+    std::vector<std::uint8_t> exif = {'E', 'x', 'i', 'f', 0, 0};
+    exif.insert(exif.end(), bigEndian ? std::initializer_list<std::uint8_t>{'M', 'M', 0, 42}
+                                      : std::initializer_list<std::uint8_t>{'I', 'I', 42, 0});
+    u16(exif, bigEndian ? 0 : 8); // offset of the directory: 8, as 32 bits
+    u16(exif, bigEndian ? 8 : 0);
+    u16(exif, 1);
+    u16(exif, 0x0112);
+    u16(exif, 3);
+    u16(exif, bigEndian ? 0 : 1); // count 1, as 32 bits
+    u16(exif, bigEndian ? 1 : 0);
+    u16(exif, static_cast<unsigned>(orientation));
+    u16(exif, 0);
+    u16(exif, 0); // no next directory
+    u16(exif, 0);
+    std::vector<std::uint8_t> marker = {0xFF, 0xE1};
+    const auto length = static_cast<unsigned>(exif.size() + 2);
+    marker.push_back(static_cast<std::uint8_t>(length >> 8));
+    marker.push_back(static_cast<std::uint8_t>(length));
+    marker.insert(marker.end(), exif.begin(), exif.end());
+    jpeg.insert(jpeg.begin() + 2, marker.begin(), marker.end());
+    return jpeg;
+}
+
+std::vector<std::uint8_t> declaringSize(std::vector<std::uint8_t> file, std::uint32_t width,
+                                        std::uint32_t height) {
+    const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file.at(at + i) = static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - i)));
+    };
+    if (file.at(0) == 0x89) {
+        // IHDR is the first chunk: its width and height, then its CRC over type and content.
+        put(16, width, 4);
+        put(20, height, 4);
+        put(29, static_cast<std::uint32_t>(crc32(0, &file[12], 17)), 4);
+        return file;
+    }
+    for (std::size_t at = 2; at + 9 < file.size(); ++at) {
+        // Baseline or progressive frame header: precision, then height and width.
+        if (file[at] == 0xFF && (file[at + 1] == 0xC0 || file[at + 1] == 0xC2)) {
+            put(at + 5, height, 2);
+            put(at + 7, width, 2);
+            return file;
+        }
+    }
+    throw std::runtime_error("no frame header");
 }
 
 std::vector<std::uint8_t> solidPng(int width, int height, std::uint8_t r, std::uint8_t g,

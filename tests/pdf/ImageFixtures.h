@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace corvanta::testing {
@@ -19,6 +21,8 @@ struct PngSpec {
     bool interlaced = false;
     std::vector<std::uint8_t> palette; // PLTE: r, g, b per entry
     std::vector<std::uint8_t> trns;    // tRNS chunk content, if any
+    // Further chunks (type, content) between the header chunks and the image data.
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> extraChunks;
     // The sample of one channel at a pixel, in the bit depth's range.
     std::function<unsigned(int x, int y, int channel)> sample;
 };
@@ -39,6 +43,15 @@ struct JpegSpec {
 std::vector<std::uint8_t> encodeJpeg(const JpegSpec& picture);
 
 void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+
+// The JPEG file with an EXIF block carrying the orientation tag (1..8) right after its start.
+std::vector<std::uint8_t> withExifOrientation(std::vector<std::uint8_t> jpeg, int orientation,
+                                              bool bigEndian = false);
+
+// The PNG or JPEG file with its header changed to declare width x height pixels; its image
+// data stays what it was, a few hundred bytes.
+std::vector<std::uint8_t> declaringSize(std::vector<std::uint8_t> file, std::uint32_t width,
+                                        std::uint32_t height);
 
 // A solid-colour RGB PNG of the given size.
 std::vector<std::uint8_t> solidPng(int width, int height, std::uint8_t r, std::uint8_t g,

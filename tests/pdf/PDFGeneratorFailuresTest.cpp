@@ -12,6 +12,11 @@
 #include <functional>
 #include <sstream>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace corvanta::testing {
 namespace {
 
@@ -76,6 +81,18 @@ TEST_F(PdfFailures, FailuresLeaveAnExistingFileUntouchedAndNoFileBehind) {
              return invoice({});
          },
          "Logo " + (dir / "logo.png").string() + " cannot be drawn: PNG image cannot be decoded"},
+        {"logo declaring 65500 x 65500 pixels",
+         [this] {
+             JpegSpec tiny;
+             tiny.sample = [](int, int, int) {
+                 return 7u;
+             };
+             writeBytes(dir / "logo.png", declaringSize(encodeJpeg(tiny), 65500, 65500));
+             setting("logo_path", (dir / "logo.png").string());
+             return invoice({});
+         },
+         "Logo " + (dir / "logo.png").string() +
+             " cannot be drawn: The image declares 65500 x 65500 pixels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +112,59 @@ TEST_F(PdfFailures, FailuresLeaveAnExistingFileUntouchedAndNoFileBehind) {
         std::filesystem::remove(dir / "logo.png");
     }
 }
+
+#if defined(__linux__)
+// Caps the process's address space a little above what it uses now, for one scope.
+class AddressSpaceCap {
+public:
+    explicit AddressSpaceCap(std::size_t headroom) {
+        getrlimit(RLIMIT_AS, &saved_);
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit capped = saved_;
+        capped.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + headroom;
+        setrlimit(RLIMIT_AS, &capped);
+    }
+    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &saved_); }
+    AddressSpaceCap(const AddressSpaceCap&) = delete;
+    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(PdfFailures, RunningOutOfMemoryWhileDecodingMeansTheLogoCannotBeDrawn) {
+    // An interlaced PNG is decoded whole: declaring 7000 x 7000 pixels asks for 196 MB.
+    PngSpec interlaced;
+    interlaced.width = 8;
+    interlaced.height = 8;
+    interlaced.interlaced = true;
+    interlaced.sample = [](int, int, int) {
+        return 50u;
+    };
+    writeBytes(dir / "big.png", declaringSize(encodePng(interlaced), 7000, 7000));
+    const std::int64_t id = invoice({});
+
+    setting("logo_path", (dir / "big.png").string());
+    std::string logoFailure;
+    {
+        const AddressSpaceCap cap(std::size_t{64} << 20);
+        logoFailure = failureOf(id, dir / "logo.pdf");
+    }
+    setting("logo_path", "");
+    setting("stamp_path", (dir / "big.png").string());
+    std::string stampFailure;
+    {
+        const AddressSpaceCap cap(std::size_t{64} << 20);
+        stampFailure = failureOf(id, dir / "stamp.pdf");
+    }
+
+    EXPECT_EQ(logoFailure, "Logo " + (dir / "big.png").string() +
+                               " cannot be drawn: not enough memory to decode the picture");
+    EXPECT_EQ(stampFailure, "") << "the stamp is left out";
+    EXPECT_TRUE(PdfInspector(dir / "stamp.pdf").imagePlacements().empty());
+}
+#endif
 
 TEST_F(PdfFailures, ASuccessfulWriteReplacesTheEarlierFileWhole) {
     const std::filesystem::path output = dir / "export.pdf";

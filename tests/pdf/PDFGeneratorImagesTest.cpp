@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 #include <string>
 #include <utility>
 
@@ -17,6 +20,19 @@ namespace {
 
 std::string inQuotes(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
+}
+
+// The objects pdfimages lists for the pictures of a kind ("image", "smask"): one line per
+// placement, naming the object drawn.
+std::set<int> objectsOf(const std::string& list, const std::string& type) {
+    std::set<int> objects;
+    const std::regex line(R"(\n +\d+ +\d+ +(\w+) +(?:\S+ +){7}(\d+) +0 )");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        if ((*it)[1] == type)
+            objects.insert(std::stoi((*it)[2]));
+    }
+    return objects;
 }
 
 class PdfImages : public PdfTest {
@@ -185,10 +201,80 @@ TEST_F(PdfImages, JpegBrandingIsDrawn) {
     expectPlacement(placed[1], {70, 100, 144, 72});
 }
 
+TEST_F(PdfImages, OneFileInSeveralPlacesIsEmbeddedOnce) {
+    PngSpec ring;
+    ring.width = 30;
+    ring.height = 30;
+    ring.colourType = PngSpec::Rgba;
+    ring.sample = [](int x, int, int c) {
+        return c == 3 ? (x < 15 ? 255u : 0u) : 120u;
+    };
+    const std::vector<std::uint8_t> bytes = encodePng(ring);
+    const std::string path = imageFile("brand.png", bytes);
+    const std::string copy = imageFile("copy.png", bytes);
+    setting("logo_path", path);
+    setting("signature_path", path);
+    setting("stamp_path", copy);
+
+    const PdfInspector pdf = print(invoice({}));
+
+    EXPECT_EQ(pdf.imagePlacements().size(), 3u);
+    const std::string list = runCommand("pdfimages -list " + inQuotes(dir / "document.pdf"));
+    EXPECT_EQ(objectsOf(list, "image").size(), 1u) << list;
+    EXPECT_EQ(objectsOf(list, "smask").size(), 1u) << list;
+}
+
+TEST_F(PdfImages, APhoneFileIsStoredOnceAsJpegAtPrintSize) {
+    JpegSpec photo;
+    photo.width = 1200;
+    photo.height = 900;
+    photo.sample = [](int x, int y, int c) {
+        return unsigned(x / 3 + y / 5 + c * 40) % 256;
+    };
+    const std::string path = imageFile("photo.jpg", encodeJpeg(photo));
+    for (const char* slot : {"logo_path", "signature_path", "stamp_path"})
+        setting(slot, path);
+
+    print(invoice({}));
+
+    const std::string list = runCommand("pdfimages -list " + inQuotes(dir / "document.pdf"));
+    EXPECT_EQ(objectsOf(list, "image").size(), 1u) << list;
+    // The stamp's 144 x 108 points at 300 pixels per inch.
+    EXPECT_TRUE(std::regex_search(list, std::regex(R"( image +600 +450 +rgb +3 +8 +jpeg )")))
+        << list;
+}
+
+TEST_F(PdfImages, APhotoTakenUprightPrintsUpright) {
+    // Stored sideways, 64 x 32: left half red, right half blue; the camera's tag says to
+    // turn it a quarter clockwise, which puts red on top.
+    JpegSpec stored;
+    stored.width = 64;
+    stored.height = 32;
+    stored.sample = [](int x, int, int c) -> unsigned {
+        return x < 32 ? (c == 0 ? 230u : 20u) : (c == 2 ? 230u : 20u);
+    };
+    setting("stamp_path", imageFile("stamp.jpg", withExifOrientation(encodeJpeg(stored), 6)));
+
+    const PdfInspector pdf = print(invoice({}));
+
+    // Upright 32 x 64: fitted to 72 x 144 at (407.28, 70).
+    const std::vector<PdfImagePlacement> placed = pdf.imagePlacements();
+    ASSERT_EQ(placed.size(), 1u);
+    expectPlacement(placed[0], {kPageWidth - 188, 70, 72, 144});
+    const auto channelsAt = [&](double x, double y) {
+        const std::string colour = pdf.pixelAt(1, x, y);
+        return std::string{colour[1] >= '8' ? 'R' : '-', colour[5] >= '8' ? 'B' : '-'};
+    };
+    EXPECT_EQ(channelsAt(kPageWidth - 188 + 36, 70 + 108), "R-");
+    EXPECT_EQ(channelsAt(kPageWidth - 188 + 36, 70 + 36), "-B");
+}
+
 TEST_F(PdfImages, UnreadableOrMissingSignatureAndStampAreLeftOutSilently) {
     const std::string damaged = imageFile("damaged.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
     const std::string missing = (dir / "nowhere.png").string();
-    for (const std::string& path : {damaged, missing}) {
+    const std::string huge =
+        imageFile("huge.png", declaringSize(solidPng(4, 4, 1, 2, 3), 100000, 100000));
+    for (const std::string& path : {damaged, missing, huge}) {
         setting("signature_path", path);
         setting("stamp_path", path);
         const PdfInspector pdf = print(invoice({}));
@@ -214,6 +300,15 @@ TEST_F(PdfImages, ImageDimensionsFitTheBoxOrAreTheBoxItself) {
     const std::string wide = imageFile("wide.png", solidPng(400, 100, 1, 1, 1));
     const std::string tiny = imageFile("tiny.png", solidPng(10, 10, 1, 1, 1));
     const std::string garbage = imageFile("garbage.png", {'n', 'o', 'p', 'e'});
+    JpegSpec sideways;
+    sideways.width = 40;
+    sideways.height = 10;
+    sideways.sample = [](int, int, int) {
+        return 99u;
+    };
+    // Stored 40 x 10, seen 10 x 40.
+    const std::string turned =
+        imageFile("turned.jpg", withExifOrientation(encodeJpeg(sideways), 6));
     const struct {
         std::string path;
         double maxWidth, maxHeight, width, height;
@@ -221,6 +316,7 @@ TEST_F(PdfImages, ImageDimensionsFitTheBoxOrAreTheBoxItself) {
         {wide, 216, 86.4, 216, 54},  {wide, 100, 100, 100, 25},
         {tiny, 144, 144, 144, 144},  {tiny, 180, 72, 72, 72},
         {garbage, 180, 72, 180, 72}, {(dir / "absent.png").string(), 144, 144, 144, 144},
+        {turned, 144, 144, 36, 144},
     };
     for (const auto& c : cases) {
         const ImageSize size = generator.get_image_dimensions(c.path, c.maxWidth, c.maxHeight);

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace corvanta::testing {
 namespace {
@@ -266,6 +268,168 @@ INSTANTIATE_TEST_SUITE_P(Variants, JpegDecoding,
                                            JpegCase{"progressiveGrey", JpegSpec::Grey, true},
                                            JpegCase{"adobeCmyk", JpegSpec::AdobeCmyk, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Files that declare far more pixels than they hold, as a fuzzer makes them: refused from the
+// header, before anything is allocated for the size.
+struct DeclaredSizeCase {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    const char* reason;
+};
+
+void PrintTo(const DeclaredSizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<std::uint8_t> smallJpeg() {
+    JpegSpec picture;
+    picture.sample = [](int x, int y, int c) {
+        return unsigned(x * 8 + y * 4 + c * 50) % 256;
+    };
+    return encodeJpeg(picture);
+}
+
+// A PNG signature and header followed by a text chunk that claims 2 GB.
+std::vector<std::uint8_t> pngWithHugeTextChunk() {
+    std::vector<std::uint8_t> file = solidPng(4, 4, 1, 2, 3);
+    file.resize(8 + 25);
+    file.insert(file.end(), {0x7F, 0xFF, 0xFF, 0xFF, 'z', 'T', 'X', 't'});
+    return file;
+}
+
+std::vector<DeclaredSizeCase> declaredSizeCases() {
+    return {
+        {"jpeg65500", declaringSize(smallJpeg(), 65500, 65500),
+         "The image declares 65500 x 65500 pixels, more than the 200 megapixels drawn at most"},
+        {"jpeg20000", declaringSize(smallJpeg(), 20000, 20000),
+         "The image declares 20000 x 20000 pixels"},
+        {"png100000", declaringSize(solidPng(4, 4, 1, 2, 3), 100000, 100000),
+         "The image declares 100000 x 100000 pixels, more than the 100 megapixels drawn at most"},
+        {"pngTooWide", declaringSize(solidPng(4, 4, 1, 2, 3), 2'000'000, 1),
+         "The image declares 2000000 x 1 pixels, more than the 1000000 a side may have"},
+        {"pngHugeTextChunk", pngWithHugeTextChunk(),
+         "PNG image cannot be decoded: the file ends before the image data does"},
+    };
+}
+
+class DeclaredSizes : public ::testing::TestWithParam<DeclaredSizeCase> {};
+
+TEST_P(DeclaredSizes, AreRefusedFromTheHeader) {
+    const DeclaredSizeCase& c = GetParam();
+    ASSERT_LT(c.file.size(), 1000u) << "the fixture stays small";
+    for (const bool decodeToo : {false, true}) {
+        try {
+            if (decodeToo)
+                RasterImage::decode(c.file, c.name);
+            else
+                RasterImage::probe(c.file, c.name);
+            ADD_FAILURE() << "accepted";
+        } catch (const ImageError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.reason, 0), 0u) << e.what();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzzed, DeclaredSizes, ::testing::ValuesIn(declaredSizeCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeclaredSizes, LargePhotosAndLogosUpToTheLimitsAreRead) {
+    const struct {
+        std::vector<std::uint8_t> file;
+        int width, height;
+    } cases[] = {
+        {declaringSize(smallJpeg(), 8000, 6000), 8000, 6000},     // a 48-megapixel phone
+        {declaringSize(smallJpeg(), 16320, 12240), 16320, 12240}, // 200 megapixels
+        {declaringSize(solidPng(4, 4, 1, 2, 3), 10000, 10000), 10000, 10000},
+    };
+    for (const auto& c : cases) {
+        const ImageInfo info = RasterImage::probe(c.file, "large");
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.height, c.height);
+    }
+    // The 48-megapixel file decodes, reduced, from what little data it has.
+    const RasterImage reduced =
+        RasterImage::decode(cases[0].file, RasterImage::probe(cases[0].file, "48"), 600, 450);
+    EXPECT_EQ(reduced.width, 600);
+    EXPECT_EQ(reduced.height, 450);
+}
+
+TEST(ImageLoading, TextChunksAreSkippedAndThePictureRead) {
+    PngSpec picture;
+    picture.sample = [](int, int, int c) {
+        return c == 0 ? 200u : 10u;
+    };
+    picture.extraChunks = {{"tEXt", {'T', 'i', 't', 'l', 'e', 0, 'L', 'o', 'g', 'o'}},
+                           {"zTXt", {'C', 0, 0, 0x78, 0x9C, 0xFF}}, // damaged: never inflated
+                           {"iTXt", {'X', 0, 0, 0, 0, 0, 'x'}}};
+    const RasterImage image = RasterImage::decode(encodePng(picture), "text.png");
+
+    ASSERT_EQ(image.rgb.size(), 4u * 3 * 3);
+    EXPECT_EQ(image.rgb[0], 200);
+}
+
+// Quadrants red, green (top) and blue, white (bottom) of a 32 x 16 photo as stored.
+std::vector<std::uint8_t> storedQuadrants() {
+    JpegSpec photo;
+    photo.width = 32;
+    photo.height = 16;
+    photo.sample = [](int x, int y, int c) -> unsigned {
+        static constexpr unsigned colours[4][3] = {
+            {230, 20, 20}, {20, 230, 20}, {20, 20, 230}, {240, 240, 240}};
+        return colours[(x >= 16 ? 1 : 0) + (y >= 8 ? 2 : 0)][c];
+    };
+    return encodeJpeg(photo);
+}
+
+enum Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+
+struct OrientationCase {
+    int orientation;
+    bool bigEndian;
+    // Where the stored picture's top-left (red) and top-right (green) corners are seen, by
+    // the meaning of the EXIF tag: which side the stored first row and column stand on.
+    Corner red;
+    Corner green;
+};
+
+void PrintTo(const OrientationCase& c, std::ostream* os) {
+    *os << c.orientation;
+}
+
+class Orientation : public ::testing::TestWithParam<OrientationCase> {};
+
+TEST_P(Orientation, PhotosComeOutUpright) {
+    const OrientationCase& c = GetParam();
+    const RasterImage image = RasterImage::decode(
+        withExifOrientation(storedQuadrants(), c.orientation, c.bigEndian), "photo.jpg");
+
+    const bool sideways = c.orientation >= 5;
+    ASSERT_EQ(image.width, sideways ? 16 : 32);
+    ASSERT_EQ(image.height, sideways ? 32 : 16);
+    const auto colourAt = [&](Corner corner) {
+        const int x = corner == TopRight || corner == BottomRight ? image.width - 3 : 2;
+        const int y = corner == BottomLeft || corner == BottomRight ? image.height - 3 : 2;
+        const std::uint8_t* p = &image.rgb[(std::size_t(y) * image.width + x) * 3];
+        return std::array<int, 3>{p[0] > 128, p[1] > 128, p[2] > 128};
+    };
+    EXPECT_EQ(colourAt(c.red), (std::array<int, 3>{1, 0, 0}));
+    EXPECT_EQ(colourAt(c.green), (std::array<int, 3>{0, 1, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Exif, Orientation,
+                         ::testing::Values(OrientationCase{1, false, TopLeft, TopRight},
+                                           OrientationCase{2, false, TopRight, TopLeft},
+                                           OrientationCase{3, false, BottomRight, BottomLeft},
+                                           OrientationCase{4, false, BottomLeft, BottomRight},
+                                           OrientationCase{5, false, TopLeft, BottomLeft},
+                                           OrientationCase{6, false, TopRight, BottomRight},
+                                           OrientationCase{6, true, TopRight, BottomRight},
+                                           OrientationCase{7, false, BottomRight, TopRight},
+                                           OrientationCase{8, true, BottomLeft, TopLeft}),
+                         [](const auto& info) {
+                             return "tag" + std::to_string(info.param.orientation) +
+                                    (info.param.bigEndian ? "Motorola" : "Intel");
+                         });
 
 TEST(ImageLoading, UnreadableFilesFailWithAMessage) {
     TempDir dir;
