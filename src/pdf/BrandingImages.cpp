@@ -1,7 +1,6 @@
 #include "pdf/BrandingImages.h"
 
 #include "pdf/ImageCache.h"
-#include "pdf/RasterImage.h"
 
 #include <array>
 #include <new>
@@ -24,7 +23,7 @@ struct Slot {
 
 // One file's content and the slots that show it.
 struct Picture {
-    std::vector<std::uint8_t> file;
+    ImageCache::Content content;
     std::string name;
     std::vector<Slot*> slots;
 };
@@ -70,14 +69,16 @@ std::vector<Picture> readPictures(std::array<Slot, 3>& slots) {
         Picture* same =
             find(pictures, [&](const Picture& picture) { return picture.name == slot.path; });
         if (!same) {
-            std::vector<std::uint8_t> file;
-            if (auto reason = failureOf([&] { file = RasterImage::readFile(slot.path); })) {
+            ImageCache::Content content;
+            if (auto reason = failureOf([&] { content = ImageCache::shared().read(slot.path); })) {
                 giveUp(slot, *reason);
                 continue;
             }
-            same = find(pictures, [&](const Picture& picture) { return picture.file == file; });
+            same = find(pictures, [&](const Picture& picture) {
+                return picture.content == content || *picture.content == *content;
+            });
             if (!same)
-                same = &pictures.emplace_back(Picture{std::move(file), slot.path, {}});
+                same = &pictures.emplace_back(Picture{std::move(content), slot.path, {}});
         }
         same->slots.push_back(&slot);
     }
@@ -91,8 +92,7 @@ void prepare(Picture& picture) {
         boxes.push_back(slot->box);
     std::shared_ptr<const PreparedImage> prepared;
     const auto reason = failureOf([&] {
-        prepared =
-            ImageCache::shared().prepared(std::move(picture.file), picture.name, std::move(boxes));
+        prepared = ImageCache::shared().prepared(picture.content, picture.name, std::move(boxes));
     });
     for (Slot* slot : picture.slots) {
         if (reason)

@@ -24,16 +24,24 @@ public:
     static constexpr std::size_t kMaxEntries = 8;
     static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
 
+    // A file's bytes, shared by the pictures prepared from them.
+    using Content = std::shared_ptr<const std::vector<std::uint8_t>>;
+
     // The one cache the PDF writer uses.
     static ImageCache& shared();
 
-    // The picture of a file's bytes prepared for the boxes (PreparedImage::prepare), prepared
+    // The file's content: the cached copy when the file holds the same bytes, compared piece
+    // by piece as it is read, so that a known photo of megabytes is never copied whole again;
+    // otherwise the bytes read now. Throws ImageError when the file cannot be read.
+    Content read(const std::filesystem::path& file) const;
+
+    // The picture of the content prepared for the boxes (PreparedImage::prepare), prepared
     // now or taken from the cache. The name only goes into messages. Throws what prepare
     // throws; failures are not remembered.
-    std::shared_ptr<const PreparedImage> prepared(std::vector<std::uint8_t> file,
+    std::shared_ptr<const PreparedImage> prepared(const Content& content,
                                                   const std::filesystem::path& name,
                                                   std::vector<ImageSize> boxes);
-    // The same for a file read now. Throws ImageError when it cannot be read.
+    // Both of the above.
     std::shared_ptr<const PreparedImage> load(const std::filesystem::path& file,
                                               std::vector<ImageSize> boxes);
 
@@ -42,14 +50,14 @@ public:
 
 private:
     struct Entry {
-        std::vector<std::uint8_t> file;
+        Content content;
         std::vector<ImageSize> boxes;
         std::shared_ptr<const PreparedImage> image;
 
-        std::size_t byteSize() const { return file.size() + image->byteSize(); }
+        std::size_t byteSize() const { return content->size() + image->byteSize(); }
     };
 
-    std::shared_ptr<const PreparedImage> find(const std::vector<std::uint8_t>& file,
+    std::shared_ptr<const PreparedImage> find(const Content& content,
                                               const std::vector<ImageSize>& boxes);
     void insert(Entry entry);
 

@@ -68,6 +68,24 @@ TEST_F(ImageCacheTest, AFileReplacedAtTheSamePathIsPreparedAnew) {
     EXPECT_NE(blue->colour, red->colour);
 }
 
+TEST_F(ImageCacheTest, AFileIsMatchedToTheCachedCopyOnlyByteForByte) {
+    const std::vector<std::uint8_t> red = solidPng(3, 1, 255, 0, 0);
+    std::vector<std::uint8_t> longer = red;
+    longer.push_back(0);
+    const std::filesystem::path path = file("logo.png", red);
+    load(path);
+    const ImageCache::Content cached = cache.read(path);
+
+    EXPECT_EQ(cache.read(path), cached) << "unchanged: the cached copy itself";
+    EXPECT_EQ(cache.read(file("copy.png", red)), cached);
+    for (const auto& other : {solidPng(3, 1, 255, 0, 1), longer}) {
+        writeBytes(path, other);
+        const ImageCache::Content fresh = cache.read(path);
+        EXPECT_NE(fresh, cached);
+        EXPECT_EQ(*fresh, other);
+    }
+}
+
 TEST_F(ImageCacheTest, FailuresAreNotRemembered) {
     const std::filesystem::path path = file("stamp.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
     EXPECT_THROW(load(path), ImageError);
