@@ -85,6 +85,9 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
                                              const std::string& status,
                                              std::optional<std::int64_t> linked_doc_id,
                                              const std::optional<std::string>& linked_doc_type) {
+    // The write lock before the count: another program saving at the same moment then
+    // waits for this document and counts it, instead of picking the same number.
+    Transaction tx(conn(), Transaction::Lock::Immediate);
     const LocalDateTime now = clock().now();
     const std::string number = nextDocumentNumber(doc_type, now);
 
@@ -94,7 +97,6 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
     const double tax_amount = subtotal * (tax_rate / 100);
     const double total = subtotal + tax_amount - discount;
 
-    Transaction tx(conn());
     cursor().execute("INSERT INTO invoices (invoice_number, document_type, customer_id, "
                      "date_created, status, subtotal, tax_rate, tax_amount, discount, "
                      "total_amount, linked_from_invoice_id, linked_from_type) "
