@@ -1,8 +1,8 @@
 #include "PageTestFixture.h"
 
 #include "database/Transaction.h"
-#include "views/CustomerView.h"
 #include "kit/Palette.h"
+#include "views/CustomerView.h"
 
 #include <QScrollBar>
 
@@ -165,6 +165,10 @@ struct DeleteCase {
     std::vector<std::string> left;
     std::vector<std::string> stored;
 };
+
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CustomerDeleteTest : public CustomerViewTest,
                            public ::testing::WithParamInterface<DeleteCase> {};
