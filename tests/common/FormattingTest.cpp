@@ -70,7 +70,9 @@ const NumberCase numberCases[] = {
     {"nan1", std::nullopt},
 };
 
-TEST(ParseTypedNumber, ReadsExactlyThePythonFloatGrammar) {
+// Sign, digits grouped by single underscores, one point, an exponent, or a word for infinity or
+// nan, with blanks around; nothing else.
+TEST(ParseTypedNumber, ReadsExactlyTheTypedNumberGrammar) {
     for (const auto& c : numberCases) {
         SCOPED_TRACE(std::string("text: \"") + c.text + "\"");
         const auto value = parseTypedNumber(c.text);
@@ -135,7 +137,7 @@ TEST(Formatting, IgnoresACommaDecimalLocale) {
     EXPECT_EQ(roundToCents(2.675), 2.67);
 }
 
-TEST(ShortestDecimal, MatchesPythonRepr) {
+TEST(ShortestDecimal, GivesTheShortestTextThatReadsBack) {
     const struct {
         double value;
         const char* expected;
