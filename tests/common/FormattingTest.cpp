@@ -129,7 +129,8 @@ TEST(FormatMoney, GroupsThousandsAndRoundsTheBinaryValue) {
 TEST(Formatting, IgnoresACommaDecimalLocale) {
     testing::CommaLocale comma;
     if (!comma.active())
-        GTEST_SKIP() << "no de_DE.UTF-8 locale available and localedef could not make one";
+        GTEST_SKIP() << "no de_DE.UTF-8 locale is installed, and the build could not compile one "
+                        "with localedef (it needs the locales package's sources)";
     EXPECT_EQ(parseTypedNumber("2.5"), 2.5);
     EXPECT_FALSE(parseTypedNumber("2,5").has_value());
     EXPECT_EQ(formatMoney(1234.5, "$"), "$1,234.50");
