@@ -363,7 +363,7 @@ TEST_F(StoreTest, EveryWriteIsVisibleToOtherStoreObjectsAtOnce) {
     EXPECT_FALSE(store().conn().inTransaction());
 }
 
-// The cursor behaves like Python's sqlite3 cursor, which callers of conn()/cursor() rely on.
+// What callers of conn()/cursor() rely on: implicit transactions, rows, column names, counts.
 class CursorTest : public StoreFixture {};
 
 TEST_F(CursorTest, DataChangesOpenATransactionThatCommitEndsAndCloseDiscards) {

@@ -167,6 +167,10 @@ struct DeleteCase {
     std::vector<std::string> stored;
 };
 
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CustomerDeleteTest : public CustomerViewTest,
                            public ::testing::WithParamInterface<DeleteCase> {};
 

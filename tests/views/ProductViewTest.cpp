@@ -26,6 +26,10 @@ struct PriceCase {
     std::optional<double> stored; // nothing: refused
 };
 
+void PrintTo(const PriceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ProductPriceTest : public ProductViewTest, public ::testing::WithParamInterface<PriceCase> {};
 
 TEST_P(ProductPriceTest, StoresATypedNumberAndRefusesAnythingElse) {
@@ -62,6 +66,10 @@ struct MoneyCase {
     std::optional<std::string> currency; // nothing: the setting is missing
     std::string listed;
 };
+
+void PrintTo(const MoneyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProductMoneyTest : public ProductViewTest, public ::testing::WithParamInterface<MoneyCase> {};
 
@@ -165,6 +173,10 @@ struct DeleteCase {
     bool answer;
     std::vector<std::string> left;
 };
+
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProductDeleteTest : public ProductViewTest,
                           public ::testing::WithParamInterface<DeleteCase> {};
