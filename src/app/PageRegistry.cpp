@@ -2,6 +2,7 @@
 
 #include "views/CustomerView.h"
 #include "views/DashboardView.h"
+#include "views/InvoiceView.h"
 #include "views/ProductView.h"
 
 namespace corvanta {
@@ -20,6 +21,7 @@ const PageRegistry& PageRegistry::pages() {
         {"Dashboard", build<DashboardView>()},
         {"Customers", build<CustomerView>()},
         {"Products", build<ProductView>()},
+        {"Invoices", build<InvoiceView>()},
     });
     return registry;
 }

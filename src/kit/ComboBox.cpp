@@ -4,16 +4,21 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
 
 namespace corvanta {
 
 ComboBox::ComboBox(QWidget* parent, const QStringList& values)
-    : QComboBox(parent) {
+    : QComboBox(parent)
+    , values_(new QStringListModel(values, this)) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setFont(arial_font(10));
     setMinimumHeight(28);
-    addItems(values);
+    setModel(values_);
+    if (auto* list = qobject_cast<QListView*>(view()))
+        list->setUniformItemSizes(true);
     // Enter in the text would otherwise count as a pick of a matching value.
     lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::textActivated, this, &ComboBox::picked);
@@ -30,8 +35,17 @@ bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
 
 void ComboBox::setValues(const QStringList& values) {
     QString typed = currentText();
-    clear();
-    addItems(values);
+    if (values_ && model() == values_)
+        values_->setStringList(values);
+    else
+        setModel(values_ = new QStringListModel(values, this));
+    setEditText(typed);
+}
+
+void ComboBox::shareValues(QStringListModel* model) {
+    QString typed = currentText();
+    setModel(model); // deletes the box's own model
+    values_ = nullptr;
     setEditText(typed);
 }
 
