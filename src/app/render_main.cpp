@@ -1,16 +1,24 @@
 // Renders the main window (on any page), the entry dialog or the status dialog to a PNG
 // file without a display, so that the look can be checked by eye.
 //
-//     corvanta_render <out.png> [Light|Dark] [window|entry|status] [page name]
+//     corvanta_render <out.png> [Light|Dark] [window|entry|status] [page name] [scene]
 //
-// The store lives in a fresh temporary folder, so the real data is never touched.
+// The store lives in a fresh temporary folder, so the real data is never touched. The scene
+// stages the Invoices page: "documents" stores one document of each type in each status,
+// "editor" also half-fills the editor, "debug" shows the debug listing; "tall" added to any
+// of them ("documents-tall") renders the window tall enough to show the whole page, "small"
+// at its minimum size.
 
 #include "app/CorvantaApp.h"
 #include "app/Startup.h"
+#include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "kit/Appearance.h"
+#include "kit/ComboBox.h"
+#include "kit/Entry.h"
 #include "kit/EntryDialog.h"
 #include "kit/StatusDialog.h"
+#include "views/InvoiceView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +35,51 @@ QImage renderWidget(QWidget& widget) {
     return widget.grab().toImage();
 }
 
-QImage render(const std::string& what, const std::string& page) {
+void storeDocuments() {
+    using namespace corvanta;
+    DatabaseManager db;
+    const std::int64_t customer = db.get_all_customers().front().id;
+    const char* types[] = {"Invoice", "Receipt", "Quotation", "Delivery Note"};
+    const char* statuses[] = {"Paid", "Partial", "Unpaid"};
+    for (int i = 0; i < 6; ++i) {
+        const double price = 1250.5 * (i + 1);
+        db.create_document(customer, {{"Consulting", 2, price, 2 * price}}, 16, i * 10.0,
+                           types[i % 4], statuses[i % 3]);
+    }
+}
+
+void halfFill(corvanta::InvoiceView& page) {
+    page.customer_combo->set(page.customer_keys.front());
+    page.load_linked_docs();
+    const char* rows[][2] = {{"2", "1500"}, {"0.5", "3"}, {"-1", "10"}};
+    for (const auto& row : rows) {
+        page.add_item_row();
+        const auto& added = page.items.back();
+        added.combo->set(page.product_keys.front());
+        added.qty->setText(row[0]);
+        added.price->setText(row[1]);
+        page.update_row_total(added);
+    }
+    page.tax_entry->setText("16");
+    page.discount_entry->setText("100");
+    page.calculate_totals();
+}
+
+void stage(corvanta::CorvantaApp& window, const std::string& scene) {
+    auto* page = window.findChild<corvanta::InvoiceView*>();
+    if (!page)
+        return;
+    if (scene.starts_with("editor"))
+        halfFill(*page);
+    if (scene.starts_with("debug"))
+        page->show_debug_invoices();
+    if (scene.ends_with("tall"))
+        window.resize(1200, 1900);
+    if (scene.ends_with("small"))
+        window.resize(window.minimumSize());
+}
+
+QImage render(const std::string& what, const std::string& page, const std::string& scene) {
     using namespace corvanta;
     if (what == "entry") {
         EntryDialog dialog(nullptr, "Add Customer",
@@ -38,9 +90,12 @@ QImage render(const std::string& what, const std::string& page) {
         StatusDialog dialog(nullptr);
         return renderWidget(dialog);
     }
+    if (!scene.empty())
+        storeDocuments();
     CorvantaApp window;
     if (!page.empty())
         window.show_page(page);
+    stage(window, scene);
     return renderWidget(window);
 }
 
@@ -48,7 +103,8 @@ QImage render(const std::string& what, const std::string& page) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: corvanta_render <out.png> [Light|Dark] [window|entry|status] [page]\n";
+        std::cerr << "usage: corvanta_render <out.png> [Light|Dark] [window|entry|status] [page] "
+                     "[scene]\n";
         return 2;
     }
     qputenv("QT_QPA_PLATFORM",
@@ -59,7 +115,8 @@ int main(int argc, char** argv) {
     corvanta::set_appearance_mode(argc > 2 ? argv[2] : "Light");
     corvanta::initialize_database();
 
-    QImage image = render(argc > 3 ? argv[3] : "window", argc > 4 ? argv[4] : "");
+    QImage image =
+        render(argc > 3 ? argv[3] : "window", argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "");
     if (!image.save(QString::fromLocal8Bit(argv[1]))) {
         std::cerr << "could not write " << argv[1] << '\n';
         return 1;

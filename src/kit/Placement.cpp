@@ -45,6 +45,10 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, Pad pad, Qt:
     grid->addLayout(paddedCell(widget, pad, align), row, column);
 }
 
+void clip_to_width(QWidget* widget) {
+    widget->setSizePolicy(QSizePolicy::Ignored, widget->sizePolicy().verticalPolicy());
+}
+
 void destroy_children(QWidget* parent) {
     // Detached at once and deleted once control is back in the event loop: the button whose
     // handler refills a list is often one of the children going.

@@ -44,6 +44,10 @@ void place(QBoxLayout* box, QWidget* widget, Pad pad = {}, Qt::Alignment align =
 void place(QGridLayout* grid, QWidget* widget, int row, int column, Pad pad = {},
            Qt::Alignment align = {});
 
+// Lets the widget be narrower than its content, which is then cut off at its right edge
+// instead of widening whatever holds it (a row of fixed-width cells on a narrow window).
+void clip_to_width(QWidget* widget);
+
 // Destroys every child widget of the parent, with all of theirs, and empties its layout.
 // They leave the parent at once; the memory goes when the event loop next runs.
 void destroy_children(QWidget* parent);

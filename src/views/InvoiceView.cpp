@@ -5,6 +5,8 @@
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 
+#include <QScrollArea>
+
 #include <QStringListModel>
 
 #include <cxxabi.h>
@@ -54,6 +56,9 @@ InvoiceView::~InvoiceView() = default;
 void InvoiceView::create_widgets() {
     QVBoxLayout* page = vstack(this);
     main_scroll = new ScrollableFrame(this, colors["bg_primary"]);
+    // Rows wider than the window are cut at its right edge, so that what stands at the right
+    // (the type menu, the totals, the save button) stays in view.
+    main_scroll->scrollArea()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     place(page, main_scroll, Pad::all(20), {}, 1);
 
     QWidget* body = main_scroll->body();
@@ -74,6 +79,8 @@ void InvoiceView::create_widgets() {
     place(column, _create_totals_card(body), Pad::xy(0, 10));
     place(column, _create_action_row(body), Pad::xy(0, 10));
     _create_list_section(body, column);
+    // A window taller than the page leaves the room below the list.
+    column->addStretch(1);
 }
 
 } // namespace corvanta

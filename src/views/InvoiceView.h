@@ -122,6 +122,7 @@ private:
     void _create_list_section(QWidget* parent, QVBoxLayout* column);
     QWidget* _create_list_header(QWidget* parent);
     QWidget* _create_list_row(const ListedDocument& document, const std::string& currency);
+    QWidget* _create_list_actions(QWidget* row, std::int64_t id, const std::string& status);
     QWidget* _create_debug_row(const RawTable& table, std::size_t index,
                                const std::string& currency, QWidget* parent);
     std::string _currency_symbol();

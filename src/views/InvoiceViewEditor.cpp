@@ -96,6 +96,7 @@ QWidget* InvoiceView::_create_header_row(QWidget* parent) {
 
 QWidget* InvoiceView::_create_link_row(QWidget* parent) {
     auto* row = new Frame(parent);
+    clip_to_width(row);
     QHBoxLayout* box = hstack(row);
     place(box,
           new Label(row, "🔗 Link to Previous Document:", arial_font(12, true),
@@ -103,16 +104,20 @@ QWidget* InvoiceView::_create_link_row(QWidget* parent) {
           Pad::xy(10, 0), Qt::AlignVCenter);
     link_options = {"None"};
     link_doc_combo = new ComboBox(row, link_options);
-    link_doc_combo->setFixedSize(400, 35);
+    // 400 px, or down to 200 where the window is too narrow for the row and its button.
+    link_doc_combo->setFixedHeight(35);
+    link_doc_combo->setMinimumWidth(200);
+    link_doc_combo->setMaximumWidth(400);
+    link_doc_combo->resize(400, 35);
     link_doc_combo->setColors(colors["bg_tertiary"], colors["text-primary"]);
     link_doc_combo->set("None");
     connect(link_doc_combo, &ComboBox::picked, this, [this] { on_link_change(); });
-    place(box, link_doc_combo, Pad::xy(10, 0), Qt::AlignVCenter);
+    place(box, link_doc_combo, Pad::xy(10, 0), Qt::AlignVCenter, 1);
     auto* refresh =
         new Button(row, "🔄 Refresh Links", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
     connect(refresh, &QAbstractButton::clicked, this, [this] { load_linked_docs(); });
     place(box, refresh, Pad::xy(5, 0), Qt::AlignVCenter);
-    box->addStretch(1);
+    box->addStretch(0); // takes only what the box leaves over
     return row;
 }
 
@@ -133,6 +138,7 @@ QWidget* InvoiceView::_create_customer_row(QWidget* parent) {
 
 QWidget* InvoiceView::_create_item_header(QWidget* parent) {
     auto* header = new Frame(parent, colors["header_bg"], frameRadius);
+    clip_to_width(header);
     header->setFixedHeight(40);
     QHBoxLayout* box = hstack(header);
     for (const Column& c : itemColumns) {

@@ -5,6 +5,7 @@
 #include "common/Formatting.h"
 #include "common/SystemServices.h"
 #include "kit/Button.h"
+#include "kit/ElidedLabel.h"
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/RowList.h"
@@ -27,21 +28,29 @@ constexpr int listedDocuments = 50;
 constexpr int debugRowsInView = 6;
 constexpr int debugRowHeight = 90;
 
+// The cells of the header and of every row, side by side from the left. The customer cell
+// gives way first on a narrow window, so that the figures and the buttons stay in view; the
+// actions cell is as wide as its three buttons.
+constexpr int cellMargin = 5;
+constexpr int statusButtonWidth = 70;
+constexpr int smallButtonWidth = 60;
+constexpr int actionsWidth = statusButtonWidth + 2 * smallButtonWidth + 3 * 4;
+
+enum class Cell { Type, Number, Date, Customer, Status, Amount, Actions };
+
 struct Column {
+    Cell cell;
     const char* title;
     int width;
 };
 
-constexpr Column listColumns[] = {{"Type", 80},      {"Doc #", 120}, {"Date", 100},
-                                  {"Customer", 150}, {"Status", 80}, {"Amount", 100},
-                                  {"Actions", 150}};
-
-// The type column is 80 px, or as wide as "Delivery Note" where the font needs more, so
-// that no type name is cut.
-int typeWidth() {
-    return std::max(listColumns[0].width,
-                    QFontMetrics(arial_font(10, true)).horizontalAdvance("Delivery Note") + 2);
-}
+constexpr Column listColumns[] = {{Cell::Type, "Type", 80},
+                                  {Cell::Number, "Doc #", 120},
+                                  {Cell::Date, "Date", 100},
+                                  {Cell::Customer, "Customer", 150},
+                                  {Cell::Status, "Status", 80},
+                                  {Cell::Amount, "Amount", 100},
+                                  {Cell::Actions, "Actions", actionsWidth}};
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -62,14 +71,32 @@ const QString& type_color(const Palette& colors, const std::string& type) {
     return fixed_colors::GREY;
 }
 
-// A long text ends in an ellipsis rather than a cut letter; the whole text is the tooltip.
-Label* cell(QWidget* row, const QString& text, const QFont& font, const QString& color, int width) {
+// The type column is 80 px, or as wide as "Delivery Note" where the font needs more, so
+// that no type name is cut.
+int columnWidth(const Column& column) {
+    if (column.cell != Cell::Type)
+        return column.width;
+    return std::max(column.width,
+                    QFontMetrics(arial_font(10, true)).horizontalAdvance("Delivery Note") + 2);
+}
+
+// One text cell of the header or of a row; a text longer than its cell ends in an ellipsis
+// and shows whole in the tooltip.
+QWidget* textCell(QWidget* row, const Column& column, const QString& text, const QFont& font,
+                  const QString& color) {
+    if (column.cell == Cell::Customer)
+        return new ElidedLabel(row, text, column.width, font, color);
+    const int width = columnWidth(column);
     const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
     auto* label = new Label(row, shown, font, color);
     label->setFixedWidth(width);
     if (shown != text)
         label->setToolTip(text);
     return label;
+}
+
+void addCell(QHBoxLayout* row, QWidget* cell) {
+    place(row, cell, Pad::xy(cellMargin, 0), Qt::AlignVCenter);
 }
 
 } // namespace
@@ -97,19 +124,18 @@ void InvoiceView::_create_list_section(QWidget* parent, QVBoxLayout* column) {
 
     place(column, _create_list_header(parent), Pad::xy(0, 5));
     invoice_list_frame = new Frame(parent);
+    clip_to_width(invoice_list_frame);
     vstack(invoice_list_frame);
     place(column, invoice_list_frame, Pad::xy(0, 10));
 }
 
 QWidget* InvoiceView::_create_list_header(QWidget* parent) {
     auto* header = new Frame(parent, colors["header_bg"], frameRadius);
+    clip_to_width(header);
     header->setFixedHeight(40);
     QHBoxLayout* box = hstack(header);
-    for (const Column& c : listColumns) {
-        auto* label = new Label(header, c.title, arial_font(12, true), colors["text-primary"]);
-        label->setFixedWidth(&c == &listColumns[0] ? typeWidth() : c.width);
-        place(box, label, Pad::xy(10, 0), Qt::AlignVCenter);
-    }
+    for (const Column& c : listColumns)
+        addCell(box, textCell(header, c, c.title, arial_font(12, true), colors["text-primary"]));
     box->addStretch(1);
     return header;
 }
@@ -143,40 +169,46 @@ QWidget* InvoiceView::_create_list_row(const ListedDocument& document,
     auto* row = new Frame(invoice_list_frame, colors["bg_tertiary"], frameRadius);
     row->setFixedHeight(45);
     QHBoxLayout* box = hstack(row);
-    const QFont font = arial_font(10);
-    const QString& text = colors["text-primary"];
-    const QString& status = status_color(colors, document.status);
-    const auto add = [&](QWidget* widget) {
-        place(box, widget, Pad::xy(10, 0), Qt::AlignVCenter);
-    };
-    add(cell(row, qs(document.document_type), arial_font(10, true),
-             type_color(colors, document.document_type), typeWidth()));
-    add(cell(row, qs(document.invoice_number), font, text, 120));
-    add(cell(row, qs(document.date_created), font, text, 100));
-    add(cell(row, qs(document.customer_name), font, text, 150));
-    add(cell(row, qs(document.status), font, status, 80));
-    add(cell(row, qs(formatMoney(document.total_amount, currency)), font, text, 100));
+    const QString texts[] = {
+        qs(document.document_type), qs(document.invoice_number),
+        qs(document.date_created),  qs(document.customer_name),
+        qs(document.status),        qs(formatMoney(document.total_amount, currency))};
+    for (const Column& c : listColumns) {
+        if (c.cell == Cell::Actions)
+            break;
+        const QString& shown = texts[int(c.cell)];
+        if (c.cell == Cell::Type)
+            addCell(box, textCell(row, c, shown, arial_font(10, true),
+                                  type_color(colors, document.document_type)));
+        else
+            addCell(box, textCell(row, c, shown, arial_font(10),
+                                  c.cell == Cell::Status ? status_color(colors, document.status)
+                                                         : colors["text-primary"]));
+    }
+    addCell(box, _create_list_actions(row, document.id, document.status));
+    box->addStretch(1);
+    return row;
+}
 
+QWidget* InvoiceView::_create_list_actions(QWidget* row, std::int64_t id,
+                                           const std::string& status) {
     auto* actions = new Frame(row);
-    actions->setFixedWidth(290);
+    actions->setFixedWidth(actionsWidth);
     QHBoxLayout* buttons = hstack(actions);
-    const auto addButton = [&](const QString& label, const QString& fill, const QString& color,
-                               int width, auto action) {
+    const auto add = [&](const QString& label, const QString& fill, const QString& color, int width,
+                         auto action) {
         auto* button = new Button(actions, label, fill, color);
         button->setFixedSize(width, 30);
         connect(button, &QAbstractButton::clicked, this, action);
         place(buttons, button, Pad::xy(2, 0), Qt::AlignVCenter);
     };
-    const std::int64_t id = document.id;
-    addButton(qs(document.status), status, fixed_colors::BUTTON_TEXT, 70,
-              [this, id] { change_status(id); });
-    addButton("📄 PDF", colors["bg_tertiary"], text, 60, [this, id] { download_specific_pdf(id); });
-    addButton("🗑️ Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT, 60,
-              [this, id] { delete_invoice(id); });
-    buttons->addStretch(1);
-    add(actions);
-    box->addStretch(1);
-    return row;
+    add(qs(status), status_color(colors, status), fixed_colors::BUTTON_TEXT, statusButtonWidth,
+        [this, id] { change_status(id); });
+    add("📄 PDF", colors["bg_tertiary"], colors["text-primary"], smallButtonWidth,
+        [this, id] { download_specific_pdf(id); });
+    add("🗑️ Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT, smallButtonWidth,
+        [this, id] { delete_invoice(id); });
+    return actions;
 }
 
 void InvoiceView::change_status(std::int64_t document_id) {

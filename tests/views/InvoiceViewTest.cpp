@@ -127,7 +127,8 @@ TEST_F(InvoiceViewTest, StartsEmptyWithItsTextsAndColours) {
     EXPECT_EQ(page->doc_info_label->textColor(), QColor(colors["accent_blue"]).name());
     EXPECT_EQ(page->link_doc_combo->values(), QStringList{"None"});
     EXPECT_EQ(page->link_doc_combo->currentText(), "None");
-    EXPECT_EQ(page->link_doc_combo->size(), QSize(400, 35));
+    EXPECT_EQ(page->link_doc_combo->maximumWidth(), 400);
+    EXPECT_EQ(page->link_doc_combo->height(), 35);
     // Without customers the box lists only its prompt.
     EXPECT_EQ(page->customer_combo->values(), QStringList{"Select Customer"});
     EXPECT_EQ(page->customer_combo->currentText(), "Select Customer");
