@@ -19,6 +19,9 @@ ComboBox::ComboBox(QWidget* parent, const QStringList& values)
     setModel(values_);
     if (auto* list = qobject_cast<QListView*>(view()))
         list->setUniformItemSizes(true);
+    // Sized by a count of characters rather than by measuring every value.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(12);
     // Enter in the text would otherwise count as a pick of a matching value.
     lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::textActivated, this, &ComboBox::picked);

@@ -101,6 +101,8 @@ public:
     Entry* discount_entry = nullptr;
     Label* total_lbl = nullptr;
     Frame* invoice_list_frame = nullptr;
+    // What the list area shows now: the list or the debug listing.
+    Frame* list_body = nullptr;
 
 private:
     void _build_page();
@@ -126,7 +128,8 @@ private:
     QWidget* _create_debug_row(const RawTable& table, std::size_t index,
                                const std::string& currency, QWidget* parent);
     std::string _currency_symbol();
-    void _clear_list();
+    // Replaces the list area's content with an empty body and gives its column.
+    QVBoxLayout* _clear_list();
 
     // Every item row's product box lists these, built once per page.
     QStringListModel* product_model_;

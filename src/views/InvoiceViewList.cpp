@@ -127,6 +127,7 @@ void InvoiceView::_create_list_section(QWidget* parent, QVBoxLayout* column) {
     clip_to_width(invoice_list_frame);
     vstack(invoice_list_frame);
     place(column, invoice_list_frame, Pad::xy(0, 10));
+    _clear_list();
 }
 
 QWidget* InvoiceView::_create_list_header(QWidget* parent) {
@@ -145,18 +146,22 @@ std::string InvoiceView::_currency_symbol() {
     return currency && !currency->empty() ? *currency : "KES";
 }
 
-void InvoiceView::_clear_list() {
+QVBoxLayout* InvoiceView::_clear_list() {
+    // The rows live in one body that goes as a whole: one deferred delete instead of one
+    // per row keeps a refill from waiting on the event queue.
     destroy_children(invoice_list_frame);
+    list_body = new Frame(invoice_list_frame);
+    place(static_cast<QVBoxLayout*>(invoice_list_frame->layout()), list_body);
+    return vstack(list_body);
 }
 
 void InvoiceView::load_saved_invoices() {
-    _clear_list();
+    QVBoxLayout* column = _clear_list();
     const std::vector<ListedDocument> documents = db.get_latest_documents(listedDocuments);
     const std::string currency = _currency_symbol();
-    QVBoxLayout* column = static_cast<QVBoxLayout*>(invoice_list_frame->layout());
     if (documents.empty()) {
-        auto* note = new Label(invoice_list_frame, "No documents yet.", arial_font(12),
-                               colors["text_muted"]);
+        auto* note =
+            new Label(list_body, "No documents yet.", arial_font(12), colors["text_muted"]);
         place(column, note, Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
@@ -166,7 +171,7 @@ void InvoiceView::load_saved_invoices() {
 
 QWidget* InvoiceView::_create_list_row(const ListedDocument& document,
                                        const std::string& currency) {
-    auto* row = new Frame(invoice_list_frame, colors["bg_tertiary"], frameRadius);
+    auto* row = new Frame(list_body, colors["bg_tertiary"], frameRadius);
     row->setFixedHeight(45);
     QHBoxLayout* box = hstack(row);
     const QString texts[] = {
@@ -270,23 +275,22 @@ void InvoiceView::delete_invoice(std::int64_t document_id) {
 }
 
 void InvoiceView::show_debug_invoices() {
-    _clear_list();
+    QVBoxLayout* column = _clear_list();
     auto table = std::make_shared<const RawTable>(db.debug_get_all_invoices_raw());
     const std::string currency = _currency_symbol();
-    QVBoxLayout* column = static_cast<QVBoxLayout*>(invoice_list_frame->layout());
     if (table->rows.empty()) {
-        place(column, new Label(invoice_list_frame, "No invoices in database.", arial_font(12)),
+        place(column, new Label(list_body, "No invoices in database.", arial_font(12)),
               Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
     place(column,
-          new Label(invoice_list_frame, "🐛 DEBUG MODE - All Invoices from Database",
-                    arial_font(12, true), fixed_colors::DEBUG_RED),
+          new Label(list_body, "🐛 DEBUG MODE - All Invoices from Database", arial_font(12, true),
+                    fixed_colors::DEBUG_RED),
           Pad::xy(0, 10), Qt::AlignHCenter);
 
     // Every stored document may be many thousands: only the rows in view are built, each
     // with its own count of line items.
-    auto* rows = new RowList(invoice_list_frame, debugRowHeight, Pad::xy(0, 2));
+    auto* rows = new RowList(list_body, debugRowHeight, Pad::xy(0, 2));
     const int count = int(table->rows.size());
     rows->setFixedHeight(std::min(count, debugRowsInView) * (debugRowHeight + 4));
     rows->setRowFactory([this, table, currency](int index, QWidget* parent) {
@@ -295,7 +299,7 @@ void InvoiceView::show_debug_invoices() {
     rows->setRowCount(count);
     place(column, rows);
 
-    auto* back = new Button(invoice_list_frame, "← Back to Normal View");
+    auto* back = new Button(list_body, "← Back to Normal View");
     back->setFixedWidth(150);
     connect(back, &QAbstractButton::clicked, this, [this] { load_saved_invoices(); });
     place(column, back, Pad::xy(0, 10), Qt::AlignHCenter);

@@ -88,14 +88,14 @@ protected:
     // The list area's rows, one text line per row.
     static std::vector<std::string> listedRows(const InvoiceView& page) {
         std::vector<std::string> rows;
-        for (QObject* child : page.invoice_list_frame->children())
+        for (QObject* child : page.list_body->children())
             if (auto* row = qobject_cast<Frame*>(child); row && !row->isHidden())
                 rows.push_back(rowText(row));
         return rows;
     }
 
     static RowList* debugList(const InvoiceView& page) {
-        return page.invoice_list_frame->findChild<RowList*>();
+        return page.list_body->findChild<RowList*>();
     }
 
     static Button* buttonIn(QWidget* parent, const QString& text) {
@@ -527,7 +527,7 @@ TEST_F(InvoiceViewTest, RowsShowTypeAndStatusColoursAndTheCurrency) {
         const std::vector<std::string> rows = listedRows(*page);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0], "Delivery Note|DN-202403-0001|2024-03-05|Ada|Partial|" + expected);
-        auto* row = page->invoice_list_frame->findChild<Frame*>();
+        auto* row = page->list_body->findChild<Frame*>(QString(), Qt::FindDirectChildrenOnly);
         const QList<Label*> cells = row->findChildren<Label*>();
         EXPECT_EQ(cells[0]->textColor(), "#6c757d");
         EXPECT_EQ(cells[4]->textColor(), colors["accent_orange"]);
