@@ -201,6 +201,7 @@ void DatabaseManager::delete_customer(std::int64_t customer_id) {
 
 void DatabaseManager::add_product(const std::string& name, const std::string& description,
                                   double price) {
+    requireFiniteAmounts({price});
     Transaction tx(conn());
     cursor().execute("INSERT INTO products (name, description, price) VALUES (?, ?, ?)",
                      {name, description, price});

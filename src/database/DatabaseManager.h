@@ -58,7 +58,8 @@ struct OutstandingSummary {
 
 // The store: one connection to the database file and the queries and updates the pages use.
 // Operations catch nothing: engine failures reach the caller as DatabaseError with the
-// engine's message. Every writing operation commits before it returns; the statements of
+// engine's message. Amounts that are not finite are refused with std::invalid_argument before
+// anything is written. Every writing operation commits before it returns; the statements of
 // one operation commit together or not at all.
 class DatabaseManager {
 public:
