@@ -127,6 +127,9 @@ public:
     // Settings
     void save_setting(const std::string& key, const std::string& value);
     std::optional<std::string> get_setting(const std::string& key);
+    // The `currency` setting, or `fallback` when it is missing or empty; each page has its
+    // own fallback.
+    std::string get_currency_symbol(const std::string& fallback = "$");
     std::string get_theme();
     bool set_theme(const std::string& theme);
 
