@@ -37,8 +37,8 @@ void cleanup_plots() {
     }
 }
 
-int runApplication(QApplication& app) {
-    StoreContext::get();
+int runApplication(QApplication& app, const std::filesystem::path& appDir) {
+    StoreContext::setUp(appDir);
     // Every start opens in Light; the stored theme only preselects the settings menu.
     set_appearance_mode("Light");
     std::cout << "🚀 Starting Corvanta Offline..." << std::endl;
