@@ -63,6 +63,14 @@ void fill(DatabaseManager& db, std::int64_t documents) {
 
 bench::StoreFolders stores(fill);
 
+// What the event loop does before the user sees the result: every posted event (layout
+// requests, queued shows, deferred deletes) is delivered, then the page is painted. Without
+// it the queue only grows from one iteration to the next and every deletion scans it.
+void settleAndPaint(QWidget& page) {
+    QCoreApplication::sendPostedEvents();
+    bench::paint(page);
+}
+
 struct ShownPage {
     bench::PageHost host;
     std::unique_ptr<InvoiceView> page;
@@ -71,7 +79,7 @@ struct ShownPage {
         page = std::make_unique<InvoiceView>(&host);
         page->resize(host.size());
         page->show();
-        bench::paint(*page);
+        settleAndPaint(*page);
     }
 };
 
@@ -84,8 +92,12 @@ void BM_InvoicesBuildAndPaint(benchmark::State& state) {
     stores.use(state.range(0));
     bench::PageHost host;
     CaptureStdout quiet; // each page prints its connection line
-    for (auto _ : state)
-        bench::buildAndPaint<InvoiceView>(host);
+    for (auto _ : state) {
+        InvoiceView page(&host);
+        page.resize(host.size());
+        page.show();
+        settleAndPaint(page);
+    }
 }
 
 void BM_InvoicesSaveAndRefill(benchmark::State& state) {
@@ -105,7 +117,7 @@ void BM_InvoicesSaveAndRefill(benchmark::State& state) {
         state.ResumeTiming();
 
         page.save_invoice();
-        bench::paint(page);
+        settleAndPaint(page);
 
         state.PauseTiming(); // the count stays as it was
         page.db.cursor().execute("DELETE FROM invoices WHERE id = (SELECT MAX(id) FROM invoices)");
@@ -124,7 +136,7 @@ void BM_InvoicesTypeQtyKey(benchmark::State& state) {
         page.add_item_row();
         page.items.back().price->setText("12.5");
     }
-    bench::paint(page);
+    settleAndPaint(page);
     QWidget* qty = page.items.back().qty;
     bool typed = false;
     for (auto _ : state) {
@@ -133,7 +145,7 @@ void BM_InvoicesTypeQtyKey(benchmark::State& state) {
         else
             typeKey(qty, Qt::Key_3, "3");
         typed = !typed;
-        bench::paint(page);
+        settleAndPaint(page);
     }
 }
 
