@@ -64,6 +64,22 @@ void destroy_children(QWidget* parent) {
     }
 }
 
+void destroy_placed(QWidget* widget) {
+    if (QWidget* parent = widget->parentWidget(); parent && parent->layout()) {
+        QLayout* layout = parent->layout();
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayout* cell = layout->itemAt(i)->layout();
+            if (cell && cell->indexOf(widget) >= 0) {
+                delete layout->takeAt(i);
+                break;
+            }
+        }
+    }
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 QSize screen_size() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->size() : QSize();

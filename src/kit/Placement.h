@@ -52,6 +52,11 @@ void clip_to_width(QWidget* widget);
 // They leave the parent at once; the memory goes when the event loop next runs.
 void destroy_children(QWidget* parent);
 
+// Destroys one placed widget with all its children and drops the padded cell that held it,
+// so that rows added and removed many times leave nothing behind in the parent's layout.
+// The widget leaves at once; its memory goes when the event loop next runs.
+void destroy_placed(QWidget* widget);
+
 // The size of the screen the program runs on, in pixels.
 QSize screen_size();
 

@@ -328,9 +328,7 @@ void InvoiceView::add_item_row() {
 void InvoiceView::remove_item_row(Frame* row_frame) {
     std::erase_if(items, [row_frame](const ItemRow& row) { return row.frame == row_frame; });
     // Deleted later: the row's own button is what asked for this.
-    row_frame->hide();
-    row_frame->setParent(nullptr);
-    row_frame->deleteLater();
+    destroy_placed(row_frame);
     calculate_totals();
 }
 

@@ -232,6 +232,7 @@ TEST_F(InvoiceViewTest, RemovingARowRecomputesTheTotals) {
     ASSERT_EQ(page->items.size(), 1u);
     EXPECT_EQ(page->items.front().total_lbl->text(), "$10.00");
     EXPECT_EQ(page->subtotal_lbl->text(), "Subtotal: $10.00");
+    EXPECT_EQ(page->items_scroll->bodyLayout()->count(), 1); // nothing left of the row
 }
 
 struct RefusalCase {
