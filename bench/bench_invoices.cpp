@@ -2,7 +2,8 @@
 // delete, and its customer box lists every customer. Timed with 10,000 customers, 1,000
 // products and 1,000 or 100,000 stored documents: the page built and first painted; one save
 // with its list refill and repaint; one key typed into a Qty entry with the totals and the
-// repaint it causes; the customer box's list opened. Goal: each well under 100 ms.
+// repaint it causes; a customer picked, with the link candidates looked up; the customer
+// box's list opened. Goal: each well under 100 ms.
 
 #include "BenchSupport.h"
 #include "PageBench.h"
@@ -10,6 +11,7 @@
 #include "database/DatabaseManager.h"
 #include "kit/ComboBox.h"
 #include "kit/Entry.h"
+#include "kit/OptionMenu.h"
 #include "support/CaptureStdout.h"
 #include "support/ScriptedServices.h"
 #include "views/InvoiceView.h"
@@ -149,6 +151,20 @@ void BM_InvoicesTypeQtyKey(benchmark::State& state) {
     }
 }
 
+// A pick in the customer box looks up the customer's link candidates among every document.
+void BM_InvoicesPickCustomer(benchmark::State& state) {
+    stores.use(state.range(0));
+    CaptureStdout quiet;
+    ShownPage shown;
+    InvoiceView& page = *shown.page;
+    page.doc_type_menu->pick("Delivery Note"); // both candidate queries
+    for (auto _ : state) {
+        page.customer_combo->set(page.customer_keys.at(42));
+        emit page.customer_combo->textActivated(page.customer_keys.at(42));
+        settleAndPaint(page);
+    }
+}
+
 void BM_InvoicesOpenCustomerList(benchmark::State& state) {
     stores.use(state.range(0));
     CaptureStdout quiet;
@@ -168,6 +184,7 @@ void documentCounts(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_InvoicesBuildAndPaint)->Apply(documentCounts);
 BENCHMARK(BM_InvoicesSaveAndRefill)->Apply(documentCounts);
 BENCHMARK(BM_InvoicesTypeQtyKey)->Apply(documentCounts);
+BENCHMARK(BM_InvoicesPickCustomer)->Apply(documentCounts);
 BENCHMARK(BM_InvoicesOpenCustomerList)->Apply(documentCounts);
 
 } // namespace

@@ -42,6 +42,9 @@ QString Button::textColor() const {
 }
 
 QSize Button::sizeHint() const {
+    // A button of fixed size needs no measuring: lists hold hundreds of them.
+    if (minimumSize() == maximumSize())
+        return minimumSize();
     // The toolkit's default button is 140 x 28; longer texts widen it.
     QSize textSize = fontMetrics().size(Qt::TextSingleLine, text());
     return {std::max(140, textSize.width() + 24), std::max(28, textSize.height() + 10)};
