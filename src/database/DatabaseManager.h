@@ -125,6 +125,11 @@ public:
     std::optional<std::string> get_setting(const std::string& key);
     std::string get_theme();
     bool set_theme(const std::string& theme);
+    // Writes every (key, value) pair in one commit: on a failure none of the keys changes.
+    void save_settings(const std::vector<std::pair<std::string, std::string>>& settings);
+    // Deletes every customer, product, line item and document in one commit; settings stay.
+    // On a failure nothing is deleted.
+    void delete_business_data();
 
     void reset_database();
     void close();
