@@ -6,8 +6,12 @@ class QApplication;
 
 namespace corvanta {
 
+class DatabaseManager;
+
 // Adds the sample customer, product and company name when the database has no customers.
 void initialize_database();
+// The same through a store object the caller keeps open.
+void initialize_database(DatabaseManager& db);
 
 // Closes every open chart; failures are ignored.
 void cleanup_plots();

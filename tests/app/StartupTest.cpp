@@ -4,9 +4,9 @@
 #include "app/Startup.h"
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
+#include "kit/Appearance.h"
 #include "support/CaptureStdout.h"
 #include "support/TempDir.h"
-#include "kit/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -118,19 +118,38 @@ TEST_F(StartupTest, OnlyMissingCustomersDecideToSeed) {
     EXPECT_EQ(check.get_setting("company_name"), "My Business Inc");
 }
 
-TEST_F(StartupTest, OpensInLightWhateverThemeIsStored) {
+// The stored theme ("" for none) and the appearance the window opens in.
+struct StartTheme {
+    const char* stored;
+    const char* opensIn;
+};
+
+void PrintTo(const StartTheme& t, std::ostream* os) {
+    *os << (*t.stored ? t.stored : "none stored") << " opens in " << t.opensIn;
+}
+
+class StartupThemeTest : public StartupTest, public ::testing::WithParamInterface<StartTheme> {};
+
+TEST_P(StartupThemeTest, OpensInTheStoredTheme) {
     CaptureStdout quiet;
-    {
+    if (*GetParam().stored) {
         DatabaseManager db;
-        db.set_theme("Dark");
+        db.set_theme(GetParam().stored);
     }
-    set_appearance_mode("Dark");
+    // The mode left over from before must not decide.
+    set_appearance_mode(GetParam().opensIn == std::string("Dark") ? "Light" : "Dark");
     std::string modeWhileOpen;
     startAndClose([&](CorvantaApp&) { modeWhileOpen = get_appearance_mode(); });
-    EXPECT_EQ(modeWhileOpen, "Light");
-    DatabaseManager check;
-    EXPECT_EQ(check.get_theme(), "Dark");
+    set_appearance_mode("Light");
+    EXPECT_EQ(modeWhileOpen, GetParam().opensIn);
 }
+
+INSTANTIATE_TEST_SUITE_P(Themes, StartupThemeTest,
+                         ::testing::Values(StartTheme{"", "Light"}, StartTheme{"Dark", "Dark"},
+                                           StartTheme{"Light", "Light"}),
+                         [](const ::testing::TestParamInfo<StartTheme>& info) {
+                             return std::string(*info.param.stored ? info.param.stored : "None");
+                         });
 
 TEST_F(StartupTest, CloseButtonClosesTheStoreDestroysTheWindowAndEndsWithZero) {
     CaptureStdout quiet;
