@@ -122,18 +122,17 @@ void SettingsView::build_ui() {
     place(column, title, Pad::xy(0, 20), Qt::AlignHCenter);
 
     const QString& text = colors["text-primary"];
-    buildCompanySection(createSection(body, "Company Information", text));
-    buildBrandingSection(createSection(body, "Branding (Logo, Stamp, Signature)", text));
-    buildThemeSection(createSection(body, "🎨 Appearance & Theme", text));
-    buildBackupSection(createSection(body, "💾 Backup & Restore", text));
-    Frame* danger = createSection(body, "⚠️ Danger Zone", colors["accent_red"]);
+    buildCompanySection(createSection("Company Information", text));
+    buildBrandingSection(createSection("Branding (Logo, Stamp, Signature)", text));
+    buildThemeSection(createSection("🎨 Appearance & Theme", text));
+    buildBackupSection(createSection("💾 Backup & Restore", text));
+    Frame* danger = createSection("⚠️ Danger Zone", colors["accent_red"]);
     danger->setBorder(2, colors["accent_red"]);
     buildDangerSection(danger);
 }
 
-Frame* SettingsView::createSection(QWidget* parent, const QString& title,
-                                   const QString& titleColor) {
-    auto* section = new Frame(parent, colors["bg_secondary"], 10);
+Frame* SettingsView::createSection(const QString& title, const QString& titleColor) {
+    auto* section = new Frame(scroll_->body(), colors["bg_secondary"], 10);
     place(scroll_->bodyLayout(), section, Pad::all(10));
     QVBoxLayout* content = vstack(section);
     content->setContentsMargins(0, 0, 0, sectionBottom);

@@ -62,7 +62,8 @@ public:
     OptionMenu* theme_menu = nullptr;
 
 private:
-    Frame* createSection(QWidget* parent, const QString& title, const QString& titleColor);
+    // A card at the foot of the page, titled; its widgets go into its own column.
+    Frame* createSection(const QString& title, const QString& titleColor);
     void buildCompanySection(Frame* section);
     void buildBrandingSection(Frame* section);
     void buildThemeSection(Frame* section);
