@@ -65,7 +65,7 @@ std::string typeName(const std::exception& e) {
 
 // C++ exceptions carry no stack, so the trace is the failure's type and message.
 void printTrace(const char* operation, const std::exception& e) {
-    std::cerr << "Traceback (" << operation << "):\n" << typeName(e) << ": " << e.what() << '\n';
+    std::cerr << "Exception in " << operation << ": " << typeName(e) << ": " << e.what() << '\n';
 }
 
 std::time_t modificationTime(const fs::path& file) {

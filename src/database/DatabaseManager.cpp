@@ -71,6 +71,15 @@ std::filesystem::path resolveName(const std::optional<std::filesystem::path>& na
     return APP_DIR() / *name;
 }
 
+Customer customerFrom(const Row& r) {
+    return {toInt(r.at(0)),  toText(r.at(1)),         toText(r.at(2)), toText(r.at(3)),
+            toText(r.at(4)), toOptionalText(r.at(5)), toText(r.at(6))};
+}
+
+Product productFrom(const Row& r) {
+    return {toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toReal(r.at(3)), toText(r.at(4))};
+}
+
 std::string currentDirectory() {
     std::error_code ec;
     return std::filesystem::current_path(ec).string();
@@ -175,8 +184,13 @@ void DatabaseManager::add_customer(const std::string& name, const std::string& p
     tx.commit();
 }
 
-std::vector<Row> DatabaseManager::get_all_customers() {
-    return cursor().execute("SELECT * FROM customers ORDER BY id").fetchall();
+std::vector<Customer> DatabaseManager::get_all_customers() {
+    return toRecords<Customer>(
+        cursor()
+            .execute("SELECT id, name, phone, email, address, tax_pin, created_at "
+                     "FROM customers ORDER BY id")
+            .fetchall(),
+        customerFrom);
 }
 
 void DatabaseManager::delete_customer(std::int64_t customer_id) {
@@ -193,8 +207,12 @@ void DatabaseManager::add_product(const std::string& name, const std::string& de
     tx.commit();
 }
 
-std::vector<Row> DatabaseManager::get_all_products() {
-    return cursor().execute("SELECT * FROM products ORDER BY id").fetchall();
+std::vector<Product> DatabaseManager::get_all_products() {
+    return toRecords<Product>(
+        cursor()
+            .execute("SELECT id, name, description, price, created_at FROM products ORDER BY id")
+            .fetchall(),
+        productFrom);
 }
 
 void DatabaseManager::delete_product(std::int64_t product_id) {

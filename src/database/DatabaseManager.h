@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "database/Records.h"
 #include "database/SqliteConnection.h"
 #include "database/Value.h"
 
@@ -75,15 +76,15 @@ public:
     // Throws InvalidToken when the token does not verify with the process key.
     std::optional<std::string> decrypt_data(const std::optional<std::string>& data) const;
 
-    // Customers: rows (id, name, phone, email, address, tax_pin, created_at)
+    // Customers, in id order
     void add_customer(const std::string& name, const std::string& phone, const std::string& email,
                       const std::string& address, const std::optional<std::string>& tax_pin);
-    std::vector<Row> get_all_customers();
+    std::vector<Customer> get_all_customers();
     void delete_customer(std::int64_t customer_id);
 
-    // Products: rows (id, name, description, price, created_at)
+    // Products, in id order
     void add_product(const std::string& name, const std::string& description, double price);
-    std::vector<Row> get_all_products();
+    std::vector<Product> get_all_products();
     void delete_product(std::int64_t product_id);
 
     // Documents
@@ -95,23 +96,19 @@ public:
                                 const std::optional<std::string>& linked_doc_type = std::nullopt);
     void set_document_link(std::int64_t doc_id, std::optional<std::int64_t> parent_doc_id,
                            const std::string& link_type);
-    // rows (id, invoice_number, date_created, total_amount)
-    std::vector<Row> get_quotations_for_customer(std::int64_t customer_id, int limit = 10);
-    std::vector<Row> get_unpaid_invoices_for_customer(std::int64_t customer_id, int limit = 10);
-    // rows (id, invoice_number, document_type, total_amount, status)
-    std::vector<Row> get_linked_documents(std::int64_t document_id);
-    // rows (id, invoice_number, document_type, date_created, name, total_amount, status)
-    std::vector<Row> get_all_invoices();
-    // rows (id, invoice_number, date_created, name, total_amount, status)
-    std::vector<Row> get_documents_by_type(const std::string& doc_type, int limit = 20);
+    std::vector<DocumentCandidate> get_quotations_for_customer(std::int64_t customer_id,
+                                                               int limit = 10);
+    std::vector<DocumentCandidate> get_unpaid_invoices_for_customer(std::int64_t customer_id,
+                                                                    int limit = 10);
+    std::vector<LinkedDocument> get_linked_documents(std::int64_t document_id);
+    std::vector<ListedDocument> get_all_invoices();
+    std::vector<TypedDocument> get_documents_by_type(const std::string& doc_type, int limit = 20);
     void delete_invoice(std::int64_t invoice_id);
     void update_invoice_status(std::int64_t invoice_id, const std::string& new_status);
-    // rows (invoice_number, date_created, name, status, total_amount)
-    std::vector<Row> get_recent_invoices(int limit = 5);
-    // every column of invoices in the table's own order; names then in cursor().description()
-    std::vector<Row> debug_get_all_invoices_raw();
-    // rows (id, invoice_id, product_name, quantity, unit_price, total_price)
-    std::vector<Row> debug_get_invoice_items(std::int64_t invoice_id);
+    std::vector<RecentDocument> get_recent_invoices(int limit = 5);
+    // Every column of every document, newest first, in the table's own column order.
+    RawTable debug_get_all_invoices_raw();
+    std::vector<LineItem> debug_get_invoice_items(std::int64_t invoice_id);
 
     // Sales figures
     SalesSummary get_sales_summary();

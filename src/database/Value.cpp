@@ -49,6 +49,12 @@ std::string toText(const Value& v) {
     return {};
 }
 
+std::optional<std::string> toOptionalText(const Value& v) {
+    if (isNull(v))
+        return std::nullopt;
+    return toText(v);
+}
+
 Value nullable(const std::optional<std::int64_t>& v) {
     return v ? Value{*v} : Value{};
 }

@@ -24,9 +24,21 @@ std::int64_t toInt(const Value& v);
 double toReal(const Value& v);
 // The text as stored; numbers in their shortest decimal form; empty for null.
 std::string toText(const Value& v);
+// As toText, but null stays absent.
+std::optional<std::string> toOptionalText(const Value& v);
 
 // Absent becomes NULL, for binding optional arguments.
 Value nullable(const std::optional<std::int64_t>& v);
 Value nullable(const std::optional<std::string>& v);
+
+// Each row made into a record by `make`, in order.
+template <class Record, class Make>
+std::vector<Record> toRecords(const std::vector<Row>& rows, Make make) {
+    std::vector<Record> records;
+    records.reserve(rows.size());
+    for (const Row& row : rows)
+        records.push_back(make(row));
+    return records;
+}
 
 } // namespace corvanta

@@ -32,9 +32,8 @@ std::string ProductView::_currency_symbol() {
 
 void ProductView::load_data() {
     std::vector<ListedProduct> listed;
-    for (const Row& row : db.get_all_products())
-        listed.push_back(
-            {toInt(row.at(0)), QString::fromStdString(toText(row.at(1))), toReal(row.at(3))});
+    for (const Product& p : db.get_all_products())
+        listed.push_back({p.id, QString::fromStdString(p.name), p.price});
     // Read once per fill: rows are built lazily while scrolling, and the setting cannot
     // change while this page is on show.
     currency_ = _currency_symbol();

@@ -69,14 +69,14 @@ TEST_F(StartupTest, FirstStartPrintsItsLinesInOrderAndSeeds) {
     DatabaseManager check;
     auto customers = check.get_all_customers();
     ASSERT_EQ(customers.size(), 1u);
-    EXPECT_EQ(toText(customers[0][2]), "555-0199");
-    EXPECT_EQ(toText(customers[0][4]), "123 Main St");
-    EXPECT_EQ(check.decrypt_data(toText(customers[0][5]))->size(), 8u);
+    EXPECT_EQ(customers[0].phone, "555-0199");
+    EXPECT_EQ(customers[0].address, "123 Main St");
+    EXPECT_EQ(check.decrypt_data(customers[0].tax_pin), "P0512345");
     auto products = check.get_all_products();
     ASSERT_EQ(products.size(), 1u);
-    EXPECT_EQ(toText(products[0][1]), "Consulting");
-    EXPECT_EQ(toText(products[0][2]), "Hourly Rate");
-    EXPECT_DOUBLE_EQ(toReal(products[0][3]), 50.0);
+    EXPECT_EQ(products[0].name, "Consulting");
+    EXPECT_EQ(products[0].description, "Hourly Rate");
+    EXPECT_DOUBLE_EQ(products[0].price, 50.0);
     EXPECT_EQ(check.get_setting("company_name"), "My Business Inc");
 }
 
@@ -113,8 +113,8 @@ TEST_F(StartupTest, OnlyMissingCustomersDecideToSeed) {
     DatabaseManager check;
     auto products = check.get_all_products();
     ASSERT_EQ(products.size(), 2u);
-    EXPECT_EQ(toText(products[0][1]), "Widget");
-    EXPECT_EQ(toText(products[1][1]), "Consulting");
+    EXPECT_EQ(products[0].name, "Widget");
+    EXPECT_EQ(products[1].name, "Consulting");
     EXPECT_EQ(check.get_setting("company_name"), "My Business Inc");
 }
 

@@ -130,17 +130,20 @@ TEST_F(StoreTest, OlderDatabaseGetsTheFourColumnsAppendedWithTheirDefaults) {
                             "✅ Added missing document_type column", "✅ Added missing status column",
                             "✅ Added document linking columns"));
 
-    auto rows = db.debug_get_all_invoices_raw();
-    const auto& names = db.cursor().description();
+    const RawTable raw = db.debug_get_all_invoices_raw();
+    const auto& names = raw.columns;
+    const auto& rows = raw.rows;
     ASSERT_EQ(names.size(), 13u);
     EXPECT_THAT(
         std::vector<std::string>(names.end() - 4, names.end()),
         ElementsAre("document_type", "status", "linked_from_invoice_id", "linked_from_type"));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][9], Value{"Invoice"});
-    EXPECT_EQ(rows[0][10], Value{"Unpaid"});
-    EXPECT_TRUE(isNull(rows[0][11]));
-    EXPECT_TRUE(isNull(rows[0][12]));
+    EXPECT_EQ(rows[0][raw.column("document_type")], Value{"Invoice"});
+    EXPECT_EQ(rows[0][raw.column("status")], Value{"Unpaid"});
+    EXPECT_TRUE(isNull(rows[0][raw.column("linked_from_invoice_id")]));
+    EXPECT_TRUE(isNull(rows[0][raw.column("linked_from_type")]));
+    EXPECT_EQ(raw.column("document_type"), 9u);
+    EXPECT_THROW(raw.column("missing"), std::out_of_range);
 
     CaptureStdout again;
     auto reopened = open(dbPath());
@@ -254,30 +257,53 @@ TEST_F(StoreTest, CustomersKeepTheirTaxPinOnlyAsAToken) {
 
     const auto rows = store().get_all_customers();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].size(), 7u);
-    EXPECT_EQ(rows[0][1], Value{"Asha"});
-    EXPECT_EQ(toText(rows[0][5]).size(), 100u);
-    EXPECT_EQ(store().decrypt_data(toText(rows[0][5])), std::string{});
-    EXPECT_TRUE(isNull(rows[1][5]));
-    EXPECT_NE(toText(rows[2][5]), "P051234567X");
-    EXPECT_EQ(store().decrypt_data(toText(rows[2][5])), "P051234567X");
+    EXPECT_EQ(rows[0].name, "Asha");
+    EXPECT_EQ(rows[0].phone, "0711");
+    EXPECT_EQ(rows[0].email, "asha@example.com");
+    EXPECT_EQ(rows[0].address, "Mombasa");
+    ASSERT_TRUE(rows[0].tax_pin);
+    EXPECT_EQ(rows[0].tax_pin->size(), 100u);
+    EXPECT_EQ(store().decrypt_data(rows[0].tax_pin), std::string{});
+    EXPECT_EQ(rows[1].tax_pin, std::nullopt);
+    EXPECT_NE(rows[2].tax_pin, "P051234567X");
+    EXPECT_EQ(store().decrypt_data(rows[2].tax_pin), "P051234567X");
     // The engine's UTC timestamp, as text.
-    EXPECT_THAT(toText(rows[0][6]),
+    EXPECT_THAT(rows[0].created_at,
                 ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}"));
+}
+
+// Rows written by an older version or another tool may hold NULL where the store never
+// writes one; the records read them as the pages always showed them.
+TEST_F(StoreTest, NullColumnsReadAsEmptyTextAndZero) {
+    query("INSERT INTO customers (name) VALUES ('Bare')");
+    query("INSERT INTO products (name, price) VALUES ('Plain', 2.5)");
+    query("INSERT INTO invoices (invoice_number, customer_id) VALUES ('X-1', 1)");
+    store().conn().commit();
+
+    const Customer customer = store().get_all_customers().at(0);
+    EXPECT_EQ(customer.phone, "");
+    EXPECT_EQ(customer.email, "");
+    EXPECT_EQ(customer.address, "");
+    EXPECT_EQ(customer.tax_pin, std::nullopt);
+    EXPECT_EQ(store().get_all_products().at(0).description, "");
+    const ListedDocument listed = store().get_all_invoices().at(0);
+    EXPECT_EQ(listed.date_created, "");
+    EXPECT_EQ(listed.total_amount, 0.0);
+    EXPECT_EQ(listed.status, "Unpaid");
 }
 
 TEST_F(StoreTest, IdsContinueAfterEveryRowWasDeleted) {
     for (const char* name : {"A", "B"})
         addCustomer(name);
     store().add_product("Pen", "blue", 1.5);
-    for (const auto& row : store().get_all_customers())
-        store().delete_customer(toInt(row[0]));
-    store().delete_product(toInt(store().get_all_products()[0][0]));
+    for (const Customer& customer : store().get_all_customers())
+        store().delete_customer(customer.id);
+    store().delete_product(store().get_all_products()[0].id);
     store().delete_customer(12345); // no such row: nothing happens
 
     EXPECT_EQ(addCustomer("C"), 3);
     store().add_product("Ink", "", 2);
-    EXPECT_EQ(store().get_all_products()[0][0], Value{std::int64_t{2}});
+    EXPECT_EQ(store().get_all_products()[0].id, 2);
 }
 
 TEST_F(StoreTest, DeletingACustomerLeavesTheirDocuments) {
@@ -337,7 +363,7 @@ TEST_F(StoreTest, EveryWriteIsVisibleToOtherStoreObjectsAtOnce) {
     EXPECT_FALSE(store().conn().inTransaction());
 }
 
-// The cursor behaves like Python's sqlite3 cursor, which callers of conn()/cursor() rely on.
+// What callers of conn()/cursor() rely on: implicit transactions, rows, column names, counts.
 class CursorTest : public StoreFixture {};
 
 TEST_F(CursorTest, DataChangesOpenATransactionThatCommitEndsAndCloseDiscards) {

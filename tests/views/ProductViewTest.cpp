@@ -12,7 +12,7 @@ const std::string notANumber = "error|Error|Price must be a number (e.g., 50.00)
 
 class ProductViewTest : public PageTest {
 protected:
-    std::vector<Row> products() { return store().get_all_products(); }
+    std::vector<Product> products() { return store().get_all_products(); }
 
     void addThroughDialog(ProductView& page, const std::string& price) {
         EntryDialog::ScopedResponder answer(typing({"Widget", "Blue", price}));
@@ -26,13 +26,17 @@ struct PriceCase {
     std::optional<double> stored; // nothing: refused
 };
 
+void PrintTo(const PriceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ProductPriceTest : public ProductViewTest, public ::testing::WithParamInterface<PriceCase> {};
 
 TEST_P(ProductPriceTest, StoresATypedNumberAndRefusesAnythingElse) {
     auto page = build<ProductView>();
     addThroughDialog(*page, GetParam().typed);
 
-    const std::vector<Row> stored = products();
+    const std::vector<Product> stored = products();
     if (!GetParam().stored) {
         EXPECT_TRUE(stored.empty());
         EXPECT_EQ(shown(), std::vector<std::string>{notANumber});
@@ -40,9 +44,9 @@ TEST_P(ProductPriceTest, StoresATypedNumberAndRefusesAnythingElse) {
         return;
     }
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(toText(stored[0][1]), "Widget");
-    EXPECT_EQ(toText(stored[0][2]), "Blue");
-    EXPECT_DOUBLE_EQ(toReal(stored[0][3]), *GetParam().stored);
+    EXPECT_EQ(stored[0].name, "Widget");
+    EXPECT_EQ(stored[0].description, "Blue");
+    EXPECT_DOUBLE_EQ(stored[0].price, *GetParam().stored);
     EXPECT_EQ(shown(), std::vector<std::string>{"info|Success|Product added!"});
 }
 
@@ -62,6 +66,10 @@ struct MoneyCase {
     std::optional<std::string> currency; // nothing: the setting is missing
     std::string listed;
 };
+
+void PrintTo(const MoneyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProductMoneyTest : public ProductViewTest, public ::testing::WithParamInterface<MoneyCase> {};
 
@@ -165,6 +173,10 @@ struct DeleteCase {
     bool answer;
     std::vector<std::string> left;
 };
+
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProductDeleteTest : public ProductViewTest,
                           public ::testing::WithParamInterface<DeleteCase> {};

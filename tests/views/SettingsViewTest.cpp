@@ -278,7 +278,7 @@ TEST_F(SettingsViewTest, CancelledOrFailedUploadChangesNothing) {
 TEST_F(SettingsViewTest, RemovedLogoIsNoLongerPrinted) {
     store().add_customer("Ada", "0700", "", "", std::nullopt);
     store().create_document(store().cursor().lastrowid(), {{"Item", 1, 10, 10}}, 0, 0);
-    const std::int64_t document = toInt(store().get_all_invoices().at(0).at(0));
+    const std::int64_t document = store().get_all_invoices().at(0).id;
     auto page = build<SettingsView>();
     upload(*page, "Company Logo", picture("logo.png"));
     const auto print = [&](const std::string& name) {
@@ -336,14 +336,14 @@ protected:
         store().add_customer("Ada", "0700", "", "", std::nullopt);
         store().add_product("Tea", "", 2.5);
         store().create_document(store().cursor().lastrowid(), {{"Tea", 2, 2.5, 5}}, 0, 0);
-        document = toInt(store().debug_get_all_invoices_raw().at(0).at(0));
+        document = store().get_all_invoices().at(0).id;
         store().save_setting("company_name", "Acme Ltd");
     }
 
     // Customers, products, documents and the document's line items.
     std::vector<std::size_t> counts() {
         return {store().get_all_customers().size(), store().get_all_products().size(),
-                store().debug_get_all_invoices_raw().size(),
+                store().debug_get_all_invoices_raw().rows.size(),
                 store().debug_get_invoice_items(document).size()};
     }
 
