@@ -41,8 +41,8 @@ void cleanup_plots() {
     }
 }
 
-int runApplication(QApplication& app) {
-    StoreContext::get();
+int runApplication(QApplication& app, const std::filesystem::path& appDir) {
+    StoreContext::setUp(appDir);
     std::cout << "🚀 Starting Corvanta Offline..." << std::endl;
     {
         DatabaseManager db;

@@ -2,6 +2,8 @@
 
 // The program's start and end around the main window.
 
+#include <filesystem>
+
 class QApplication;
 
 namespace corvanta {
@@ -16,9 +18,9 @@ void initialize_database(DatabaseManager& db);
 // Closes every open chart; failures are ignored.
 void cleanup_plots();
 
-// The whole start-up sequence, the event loop and the clean-up after it, in order.
-// Returns the exit status; failures of the store set-up, the seeding or the window's
-// construction reach the caller.
-int runApplication(QApplication& app);
+// The whole start-up sequence on the given data directory, the event loop and the clean-up
+// after it, in order. Returns the exit status; failures of the store set-up, the seeding or
+// the window's construction reach the caller.
+int runApplication(QApplication& app, const std::filesystem::path& appDir);
 
 } // namespace corvanta

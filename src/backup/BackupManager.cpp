@@ -8,7 +8,6 @@
 #include "common/Clock.h"
 #include "common/SystemServices.h"
 #include "common/TemporaryFile.h"
-#include "database/DataDirectory.h"
 
 #include <algorithm>
 #include <array>
@@ -155,9 +154,6 @@ void retireStaleDatabaseFiles(RestoreStaging& staging) {
 }
 
 } // namespace
-
-BackupManager::BackupManager()
-    : BackupManager(installedDataDirectory(currentDataDirectoryInputs())) {}
 
 BackupManager::BackupManager(fs::path appDir)
     : app_dir(std::move(appDir))

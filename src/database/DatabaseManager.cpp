@@ -64,11 +64,12 @@ constexpr const char* createSettings = R"(CREATE TABLE IF NOT EXISTS settings (
     value TEXT
 ))";
 
-std::filesystem::path resolveName(const std::optional<std::filesystem::path>& name) {
+std::filesystem::path resolveName(const StoreContext& context,
+                                  const std::optional<std::filesystem::path>& name) {
     if (!name)
-        return DB_PATH();
+        return context.dbPath();
     // An absolute name replaces the folder; a relative one lands inside it.
-    return APP_DIR() / *name;
+    return context.appDir() / *name;
 }
 
 Customer customerFrom(const Row& r) {
@@ -88,7 +89,12 @@ std::string currentDirectory() {
 } // namespace
 
 DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& db_name)
-    : db_name_(resolveName(db_name)) {
+    : DatabaseManager(StoreContext::get(), db_name) {}
+
+DatabaseManager::DatabaseManager(const StoreContext& context,
+                                 const std::optional<std::filesystem::path>& db_name)
+    : context_(context)
+    , db_name_(resolveName(context, db_name)) {
     connect();
     create_tables();
     add_missing_columns();
@@ -113,7 +119,7 @@ void DatabaseManager::connect() {
         std::cout << "❌ Database connection error: " << e.what() << '\n'
                   << "   Database path: " << db_name_.string() << '\n'
                   << "   Current directory: " << currentDirectory() << '\n'
-                  << "   App directory: " << APP_DIR().string() << '\n';
+                  << "   App directory: " << app_dir().string() << '\n';
         throw;
     }
 }
@@ -163,14 +169,14 @@ std::optional<std::string>
 DatabaseManager::encrypt_data(const std::optional<std::string>& data) const {
     if (!data)
         return std::nullopt;
-    return cipher().encrypt(*data);
+    return context_.cipher().encrypt(*data);
 }
 
 std::optional<std::string>
 DatabaseManager::decrypt_data(const std::optional<std::string>& data) const {
     if (!data)
         return std::nullopt;
-    return cipher().decrypt(*data);
+    return context_.cipher().decrypt(*data);
 }
 
 void DatabaseManager::add_customer(const std::string& name, const std::string& phone,
@@ -201,6 +207,7 @@ void DatabaseManager::delete_customer(std::int64_t customer_id) {
 
 void DatabaseManager::add_product(const std::string& name, const std::string& description,
                                   double price) {
+    requireFiniteAmounts({price});
     Transaction tx(conn());
     cursor().execute("INSERT INTO products (name, description, price) VALUES (?, ?, ?)",
                      {name, description, price});
@@ -256,6 +263,10 @@ void DatabaseManager::reset_database() {
 void DatabaseManager::close() {
     cursor_.reset();
     conn_.reset();
+}
+
+const std::filesystem::path& DatabaseManager::app_dir() const {
+    return context_.appDir();
 }
 
 SqliteConnection& DatabaseManager::conn() {

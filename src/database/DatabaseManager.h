@@ -15,6 +15,8 @@
 
 namespace corvanta {
 
+class StoreContext;
+
 // One line item as the document editor hands it over.
 struct LineRecord {
     std::string name;
@@ -58,12 +60,17 @@ struct OutstandingSummary {
 
 // The store: one connection to the database file and the queries and updates the pages use.
 // Operations catch nothing: engine failures reach the caller as DatabaseError with the
-// engine's message. Every writing operation commits before it returns; the statements of
+// engine's message. Amounts that are not finite are refused with std::invalid_argument before
+// anything is written. Every writing operation commits before it returns; the statements of
 // one operation commit together or not at all.
 class DatabaseManager {
 public:
-    // No name: the process's database file. A relative name lies in the data directory.
+    // On the data directory that start-up set up (StoreContext::get()). No name: its
+    // database file; a relative name lies in the data directory.
     explicit DatabaseManager(const std::optional<std::filesystem::path>& db_name = std::nullopt);
+    // The same on the given context, which must outlive the object.
+    explicit DatabaseManager(const StoreContext& context,
+                             const std::optional<std::filesystem::path>& db_name = std::nullopt);
     ~DatabaseManager();
     DatabaseManager(const DatabaseManager&) = delete;
     DatabaseManager& operator=(const DatabaseManager&) = delete;
@@ -132,6 +139,8 @@ public:
     void close();
 
     const std::filesystem::path& db_name() const { return db_name_; }
+    // The data directory of the context this object works in.
+    const std::filesystem::path& app_dir() const;
     // The open connection and its one cursor, for callers that run statements of their
     // own (always with bound parameters). Throw DatabaseError once the object is closed.
     SqliteConnection& conn();
@@ -146,6 +155,7 @@ private:
     bool documentNumberExists(const std::string& number);
     std::string nextDocumentNumber(const std::string& doc_type, const LocalDateTime& now);
 
+    const StoreContext& context_;
     std::filesystem::path db_name_;
     std::unique_ptr<SqliteConnection> conn_;
     std::unique_ptr<SqliteCursor> cursor_;

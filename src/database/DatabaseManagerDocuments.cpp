@@ -85,17 +85,22 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
                                              const std::string& status,
                                              std::optional<std::int64_t> linked_doc_id,
                                              const std::optional<std::string>& linked_doc_type) {
+    requireFiniteAmounts({tax_rate, discount});
+    double subtotal = 0;
+    for (const auto& item : items) {
+        requireFiniteAmounts({item.qty, item.price, item.total});
+        subtotal += item.total;
+    }
+    const double tax_amount = subtotal * (tax_rate / 100);
+    const double total = subtotal + tax_amount - discount;
+    // Finite parts can still add up to more than a double holds.
+    requireFiniteAmounts({subtotal, tax_amount, total});
+
     // The write lock before the count: another program saving at the same moment then
     // waits for this document and counts it, instead of picking the same number.
     Transaction tx(conn(), Transaction::Lock::Immediate);
     const LocalDateTime now = clock().now();
     const std::string number = nextDocumentNumber(doc_type, now);
-
-    double subtotal = 0;
-    for (const auto& item : items)
-        subtotal += item.total;
-    const double tax_amount = subtotal * (tax_rate / 100);
-    const double total = subtotal + tax_amount - discount;
 
     cursor().execute("INSERT INTO invoices (invoice_number, document_type, customer_id, "
                      "date_created, status, subtotal, tax_rate, tax_amount, discount, "

@@ -1,7 +1,6 @@
 #include "database/StoreContext.h"
 
 #include "common/Platform.h"
-#include "database/DataDirectory.h"
 
 #include <array>
 #include <cerrno>
@@ -110,17 +109,13 @@ const StoreContext& StoreContext::install(const std::filesystem::path& appDir) {
 
 const StoreContext& StoreContext::get() {
     if (contexts().empty())
-        return install(get_app_data_path());
+        throw std::logic_error("The store's data directory was not set up");
     return *contexts().back();
 }
 
 const StoreContext& StoreContext::setUp(const std::filesystem::path& appDir) {
     std::filesystem::create_directories(appDir);
     return install(appDir);
-}
-
-std::filesystem::path get_app_data_path() {
-    return prepareDataDirectory(currentDataDirectoryInputs());
 }
 
 std::string load_key(const std::filesystem::path& keyFile) {

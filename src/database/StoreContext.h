@@ -8,16 +8,17 @@
 
 namespace corvanta {
 
-// The process-wide data directory, its two files and the one cipher, set up once when the
-// store is first used: prints the location lines and loads or creates the key file.
+// The data directory, its two files and the one cipher. Start-up sets one up for the folder
+// it computed; this prints the location lines and loads or creates the key file.
 class StoreContext {
 public:
-    // The context of this process; sets it up from the real environment on first use.
+    // The context set up last, which store objects made without one use. Throws
+    // std::logic_error when none was set up: nothing here looks the folder up.
     static const StoreContext& get();
 
     // Sets the context up for the given data directory (created if missing) and makes it the
-    // process's context. Start-up goes through get(); tests and tools call this with a
-    // folder of their own. Prints to std::cout.
+    // process's context. Start-up calls this with the folder it computed; tests and tools
+    // with a folder of their own. Prints to std::cout.
     static const StoreContext& setUp(const std::filesystem::path& appDir);
 
     const std::filesystem::path& appDir() const { return appDir_; }
@@ -37,16 +38,12 @@ private:
     std::unique_ptr<Fernet> cipher_;
 };
 
-// Applies the data directory rule for this process and, in an installed run, creates the
-// folder.
-std::filesystem::path get_app_data_path();
-
 // Reads the key file, or creates it (owner-only) when nothing is there. Lack of permission
 // prints its warning line and gives a fresh in-memory key; any other file failure throws
 // std::runtime_error in the system's words. Returns the content as read, unchecked.
 std::string load_key(const std::filesystem::path& keyFile);
 
-// The names the rest of the program knows them by.
+// The names the rest of the program knows them by, for the context set up last.
 inline const std::filesystem::path& APP_DIR() {
     return StoreContext::get().appDir();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <variant>
@@ -30,6 +31,11 @@ std::optional<std::string> toOptionalText(const Value& v);
 // Absent becomes NULL, for binding optional arguments.
 Value nullable(const std::optional<std::int64_t>& v);
 Value nullable(const std::optional<std::string>& v);
+
+// Amounts, quantities, prices, rates and discounts are stored only when finite: the engine
+// keeps an infinity, which then spoils every sum, and turns NaN into NULL. Throws
+// std::invalid_argument("Amounts must be finite numbers") when any value is not.
+void requireFiniteAmounts(std::initializer_list<double> values);
 
 // Each row made into a record by `make`, in order.
 template <class Record, class Make>

@@ -4,7 +4,6 @@
 #include "backup/PathText.h"
 #include "common/SystemServices.h"
 #include "database/DatabaseManager.h"
-#include "database/StoreContext.h"
 #include "kit/Button.h"
 #include "kit/Entry.h"
 #include "kit/Label.h"
@@ -380,7 +379,7 @@ void SettingsView::reset_all_data() {
 }
 
 fs::path SettingsView::dataFolder() const {
-    return APP_DIR();
+    return db->app_dir();
 }
 
 } // namespace corvanta

@@ -21,13 +21,14 @@ using testing::TempDir;
 // Each test starts the program on a data directory of its own.
 class StartupTest : public ::testing::Test {
 protected:
+    // The store is ready before the start, for tests that prepare the data.
     void SetUp() override {
         CaptureStdout quiet;
-        StoreContext::setUp(dir / "Corvanta");
+        StoreContext::setUp(appDir);
     }
 
-    // Runs the whole start-up and closes the window as soon as it shows; `whileOpen`
-    // looks at the open window first.
+    // Runs the whole start-up on `appDir` and closes the window as soon as it shows;
+    // `whileOpen` looks at the open window first.
     int startAndClose(const std::function<void(CorvantaApp&)>& whileOpen = {}) {
         QTimer::singleShot(0, [whileOpen] {
             auto* window = testing::findTopLevel<CorvantaApp>();
@@ -36,18 +37,19 @@ protected:
                 whileOpen(*window);
             window->close();
         });
-        return runApplication(*qApp);
+        return runApplication(*qApp, appDir);
     }
 
-    std::string dbPath() const { return (dir / "Corvanta" / "Corvanta.db").string(); }
+    std::string dbPath() const { return (appDir / "Corvanta.db").string(); }
 
     TempDir dir;
+    std::filesystem::path appDir = dir / "Corvanta";
 };
 
 TEST_F(StartupTest, FirstStartPrintsItsLinesInOrderAndSeeds) {
     TempDir fresh;
+    appDir = fresh / "Corvanta";
     CaptureStdout out;
-    StoreContext::setUp(fresh / "Corvanta");
     EXPECT_EQ(startAndClose(), 0);
 
     std::string db = (fresh / "Corvanta" / "Corvanta.db").string();
@@ -88,6 +90,8 @@ TEST_F(StartupTest, LaterStartAddsNothing) {
     CaptureStdout out;
     EXPECT_EQ(startAndClose(), 0);
     std::vector<std::string> expected = {
+        "📁 Database directory: " + appDir.string(),
+        "📄 Database path: " + dbPath(),
         "🚀 Starting Corvanta Offline...",
         "✅ Database connected: " + dbPath(),
         "✅ Database already has data.",
@@ -165,7 +169,7 @@ TEST_F(StartupTest, CloseButtonClosesTheStoreDestroysTheWindowAndEndsWithZero) {
             storeClosed = true;
         }
     });
-    EXPECT_EQ(runApplication(*qApp), 0);
+    EXPECT_EQ(runApplication(*qApp, appDir), 0);
     EXPECT_TRUE(storeClosed);
     EXPECT_TRUE(window.isNull());
     cleanup_plots(); // a second time changes nothing

@@ -630,11 +630,12 @@ TEST_F(BackupManagerTest, TheRestoredDatabaseOpensCleanlyBesideTheOldOpenConnect
 
 // --- the data folder ---
 
-TEST(BackupManagerFolder, DefaultsToTheInstalledRunFolderInTheHomeFolder) {
+TEST(BackupManagerFolder, IsTheGivenFolderCreatedWithItsParents) {
+    testing::TempDir root;
+    const fs::path expected = root / "home" / "Corvanta";
     testing::CaptureStdout out;
-    BackupManager manager;
+    BackupManager manager(expected);
 
-    fs::path expected = testing::testHome() / "Corvanta";
     EXPECT_EQ(manager.app_dir, expected);
     EXPECT_TRUE(fs::is_directory(expected));
     EXPECT_THAT(out.lines(), ElementsAre("📁 Backup directory: " + expected.string()));

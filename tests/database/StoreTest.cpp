@@ -8,7 +8,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <limits>
+#include <stdexcept>
 #include <thread>
 
 namespace corvanta {
@@ -432,6 +435,65 @@ TEST_F(CursorTest, AWriterWaitsForALockHeldByAnotherConnection) {
     release.join();
     EXPECT_EQ(store().get_setting("held"), "1");
 }
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+struct NonFiniteCase {
+    const char* name;
+    std::function<void(DatabaseManager&)> write;
+};
+
+void PrintTo(const NonFiniteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NonFiniteAmountTest : public StoreFixture,
+                            public ::testing::WithParamInterface<NonFiniteCase> {};
+
+TEST_P(NonFiniteAmountTest, IsRefusedBeforeAnythingIsWritten) {
+    try {
+        GetParam().write(store());
+        FAIL() << "stored";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Amounts must be finite numbers");
+    }
+    EXPECT_FALSE(store().conn().inTransaction());
+    for (const char* table : {"products", "invoices", "invoice_items"})
+        EXPECT_EQ(query(std::string("SELECT COUNT(*) FROM ") + table)[0][0], Value{std::int64_t{0}})
+            << table;
+}
+
+// Two line items of the same total, the first with the given quantity and price.
+NonFiniteCase document(const char* name, double qty, double price, double total, double taxRate,
+                       double discount) {
+    return {name, [=](DatabaseManager& db) {
+                db.create_document(std::nullopt, {{"x", qty, price, total}, {"y", 1, 1, total}},
+                                   taxRate, discount);
+            }};
+}
+
+NonFiniteCase product(const char* name, double price) {
+    return {name, [=](DatabaseManager& db) {
+                db.add_product("Widget", "", price);
+            }};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, NonFiniteAmountTest,
+    ::testing::Values(
+        product("PriceInf", inf), product("PriceMinusInf", -inf), product("PriceNan", nan),
+        document("QtyInf", inf, 1, 1, 0, 0), document("QtyNan", nan, 1, 1, 0, 0),
+        document("UnitPriceMinusInf", 1, -inf, 1, 0, 0), document("UnitPriceNan", 1, nan, 1, 0, 0),
+        document("LineTotalInf", 1, 1, inf, 0, 0), document("LineTotalNan", 1, 1, nan, 0, 0),
+        document("TaxRateInf", 1, 1, 1, inf, 0), document("TaxRateNan", 1, 1, 1, nan, 0),
+        document("DiscountInf", 1, 1, 1, 0, inf), document("DiscountMinusInf", 1, 1, 1, 0, -inf),
+        document("DiscountNan", 1, 1, 1, 0, nan),
+        // Finite parts whose totals no double holds.
+        document("SubtotalOverflows", 1, 1, 1e308, 0, 0),
+        document("TaxOverflows", 1, 1, 1e300, 1e12, 0),
+        document("TotalOverflows", 1, 1, 0.8e308, 0, -0.8e308)),
+    [](const auto& info) { return info.param.name; });
 
 struct ValueCase {
     Value value;

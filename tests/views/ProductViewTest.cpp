@@ -135,16 +135,29 @@ TEST_F(ProductViewTest, AddButtonOpensTheDialogWithTheThreeFields) {
     EXPECT_EQ(opened.fields, (std::vector<QString>{"Product Name", "Description", "Price"}));
 }
 
-TEST_F(ProductViewTest, APriceTheEngineRefusesShowsTheEnginesMessage) {
-    // "nan" reads as a number, but the engine stores NaN as NULL, which the price refuses.
+struct NonFinitePrice {
+    const char* name;
+    const char* typed;
+};
+
+class ProductNonFinitePriceTest : public ProductViewTest,
+                                  public ::testing::WithParamInterface<NonFinitePrice> {};
+
+// These read as numbers, but the store keeps only finite amounts.
+TEST_P(ProductNonFinitePriceTest, IsRefusedWithTheStoresMessage) {
     auto page = build<ProductView>();
-    addThroughDialog(*page, "nan");
+    addThroughDialog(*page, GetParam().typed);
     EXPECT_TRUE(products().empty());
-    ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].title, "Error");
-    EXPECT_NE(services.messages[0].text.find("NOT NULL constraint failed"), std::string::npos)
-        << services.messages[0].text;
+    EXPECT_EQ(shown(), std::vector<std::string>{"error|Error|Amounts must be finite numbers"});
+    EXPECT_EQ(page->scroll_frame->rowCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Prices, ProductNonFinitePriceTest,
+                         ::testing::Values(NonFinitePrice{"Inf", "inf"},
+                                           NonFinitePrice{"MinusInfinity", "-Infinity"},
+                                           NonFinitePrice{"Nan", "nan"},
+                                           NonFinitePrice{"ExponentTooLarge", "1e999"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(ProductViewTest, HeaderAndRowCellsHaveTheirWidths) {
     store().add_product("Consulting", "Hourly Rate", 50);
