@@ -37,8 +37,9 @@ void cleanup_plots() {
     }
 }
 
-int runApplication(QApplication& app, const std::filesystem::path& appDir) {
-    StoreContext::setUp(appDir);
+int runApplication(QApplication& app, const std::filesystem::path& appDir,
+                   const std::filesystem::path& backupDir) {
+    StoreContext::setUp(appDir, backupDir);
     // Every start opens in Light; the stored theme only preselects the settings menu.
     set_appearance_mode("Light");
     std::cout << "🚀 Starting Corvanta Offline..." << std::endl;

@@ -274,6 +274,10 @@ const std::filesystem::path& DatabaseManager::app_dir() const {
     return context_.appDir();
 }
 
+const std::filesystem::path& DatabaseManager::backup_dir() const {
+    return context_.backupDir();
+}
+
 SqliteConnection& DatabaseManager::conn() {
     if (!conn_)
         throw DatabaseError("Cannot operate on a closed database.", SQLITE_MISUSE);

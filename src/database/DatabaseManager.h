@@ -139,6 +139,8 @@ public:
     const std::filesystem::path& db_name() const { return db_name_; }
     // The data directory of the context this object works in.
     const std::filesystem::path& app_dir() const;
+    // The folder the backup archive and the branding copies work on (see StoreContext).
+    const std::filesystem::path& backup_dir() const;
     // The open connection and its one cursor, for callers that run statements of their
     // own (always with bound parameters). Throw DatabaseError once the object is closed.
     SqliteConnection& conn();
