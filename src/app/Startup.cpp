@@ -41,8 +41,9 @@ void cleanup_plots() {
     }
 }
 
-int runApplication(QApplication& app, const std::filesystem::path& appDir) {
-    StoreContext::setUp(appDir);
+int runApplication(QApplication& app, const std::filesystem::path& appDir,
+                   const std::filesystem::path& backupDir) {
+    StoreContext::setUp(appDir, backupDir);
     std::cout << "🚀 Starting Corvanta Offline..." << std::endl;
     {
         DatabaseManager db;

@@ -19,8 +19,10 @@ void initialize_database(DatabaseManager& db);
 void cleanup_plots();
 
 // The whole start-up sequence on the given data directory, the event loop and the clean-up
-// after it, in order. Returns the exit status; failures of the store set-up, the seeding or
-// the window's construction reach the caller.
-int runApplication(QApplication& app, const std::filesystem::path& appDir);
+// after it, in order. `backupDir` is the folder backups work on; empty means appDir. Returns
+// the exit status; failures of the store set-up, the seeding or the window's construction
+// reach the caller.
+int runApplication(QApplication& app, const std::filesystem::path& appDir,
+                   const std::filesystem::path& backupDir = {});
 
 } // namespace corvanta

@@ -241,6 +241,11 @@ std::optional<std::string> DatabaseManager::get_setting(const std::string& key) 
     return toText(row->at(0));
 }
 
+std::string DatabaseManager::get_currency_symbol(const std::string& fallback) {
+    auto currency = get_setting("currency");
+    return currency && !currency->empty() ? *currency : fallback;
+}
+
 std::string DatabaseManager::get_theme() {
     auto theme = get_setting("app_theme");
     return theme && !theme->empty() ? *theme : "Light";
@@ -267,6 +272,10 @@ void DatabaseManager::close() {
 
 const std::filesystem::path& DatabaseManager::app_dir() const {
     return context_.appDir();
+}
+
+const std::filesystem::path& DatabaseManager::backup_dir() const {
+    return context_.backupDir();
 }
 
 SqliteConnection& DatabaseManager::conn() {

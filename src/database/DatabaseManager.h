@@ -127,6 +127,9 @@ public:
     // Settings
     void save_setting(const std::string& key, const std::string& value);
     std::optional<std::string> get_setting(const std::string& key);
+    // The `currency` setting, or `fallback` when it is missing or empty; each page has its
+    // own fallback.
+    std::string get_currency_symbol(const std::string& fallback = "$");
     std::string get_theme();
     bool set_theme(const std::string& theme);
     // Writes every (key, value) pair in one commit: on a failure none of the keys changes.
@@ -141,6 +144,8 @@ public:
     const std::filesystem::path& db_name() const { return db_name_; }
     // The data directory of the context this object works in.
     const std::filesystem::path& app_dir() const;
+    // The folder the backup archive and the branding copies work on (see StoreContext).
+    const std::filesystem::path& backup_dir() const;
     // The open connection and its one cursor, for callers that run statements of their
     // own (always with bound parameters). Throw DatabaseError once the object is closed.
     SqliteConnection& conn();

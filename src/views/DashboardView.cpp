@@ -137,8 +137,7 @@ QWidget* DashboardView::createButtonRow() {
 void DashboardView::refresh_data() {
     try {
         const SalesSummary summary = db_->get_sales_summary();
-        const auto setting = db_->get_setting("currency");
-        const std::string currency = setting && !setting->empty() ? *setting : "$";
+        const std::string currency = db_->get_currency_symbol();
         // The list goes first: should it fail, the cards keep what they showed too.
         _load_recent_invoices(currency);
         todaySales_->setText(qs(formatMoney(summary.today_sales, currency)));

@@ -324,7 +324,7 @@ void SettingsView::upload_branding(const std::string& item) {
         if (!chosen || chosen->empty())
             return;
         // Inside the data folder, so that backups take the copies along.
-        const fs::path assets = fs::absolute(dataFolder() / "assets");
+        const fs::path assets = fs::absolute(backupFolder() / "assets");
         fs::create_directories(assets);
         const fs::path copy =
             assets / pathFromUtf8(copyPrefix(item) + utf8Text(chosen->filename()));
@@ -351,7 +351,7 @@ void SettingsView::remove_branding(const std::string& item) {
 
 void SettingsView::create_backup() {
     try {
-        BackupManager(dataFolder()).create_backup();
+        BackupManager(backupFolder()).create_backup();
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Backup failed: ") + e.what());
     }
@@ -359,7 +359,7 @@ void SettingsView::create_backup() {
 
 void SettingsView::restore_backup() {
     try {
-        BackupManager(dataFolder()).restore_backup();
+        BackupManager(backupFolder()).restore_backup();
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Restore failed: ") + e.what());
     }
@@ -378,8 +378,8 @@ void SettingsView::reset_all_data() {
     systemServices().exitProcess(0);
 }
 
-fs::path SettingsView::dataFolder() const {
-    return db->app_dir();
+fs::path SettingsView::backupFolder() const {
+    return db->backup_dir();
 }
 
 } // namespace corvanta

@@ -69,8 +69,9 @@ private:
     void buildThemeSection(Frame* section);
     void buildBackupSection(Frame* section);
     void buildDangerSection(Frame* section);
-    // The folder that holds the database, its key and the assets that backups take.
-    std::filesystem::path dataFolder() const;
+    // The installed run's data folder: backups take it and restores write into it, so the
+    // branding copies go into its assets to travel with every backup.
+    std::filesystem::path backupFolder() const;
 
     ScrollableFrame* scroll_ = nullptr;
 };

@@ -326,6 +326,16 @@ TEST_F(StoreTest, SettingsTellAbsentFromEmptyAndReplaceValues) {
     EXPECT_EQ(query("SELECT COUNT(*) FROM settings")[0][0], Value{std::int64_t{1}});
 }
 
+TEST_F(StoreTest, CurrencySymbolFallsBackWhenMissingOrEmpty) {
+    EXPECT_EQ(store().get_currency_symbol(), "$");
+    EXPECT_EQ(store().get_currency_symbol("KES"), "KES");
+    store().save_setting("currency", "");
+    EXPECT_EQ(store().get_currency_symbol(), "$");
+    store().save_setting("currency", "€");
+    EXPECT_EQ(store().get_currency_symbol(), "€");
+    EXPECT_EQ(store().get_currency_symbol("KES"), "€");
+}
+
 TEST_F(StoreTest, ThemeAcceptsOnlyLightOrDarkExactly) {
     EXPECT_EQ(store().get_theme(), "Light");
     store().save_setting("app_theme", "");

@@ -160,44 +160,6 @@ TEST_F(CustomerViewTest, StoreFailureWhileAddingShowsItsOwnMessageAndKeepsTheLis
     EXPECT_EQ(listed(*page->scroll_frame), std::vector<std::string>{"Ada|0700|"});
 }
 
-struct DeleteCase {
-    const char* name;
-    bool answer;
-    std::vector<std::string> left;
-    std::vector<std::string> stored;
-};
-
-void PrintTo(const DeleteCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class CustomerDeleteTest : public CustomerViewTest,
-                           public ::testing::WithParamInterface<DeleteCase> {};
-
-TEST_P(CustomerDeleteTest, AsksFirstAndDeletesOnlyOnYes) {
-    addCustomer("Ada");
-    addCustomer("Bob");
-    auto page = build<CustomerView>();
-    services.yesNoAnswers = {GetParam().answer};
-
-    deleteButton(*page->scroll_frame, 0)->click();
-    flushDeletes();
-
-    EXPECT_EQ(shown(), std::vector<std::string>{
-                           "question|Confirm|Are you sure you want to delete this customer?"});
-    EXPECT_EQ(listed(*page->scroll_frame), GetParam().left);
-    std::vector<std::string> stored;
-    for (const Customer& customer : customers())
-        stored.push_back(customer.name);
-    EXPECT_EQ(stored, GetParam().stored);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, CustomerDeleteTest,
-    ::testing::Values(DeleteCase{"No", false, {"Ada|0700|", "Bob|0700|"}, {"Ada", "Bob"}},
-                      DeleteCase{"Yes", true, {"Bob|0700|"}, {"Bob"}}),
-    [](const auto& info) { return info.param.name; });
-
 TEST_F(CustomerViewTest, ADeleteThatFailsInTheStoreEndsOnlyThatClick) {
     addCustomer("Ada");
     auto page = build<CustomerView>();

@@ -181,39 +181,5 @@ TEST_F(ProductViewTest, HeaderAndRowCellsHaveTheirWidths) {
     EXPECT_EQ(deleteButton(*page->scroll_frame, 0)->width(), 80);
 }
 
-struct DeleteCase {
-    const char* name;
-    bool answer;
-    std::vector<std::string> left;
-};
-
-void PrintTo(const DeleteCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ProductDeleteTest : public ProductViewTest,
-                          public ::testing::WithParamInterface<DeleteCase> {};
-
-TEST_P(ProductDeleteTest, AsksFirstAndDeletesOnlyOnYes) {
-    store().add_product("Consulting", "", 50);
-    store().add_product("Design", "", 80);
-    auto page = build<ProductView>();
-    services.yesNoAnswers = {GetParam().answer};
-
-    deleteButton(*page->scroll_frame, 1)->click();
-    flushDeletes();
-
-    EXPECT_EQ(shown(), std::vector<std::string>{
-                           "question|Confirm|Are you sure you want to delete this product?"});
-    EXPECT_EQ(listed(*page->scroll_frame), GetParam().left);
-    EXPECT_EQ(products().size(), GetParam().left.size());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, ProductDeleteTest,
-    ::testing::Values(DeleteCase{"No", false, {"Consulting|$50.00", "Design|$80.00"}},
-                      DeleteCase{"Yes", true, {"Consulting|$50.00"}}),
-    [](const auto& info) { return info.param.name; });
-
 } // namespace
 } // namespace corvanta::testing

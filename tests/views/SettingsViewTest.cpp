@@ -101,7 +101,7 @@ protected:
         page.upload_branding(item);
     }
 
-    static fs::path assets() { return APP_DIR() / "assets"; }
+    fs::path assets() { return store().backup_dir() / "assets"; }
 };
 
 TEST_F(SettingsViewTest, NewDatabaseShowsSeededNameEmptyFieldsKesAndLight) {
@@ -246,6 +246,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Branding{"Official Stamp", "stamp_path", "official_stamp_"},
                       Branding{"Signature", "signature_path", "signature_"}),
     [](const ::testing::TestParamInfo<Branding>& info) { return std::string(info.param.key); });
+
+TEST_F(SettingsViewTest, CopiesGoWhereBackupsLookNotBesideADevelopmentDatabase) {
+    {
+        CaptureStdout quiet;
+        StoreContext::setUp(dir / "Corvanta", dir / "Installed");
+    }
+    auto page = build<SettingsView>();
+    upload(*page, "Official Stamp", picture("stamp.png"));
+    const fs::path copy = dir / "Installed" / "assets" / "official_stamp_stamp.png";
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(dir / "Corvanta" / "assets"));
+    EXPECT_EQ(setting("stamp_path"), copy.string());
+}
 
 TEST_F(SettingsViewTest, UploadingTheSameNameReplacesTheCopyAnotherNameKeepsIt) {
     auto page = build<SettingsView>();
@@ -422,7 +435,9 @@ TEST_F(SettingsViewTest, BackupOfThePageRestoredThroughThePageBringsBackTheBrand
     }
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_EQ(readFile(copy), readFile(chosen));
-    EXPECT_EQ(setting("logo_path"), fs::absolute(copy).string());
+    // The next start reads the restored database.
+    CaptureStdout quiet;
+    EXPECT_EQ(DatabaseManager().get_setting("logo_path"), fs::absolute(copy).string());
 }
 
 } // namespace
