@@ -115,8 +115,12 @@ const StoreContext& StoreContext::get() {
 }
 
 const StoreContext& StoreContext::setUp(const std::filesystem::path& appDir) {
-    std::filesystem::create_directories(appDir);
+    platform::createPrivateDirectories(appDir);
     return install(appDir);
+}
+
+std::filesystem::path StoreContext::dataDirectory() {
+    return contexts().empty() ? get_app_data_path() : contexts().back()->appDir_;
 }
 
 std::filesystem::path get_app_data_path() {

@@ -20,6 +20,10 @@ public:
     // folder of their own. Prints to std::cout.
     static const StoreContext& setUp(const std::filesystem::path& appDir);
 
+    // The data directory of this process, without reading the key: the context's when one
+    // is set up, otherwise the one the data directory rule gives (created if need be).
+    static std::filesystem::path dataDirectory();
+
     const std::filesystem::path& appDir() const { return appDir_; }
     const std::filesystem::path& dbPath() const { return dbPath_; }
     const std::filesystem::path& keyFile() const { return keyFile_; }
