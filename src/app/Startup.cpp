@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/CorvantaApp.h"
+#include "backup/RestoreRecovery.h"
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "kit/Appearance.h"
@@ -38,6 +39,8 @@ void cleanup_plots() {
 }
 
 int runApplication(QApplication& app) {
+    // A restore cut short is settled before the key file and the database are read.
+    recover_interrupted_restore(StoreContext::dataDirectory());
     StoreContext::get();
     // Every start opens in Light; the stored theme only preselects the settings menu.
     set_appearance_mode("Light");
