@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/CorvantaApp.h"
+#include "backup/RestoreRecovery.h"
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "kit/Appearance.h"
@@ -43,6 +44,8 @@ void cleanup_plots() {
 
 int runApplication(QApplication& app, const std::filesystem::path& appDir,
                    const std::filesystem::path& backupDir) {
+    // A restore cut short is settled before the key file and the database are read.
+    recover_interrupted_restore(backupDir.empty() ? appDir : backupDir);
     StoreContext::setUp(appDir, backupDir);
     std::cout << "🚀 Starting Corvanta Offline..." << std::endl;
     {

@@ -1,5 +1,6 @@
 #include "database/DatabaseManager.h"
 
+#include "common/Platform.h"
 #include "database/StoreContext.h"
 #include "database/Transaction.h"
 
@@ -108,9 +109,11 @@ void DatabaseManager::connect() {
     try {
         const auto folder = db_name_.parent_path();
         if (!folder.empty() && !std::filesystem::exists(folder)) {
-            std::filesystem::create_directories(folder);
+            platform::createPrivateDirectories(folder);
             std::cout << "✅ Created directory: " << folder.string() << '\n';
         }
+        // SQLite would create a missing file readable by everyone; an empty one is a new database
+        platform::createEmptyPrivateFile(db_name_);
         auto connection = std::make_unique<SqliteConnection>(db_name_);
         cursor_ = std::make_unique<SqliteCursor>(*connection);
         conn_ = std::move(connection);
