@@ -23,4 +23,8 @@ std::filesystem::path get_app_data_path() {
     return prepareDataDirectory(currentDataDirectoryInputs());
 }
 
+std::filesystem::path get_backup_data_path() {
+    return installedDataDirectory(currentDataDirectoryInputs());
+}
+
 } // namespace corvanta

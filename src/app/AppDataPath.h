@@ -20,4 +20,7 @@ RunKind currentRunKind();
 // missing parents. Throws std::filesystem::filesystem_error when it cannot be.
 std::filesystem::path get_app_data_path();
 
+// The installed run's data folder, which the backup works on in every run. Creates nothing.
+std::filesystem::path get_backup_data_path();
+
 } // namespace corvanta

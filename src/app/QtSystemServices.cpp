@@ -1,5 +1,7 @@
 #include "app/QtSystemServices.h"
 
+#include "app/ProgressRun.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -84,6 +86,11 @@ std::optional<std::filesystem::path> QtSystemServices::askSaveFileName(const Fil
 
 bool QtSystemServices::openWithDefaultApplication(const std::filesystem::path& file) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(qtPath(file)));
+}
+
+void QtSystemServices::runWithProgress(const std::string& title,
+                                       const std::function<void(const ProgressReporter&)>& work) {
+    runWithProgressDialog(dialogParent(), qt(title), work);
 }
 
 void QtSystemServices::exitProcess(int status) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@ struct FileDialogOptions {
     std::string defaultExtension; // ".zip"
     std::string initialFileName;
 };
+
+// How far a long piece of work has come, in bytes; callable from any thread.
+using ProgressReporter = std::function<void(std::uint64_t bytesDone, std::uint64_t bytesTotal)>;
 
 // Everything that talks to the user or to the operating system outside the window's own
 // widgets. The desktop program installs the Qt implementation; tests install a scripted
@@ -37,6 +42,13 @@ public:
 
     // Opens a file with the system's default application; false when that failed.
     virtual bool openWithDefaultApplication(const std::filesystem::path& file) = 0;
+
+    // Runs work that can take long to its end and rethrows what it throws. The desktop runs
+    // it off the interface thread, keeps the window painting and, once it has lasted about
+    // half a second, shows a progress dialog with the title and the bytes reported. The
+    // default runs it here and now.
+    virtual void runWithProgress(const std::string& title,
+                                 const std::function<void(const ProgressReporter&)>& work);
 
     // Ends the process at once with the given status.
     [[noreturn]] virtual void exitProcess(int status) = 0;

@@ -1,5 +1,6 @@
 #include "database/DatabaseManager.h"
 
+#include "common/Platform.h"
 #include "database/StoreContext.h"
 #include "database/Transaction.h"
 
@@ -108,9 +109,11 @@ void DatabaseManager::connect() {
     try {
         const auto folder = db_name_.parent_path();
         if (!folder.empty() && !std::filesystem::exists(folder)) {
-            std::filesystem::create_directories(folder);
+            platform::createPrivateDirectories(folder);
             std::cout << "✅ Created directory: " << folder.string() << '\n';
         }
+        // SQLite would create a missing file readable by everyone; an empty one is a new database
+        platform::createEmptyPrivateFile(db_name_);
         auto connection = std::make_unique<SqliteConnection>(db_name_);
         cursor_ = std::make_unique<SqliteCursor>(*connection);
         conn_ = std::move(connection);
@@ -272,6 +275,10 @@ void DatabaseManager::close() {
 
 const std::filesystem::path& DatabaseManager::app_dir() const {
     return context_.appDir();
+}
+
+const std::filesystem::path& DatabaseManager::backup_dir() const {
+    return context_.backupDir();
 }
 
 SqliteConnection& DatabaseManager::conn() {

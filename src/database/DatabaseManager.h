@@ -149,6 +149,11 @@ public:
     std::string get_currency_symbol(const std::string& fallback = "$");
     std::string get_theme();
     bool set_theme(const std::string& theme);
+    // Writes every (key, value) pair in one commit: on a failure none of the keys changes.
+    void save_settings(const std::vector<std::pair<std::string, std::string>>& settings);
+    // Deletes every customer, product, line item and document in one commit; settings stay.
+    // On a failure nothing is deleted.
+    void delete_business_data();
 
     void reset_database();
     void close();
@@ -156,6 +161,8 @@ public:
     const std::filesystem::path& db_name() const { return db_name_; }
     // The data directory of the context this object works in.
     const std::filesystem::path& app_dir() const;
+    // The folder the backup archive and the branding copies work on (see StoreContext).
+    const std::filesystem::path& backup_dir() const;
     // The open connection and its one cursor, for callers that run statements of their
     // own (always with bound parameters). Throw DatabaseError once the object is closed.
     SqliteConnection& conn();

@@ -93,13 +93,15 @@ std::vector<std::unique_ptr<StoreContext>>& contexts() {
 
 } // namespace
 
-StoreContext::StoreContext(std::filesystem::path appDir)
+StoreContext::StoreContext(std::filesystem::path appDir, std::filesystem::path backupDir)
     : appDir_(std::move(appDir))
     , dbPath_(appDir_ / "Corvanta.db")
-    , keyFile_(appDir_ / "secret.key") {}
+    , keyFile_(appDir_ / "secret.key")
+    , backupDir_(backupDir.empty() ? appDir_ : std::move(backupDir)) {}
 
-const StoreContext& StoreContext::install(const std::filesystem::path& appDir) {
-    std::unique_ptr<StoreContext> context(new StoreContext(appDir));
+const StoreContext& StoreContext::install(const std::filesystem::path& appDir,
+                                          const std::filesystem::path& backupDir) {
+    std::unique_ptr<StoreContext> context(new StoreContext(appDir, backupDir));
     std::cout << "📁 Database directory: " << context->appDir_.string() << std::endl;
     std::cout << "📄 Database path: " << context->dbPath_.string() << std::endl;
     context->cipher_ = makeCipher(context->keyFile_);
@@ -113,9 +115,10 @@ const StoreContext& StoreContext::get() {
     return *contexts().back();
 }
 
-const StoreContext& StoreContext::setUp(const std::filesystem::path& appDir) {
-    std::filesystem::create_directories(appDir);
-    return install(appDir);
+const StoreContext& StoreContext::setUp(const std::filesystem::path& appDir,
+                                        const std::filesystem::path& backupDir) {
+    platform::createPrivateDirectories(appDir);
+    return install(appDir, backupDir);
 }
 
 std::string load_key(const std::filesystem::path& keyFile) {

@@ -18,23 +18,30 @@ public:
 
     // Sets the context up for the given data directory (created if missing) and makes it the
     // process's context. Start-up calls this with the folder it computed; tests and tools
-    // with a folder of their own. Prints to std::cout.
-    static const StoreContext& setUp(const std::filesystem::path& appDir);
+    // with a folder of their own. Prints to std::cout. `backupDir` is the folder the backup
+    // archive and the branding copies work on; empty means the data directory itself.
+    static const StoreContext& setUp(const std::filesystem::path& appDir,
+                                     const std::filesystem::path& backupDir = {});
 
     const std::filesystem::path& appDir() const { return appDir_; }
     const std::filesystem::path& dbPath() const { return dbPath_; }
     const std::filesystem::path& keyFile() const { return keyFile_; }
+    // The installed run's data folder, which backups take and restores write into in every
+    // run; it differs from appDir() only in a development run.
+    const std::filesystem::path& backupDir() const { return backupDir_; }
     const Fernet& cipher() const { return *cipher_; }
 
 private:
-    explicit StoreContext(std::filesystem::path appDir);
+    StoreContext(std::filesystem::path appDir, std::filesystem::path backupDir);
 
     // Prints the location lines, obtains the key and makes the result the current context.
-    static const StoreContext& install(const std::filesystem::path& appDir);
+    static const StoreContext& install(const std::filesystem::path& appDir,
+                                       const std::filesystem::path& backupDir);
 
     std::filesystem::path appDir_;
     std::filesystem::path dbPath_;
     std::filesystem::path keyFile_;
+    std::filesystem::path backupDir_;
     std::unique_ptr<Fernet> cipher_;
 };
 

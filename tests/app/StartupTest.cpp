@@ -2,10 +2,13 @@
 
 #include "app/CorvantaApp.h"
 #include "app/Startup.h"
+#include "backup/BackupManager.h"
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "kit/Appearance.h"
 #include "support/CaptureStdout.h"
+#include "support/CrashedRestore.h"
+#include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -122,19 +125,38 @@ TEST_F(StartupTest, OnlyMissingCustomersDecideToSeed) {
     EXPECT_EQ(check.get_setting("company_name"), "My Business Inc");
 }
 
-TEST_F(StartupTest, OpensInLightWhateverThemeIsStored) {
+// The stored theme ("" for none) and the appearance the window opens in.
+struct StartTheme {
+    const char* stored;
+    const char* opensIn;
+};
+
+void PrintTo(const StartTheme& t, std::ostream* os) {
+    *os << (*t.stored ? t.stored : "none stored") << " opens in " << t.opensIn;
+}
+
+class StartupThemeTest : public StartupTest, public ::testing::WithParamInterface<StartTheme> {};
+
+TEST_P(StartupThemeTest, OpensInTheStoredTheme) {
     CaptureStdout quiet;
-    {
+    if (*GetParam().stored) {
         DatabaseManager db;
-        db.set_theme("Dark");
+        db.set_theme(GetParam().stored);
     }
-    set_appearance_mode("Dark");
+    // The mode left over from before must not decide.
+    set_appearance_mode(GetParam().opensIn == std::string("Dark") ? "Light" : "Dark");
     std::string modeWhileOpen;
     startAndClose([&](CorvantaApp&) { modeWhileOpen = get_appearance_mode(); });
-    EXPECT_EQ(modeWhileOpen, "Light");
-    DatabaseManager check;
-    EXPECT_EQ(check.get_theme(), "Dark");
+    set_appearance_mode("Light");
+    EXPECT_EQ(modeWhileOpen, GetParam().opensIn);
 }
+
+INSTANTIATE_TEST_SUITE_P(Themes, StartupThemeTest,
+                         ::testing::Values(StartTheme{"", "Light"}, StartTheme{"Dark", "Dark"},
+                                           StartTheme{"Light", "Light"}),
+                         [](const ::testing::TestParamInfo<StartTheme>& info) {
+                             return std::string(*info.param.stored ? info.param.stored : "None");
+                         });
 
 TEST_F(StartupTest, CloseButtonClosesTheStoreDestroysTheWindowAndEndsWithZero) {
     CaptureStdout quiet;
@@ -155,6 +177,45 @@ TEST_F(StartupTest, CloseButtonClosesTheStoreDestroysTheWindowAndEndsWithZero) {
     EXPECT_TRUE(window.isNull());
     cleanup_plots(); // a second time changes nothing
 }
+
+#ifndef _WIN32
+// A restore killed after it had moved the restored database in but not yet the key: the next
+// start finishes it before the store opens the database, so the user's restored data is there
+// and nothing is seeded over it.
+TEST_F(StartupTest, ARestoreCutShortIsFinishedBeforeTheStoreOpens) {
+    const auto appDir = dir / "Corvanta";
+    const auto archive = dir / "backup.zip";
+    {
+        CaptureStdout quiet;
+        DatabaseManager db;
+        db.add_customer("Restored Customer", "", "", "", std::nullopt);
+        db.close();
+        testing::ScriptedServices services;
+        services.fileAnswers.push_back(archive);
+        ASSERT_TRUE(BackupManager(appDir).create_backup());
+        DatabaseManager later;
+        later.add_customer("Customer Added Later", "", "", "", std::nullopt);
+    }
+    ASSERT_TRUE(testing::killRestoreAt(appDir, archive, "place secret.key"));
+
+    CaptureStdout out;
+    EXPECT_EQ(startAndClose(), 0);
+
+    std::vector<std::string> lines = out.lines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "⚠️ An interrupted restore was completed: " + appDir.string() +
+                            " holds the restored backup.");
+    EXPECT_EQ(lines[1], "📁 Database directory: " + appDir.string());
+    EXPECT_EQ(lines[3], "🚀 Starting Corvanta Offline...");
+    EXPECT_EQ(lines[5], "✅ Database already has data.");
+    DatabaseManager check;
+    auto customers = check.get_all_customers();
+    ASSERT_EQ(customers.size(), 1u);
+    EXPECT_EQ(customers[0].name, "Restored Customer");
+    for (const auto& entry : std::filesystem::directory_iterator(appDir))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".restore-staging-"));
+}
+#endif
 
 } // namespace
 } // namespace corvanta

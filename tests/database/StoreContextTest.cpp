@@ -129,6 +129,20 @@ TEST_F(StoreSetUp, AStoreGivenAContextWorksInItsFolderWithItsKey) {
     EXPECT_EQ(DatabaseManager().app_dir(), other.path());
 }
 
+TEST_F(StoreSetUp, BackupFolderIsTheDataDirectoryUnlessGivenOne) {
+    const StoreContext* same = nullptr;
+    setUp(&same);
+    EXPECT_EQ(same->backupDir(), dir());
+
+    testing::TempDir data;
+    testing::TempDir installed;
+    testing::CaptureStdout quiet;
+    const StoreContext& split = StoreContext::setUp(data.path(), installed.path());
+    EXPECT_EQ(split.appDir(), data.path());
+    EXPECT_EQ(DatabaseManager().backup_dir(), installed.path());
+    EXPECT_EQ(DatabaseManager().app_dir(), data.path());
+}
+
 TEST_F(StoreSetUp, AFolderThatCannotBeMadeIsNotCaught) {
     fs::create_directories(tmp.path());
     writeFile(tmp / "profile", "a file where a folder should be");
