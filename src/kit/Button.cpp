@@ -1,5 +1,9 @@
 #include "kit/Button.h"
 
+#include "kit/KeyboardFocus.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace corvanta {
@@ -11,6 +15,7 @@ Button::Button(QWidget* parent, const QString& text, const QString& fill, const 
     setText(text);
     setFont(arial_font(10));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -79,6 +84,37 @@ void Button::paintEvent(QPaintEvent*) {
     painter.setPen(textColor);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
+    paintFocusRing(painter);
+}
+
+void Button::paintFocusRing(QPainter& painter) const {
+    if (!hasFocus() || !keyboardFocus_)
+        return;
+    // Inside the body and in the text colour, which stands out against every fill the
+    // pages use, in both modes.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(currentTextColor(), 2));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inner = std::max(0, radius_ - 2);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), inner, inner);
+    painter.restore();
+}
+
+void Button::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ = keyboard_focus_after(event->reason(), keyboardFocus_);
+    QAbstractButton::focusInEvent(event);
+}
+
+void Button::keyPressEvent(QKeyEvent* event) {
+    // Space is the button's own key; Enter presses the focused button too, as it does in
+    // the desktop's dialogs.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void Button::enterEvent(QEnterEvent* event) {

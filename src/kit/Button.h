@@ -8,11 +8,17 @@
 //
 // Without a fill the button takes the blue theme's colours and follows the appearance mode;
 // Button::TRANSPARENT gives a button with no fill at all (a cancel button, say).
+//
+// Every button takes the keyboard focus (Tab, or a click); Space and Enter press the
+// focused button, and a ring in its text colour shows that focus while it came from the
+// keyboard.
 
 #include "kit/Appearance.h"
 
 #include <QAbstractButton>
 #include <QColor>
+
+class QPainter;
 
 namespace corvanta {
 
@@ -40,6 +46,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // The focus ring over the body, when the keyboard put the focus here.
+    void paintFocusRing(QPainter& painter) const;
 
     // The colour the body is painted in now (hover included); invalid for none.
     QColor currentFill() const;
@@ -52,6 +63,7 @@ private:
     QString text_;
     int radius_ = 6;
     bool hovered_ = false;
+    bool keyboardFocus_ = false;
 };
 
 } // namespace corvanta

@@ -1,6 +1,7 @@
 #include "kit/RowList.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -23,6 +24,7 @@ RowList::RowList(QWidget* parent, int rowHeight, Pad rowPad, const QString& fill
     box->addWidget(canvas_, 1);
     box->addWidget(bar_);
     bar_->hide();
+    setFocusPolicy(Qt::StrongFocus);
     connect(bar_, &QScrollBar::valueChanged, this, [this] { layoutRows(); });
 }
 
@@ -54,7 +56,36 @@ void RowList::resizeEvent(QResizeEvent* event) {
 }
 
 void RowList::wheelEvent(QWheelEvent* event) {
-    QCoreApplication::sendEvent(bar_, event);
+    QApplication::sendEvent(bar_, event);
+}
+
+void RowList::keyPressEvent(QKeyEvent* event) {
+    // Keys the rows' own widgets leave alone come up here as well.
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        action = QAbstractSlider::SliderSingleStepSub;
+        break;
+    case Qt::Key_Down:
+        action = QAbstractSlider::SliderSingleStepAdd;
+        break;
+    case Qt::Key_PageUp:
+        action = QAbstractSlider::SliderPageStepSub;
+        break;
+    case Qt::Key_PageDown:
+        action = QAbstractSlider::SliderPageStepAdd;
+        break;
+    case Qt::Key_Home:
+        action = QAbstractSlider::SliderToMinimum;
+        break;
+    case Qt::Key_End:
+        action = QAbstractSlider::SliderToMaximum;
+        break;
+    default:
+        Frame::keyPressEvent(event);
+        return;
+    }
+    bar_->triggerAction(action);
 }
 
 int RowList::viewportHeight() const {
@@ -73,6 +104,9 @@ void RowList::updateScrollRange() {
 }
 
 void RowList::dropRow(std::map<int, QWidget*>::iterator it) {
+    // A row leaving with the focus hands it to the list, so that the keys keep scrolling.
+    if (it->second->isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
     // Deleted later: the row's own button may be what started this refill.
     it->second->hide();
     it->second->setParent(nullptr);

@@ -9,6 +9,9 @@
 //     list_->setRowFactory([this](int i, QWidget* parent) { return _create_row(i, parent); });
 //     list_->setRowCount(int(customers_.size())); // a refill: all rows are built afresh
 //
+// The list takes the focus on a click or Tab; the arrow keys, Page Up/Down, Home and End
+// scroll it, also while one of its rows' buttons has the focus.
+//
 // Before the list has been shown it assumes it is as tall as its minimum height (at least
 // 300 px), so that a page just built already holds its first rows.
 
@@ -45,6 +48,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int slotHeight() const { return rowHeight_ + rowPad_.top + rowPad_.bottom; }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <iostream>
@@ -33,6 +34,12 @@ TEST(QtSystemServicesTest, QuestionAnswersYesOnlyForYes) {
         });
         EXPECT_EQ(services.askYesNo("Confirm", "Delete?"), expected);
     }
+}
+
+TEST(QtSystemServicesTest, QuestionAnswersNoToAStrayEnter) {
+    QtSystemServices services;
+    whenOpen<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    EXPECT_FALSE(services.askYesNo("Confirm", "Are you sure you want to delete this customer?"));
 }
 
 TEST(QtSystemServicesTest, SaveDialogTakesTitleTypesSuffixAndInitialName) {
