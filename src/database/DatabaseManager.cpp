@@ -179,6 +179,10 @@ std::vector<Row> DatabaseManager::get_all_customers() {
     return cursor().execute("SELECT * FROM customers ORDER BY id").fetchall();
 }
 
+bool DatabaseManager::has_customers() {
+    return cursor().execute("SELECT 1 FROM customers LIMIT 1").fetchone().has_value();
+}
+
 void DatabaseManager::delete_customer(std::int64_t customer_id) {
     Transaction tx(conn());
     cursor().execute("DELETE FROM customers WHERE id = ?", {customer_id});
