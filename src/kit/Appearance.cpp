@@ -81,6 +81,13 @@ QFont arial_font(int pointSize, bool bold) {
     return font;
 }
 
+QFont emoji_font(int pixelSize) {
+    QFont font;
+    font.setFamilies({"Noto Color Emoji", "Segoe UI Emoji", "Apple Color Emoji"});
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
 void fill_window_background(QWidget* window, const QString& color) {
     QPalette background = window->palette();
     background.setColor(QPalette::Window, QColor(color));

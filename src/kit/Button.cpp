@@ -8,6 +8,46 @@
 
 namespace corvanta {
 
+namespace {
+
+constexpr int iconGap = 8;
+
+bool isEmoji(char32_t c) {
+    return c >= 0x1F000 || (c >= 0x2190 && c <= 0x2BFF);
+}
+
+// "📊 Dashboard" -> {"📊", "Dashboard"}; a text without a leading emoji stays whole.
+struct IconText {
+    QString icon;
+    QString text;
+};
+
+IconText splitIcon(const QString& text) {
+    const qsizetype space = text.indexOf(' ');
+    if (space <= 0)
+        return {{}, text};
+    const char32_t first = text.at(0).isHighSurrogate() && text.size() > 1
+                               ? QChar::surrogateToUcs4(text.at(0), text.at(1))
+                               : text.at(0).unicode();
+    if (!isEmoji(first))
+        return {{}, text};
+    return {text.left(space), text.mid(space + 1)};
+}
+
+// The emoji's box as tall as the text's: the font's line height in pixels, a little more
+// because the emoji glyph leaves a margin inside its box.
+QFont iconFont(const QFont& textFont) {
+    return emoji_font(QFontMetrics(textFont).height() + 1);
+}
+
+// Emoji are square: their box is as wide as the font is high. Measuring the glyph instead
+// would decode its colour bitmap before the window can first be shown.
+int iconWidth(const QFont& textFont) {
+    return QFontMetrics(textFont).height() + 1;
+}
+
+} // namespace
+
 Button::Button(QWidget* parent, const QString& text, const QString& fill, const QString& textColor)
     : QAbstractButton(parent)
     , fill_(fill)
@@ -49,7 +89,10 @@ QString Button::textColor() const {
 
 QSize Button::sizeHint() const {
     // The toolkit's default button is 140 x 28; longer texts widen it.
-    QSize textSize = fontMetrics().size(Qt::TextSingleLine, text());
+    const IconText parts = splitIcon(text());
+    QSize textSize = fontMetrics().size(Qt::TextSingleLine, parts.text);
+    if (!parts.icon.isEmpty())
+        textSize.rwidth() += iconWidth(font()) + iconGap;
     return {std::max(140, textSize.width() + 24), std::max(28, textSize.height() + 10)};
 }
 
@@ -82,9 +125,36 @@ void Button::paintEvent(QPaintEvent*) {
     if (!isEnabled())
         textColor.setAlpha(128);
     painter.setPen(textColor);
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    const IconText parts = splitIcon(text());
+    if (parts.icon.isEmpty()) {
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    } else {
+        paintIconAndText(painter, parts.icon, parts.text);
+    }
     paintFocusRing(painter);
+}
+
+void Button::paintIconAndText(QPainter& painter, const QString& icon, const QString& label) {
+    const QFont emoji = iconFont(font());
+    const int side = iconWidth(font());
+    const int textWidth = fontMetrics().horizontalAdvance(label);
+    // Icon and text are centred together, as the whole text would be.
+    const int left = (width() - side - iconGap - textWidth) / 2;
+    // A light disc behind the emoji keeps a blue one ("👥") readable on a blue button.
+    const QRect iconBox(left, 0, side, height());
+    const int disc = std::min(height() - 6, side + 5);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 215));
+    painter.drawEllipse(QRectF(iconBox.center().x() + 0.5 - disc / 2.0,
+                               iconBox.center().y() + 0.5 - disc / 2.0, disc, disc));
+    painter.restore();
+    painter.setFont(emoji);
+    painter.drawText(iconBox, Qt::AlignCenter, icon);
+    painter.setFont(font());
+    painter.drawText(QRect(left + side + iconGap, 0, textWidth + 1, height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, label);
 }
 
 void Button::paintFocusRing(QPainter& painter) const {

@@ -9,6 +9,9 @@
 // Without a fill the button takes the blue theme's colours and follows the appearance mode;
 // Button::TRANSPARENT gives a button with no fill at all (a cancel button, say).
 //
+// A text that starts with an emoji and a space ("📊 Dashboard") shows the emoji as an icon at
+// the text's own height, beside the rest of the text.
+//
 // Every button takes the keyboard focus (Tab, or a click); Space and Enter press the
 // focused button, and a ring in its text colour shows that focus while it came from the
 // keyboard.
@@ -58,6 +61,8 @@ protected:
     int cornerRadius() const { return radius_; }
 
 private:
+    void paintIconAndText(QPainter& painter, const QString& icon, const QString& label);
+
     QString fill_;
     QString hover_;
     QString text_;

@@ -1,9 +1,12 @@
 #include "kit/ComboBox.h"
 
 #include "kit/Appearance.h"
+#include "kit/ScrollBarStyle.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace corvanta {
 
@@ -14,6 +17,7 @@ ComboBox::ComboBox(QWidget* parent, const QStringList& values)
     setFont(arial_font(10));
     setMinimumHeight(28);
     addItems(values);
+    ScrollBarStyle::apply(view()->verticalScrollBar());
     // Enter in the text would otherwise count as a pick of a matching value.
     lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::textActivated, this, &ComboBox::picked);

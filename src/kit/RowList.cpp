@@ -1,5 +1,7 @@
 #include "kit/RowList.h"
 
+#include "kit/ScrollBarStyle.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -24,6 +26,7 @@ RowList::RowList(QWidget* parent, int rowHeight, Pad rowPad, const QString& fill
     box->addWidget(canvas_, 1);
     box->addWidget(bar_);
     bar_->hide();
+    ScrollBarStyle::apply(bar_);
     setFocusPolicy(Qt::StrongFocus);
     connect(bar_, &QScrollBar::valueChanged, this, [this] { layoutRows(); });
 }

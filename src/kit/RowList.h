@@ -31,7 +31,7 @@ public:
     using RowFactory = std::function<QWidget*(int index, QWidget* parent)>;
 
     RowList(QWidget* parent, int rowHeight, Pad rowPad = Pad::xy(0, 2), const QString& fill = {},
-            int cornerRadius = 0);
+            int cornerRadius = PANEL_RADIUS);
 
     void setRowFactory(RowFactory factory);
     // Destroys every row built so far; the first rows are built at once.
