@@ -55,10 +55,12 @@ void set_appearance_mode(const std::string& mode) {
     if (!qApp)
         return;
     // Fusion follows the application palette everywhere, which the platform styles do not.
-    if (QApplication::style()->name() != "fusion") {
+    if (QApplication::style()->name() != "fusion")
         QApplication::setStyle(QStyleFactory::create("Fusion"));
-        QApplication::setFont(arial_font(10));
-    }
+    // Message boxes and file dialogs take the application's font: Arial, as on the pages.
+    // Set once, whatever style the platform started with.
+    static const bool fontSet = (QApplication::setFont(arial_font(10)), true);
+    (void)fontSet;
     QApplication::setPalette(applicationPalette(theme_colors()));
     // Kit widgets read the theme while painting; a repaint is all they need.
     for (QWidget* w : QApplication::topLevelWidgets())

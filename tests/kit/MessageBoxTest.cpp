@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +79,7 @@ TEST_P(MessageBoxLookTest, PaletteColoursFlatButtonsAndNoStockIcon) {
     EXPECT_EQ(box.windowTitle(), "⚠️ CONFIRM");
     EXPECT_EQ(box.text(), "Line one\n<b>not bold</b>");
     EXPECT_EQ(box.textFormat(), Qt::PlainText);
+    EXPECT_EQ(box.font().family(), "Arial");    // as on the pages
     EXPECT_EQ(box.icon(), QMessageBox::NoIcon); // no stock icon: a flat mark instead
     EXPECT_FALSE(box.iconPixmap().isNull());
     const QImage shot = box.grab().toImage();
