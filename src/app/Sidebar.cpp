@@ -30,8 +30,10 @@ Sidebar::Sidebar(QWidget* parent, OnSelect on_select)
     logo = new Label(this, "Corvanta", arial_font(20, true));
     place(column, logo, Pad::xy(0, 20), Qt::AlignHCenter);
     int key = Qt::Key_1;
-    for (const auto& [text, page] : buttons()) {
-        auto* button = new Button(this, text);
+    for (const auto& entry : buttons()) {
+        // A copy of its own for the lambdas: Clang 14 cannot capture a structured binding.
+        const std::string page = entry.second;
+        auto* button = new Button(this, entry.first);
         place(column, button, Pad::xy(10, 5));
         connect(button, &QAbstractButton::clicked, this, [this, page] { select(page); });
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(key++)), this);
