@@ -1,9 +1,12 @@
 #include "kit/RowList.h"
 
+#include "kit/KeyboardFocus.h"
+#include "kit/Palette.h"
 #include "kit/ScrollBarStyle.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -14,6 +17,28 @@ namespace {
 // Rows kept built beyond each edge of the view, so that a short scroll shows finished rows.
 constexpr int overscan = 4;
 constexpr int assumedMinimumHeight = 300;
+
+// Drawn over the rows, which cover the list's own surface; clicks go through it.
+class FocusRing : public QWidget {
+public:
+    FocusRing(QWidget* list, int radius)
+        : QWidget(list)
+        , radius_(radius) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(get_current_colors()["accent_blue"]), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius_, radius_);
+    }
+
+private:
+    int radius_;
+};
 } // namespace
 
 RowList::RowList(QWidget* parent, int rowHeight, Pad rowPad, const QString& fill, int cornerRadius)
@@ -21,7 +46,8 @@ RowList::RowList(QWidget* parent, int rowHeight, Pad rowPad, const QString& fill
     , rowHeight_(rowHeight)
     , rowPad_(rowPad)
     , canvas_(new Frame(this))
-    , bar_(new QScrollBar(Qt::Vertical, this)) {
+    , bar_(new QScrollBar(Qt::Vertical, this))
+    , focusRing_(new FocusRing(this, cornerRadius)) {
     auto* box = hstack(this);
     box->addWidget(canvas_, 1);
     box->addWidget(bar_);
@@ -54,6 +80,7 @@ void RowList::scrollToRow(int index) {
 
 void RowList::resizeEvent(QResizeEvent* event) {
     Frame::resizeEvent(event);
+    focusRing_->setGeometry(rect());
     updateScrollRange();
     layoutRows();
 }
@@ -89,6 +116,18 @@ void RowList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     bar_->triggerAction(action);
+}
+
+void RowList::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ = keyboard_focus_after(event->reason(), keyboardFocus_);
+    focusRing_->setVisible(keyboardFocus_);
+    focusRing_->raise();
+    Frame::focusInEvent(event);
+}
+
+void RowList::focusOutEvent(QFocusEvent* event) {
+    focusRing_->hide();
+    Frame::focusOutEvent(event);
 }
 
 int RowList::viewportHeight() const {

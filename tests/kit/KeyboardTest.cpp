@@ -199,6 +199,19 @@ TEST_F(RowListKeysTest, ArrowsPagesHomeAndEndScrollAndKeepTheListVirtual) {
     }
 }
 
+TEST_F(RowListKeysTest, ARingShowsTheFocusThatCameByKeyboard) {
+    const auto edge = [this] {
+        return list->grab().toImage().pixelColor(1, list->height() / 2).name();
+    };
+    const QString blue = get_current_colors()["accent_blue"].toLower();
+    EXPECT_NE(edge(), blue); // focused by a click in SetUp
+    list->clearFocus();
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edge(), blue);
+    list->row(0)->findChild<Button*>()->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(edge(), blue); // the button shows its own ring now
+}
+
 TEST_F(RowListKeysTest, KeysOnARowsButtonScrollTheListAndTheFocusStaysInIt) {
     auto* button = list->row(0)->findChild<Button*>();
     button->setFocus(Qt::TabFocusReason);
