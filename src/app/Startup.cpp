@@ -20,7 +20,7 @@ void initialize_database() {
 }
 
 void initialize_database(DatabaseManager& db) {
-    if (db.get_all_customers().empty()) {
+    if (!db.has_customers()) {
         std::cout << "📦 Adding sample data..." << std::endl;
         db.add_customer("Jane Doe", "555-0199", "jane.doe@example.com", "123 Main St", "P0512345");
         db.add_product("Consulting", "Hourly Rate", 50.0);

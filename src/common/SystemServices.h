@@ -34,6 +34,7 @@ public:
     virtual void showInfo(const std::string& title, const std::string& text) = 0;
     virtual void showWarning(const std::string& title, const std::string& text) = 0;
     virtual void showError(const std::string& title, const std::string& text) = 0;
+    // Every question asked deletes, resets or replaces data, so No is the default answer.
     virtual bool askYesNo(const std::string& title, const std::string& text) = 0;
 
     // nullopt when the user cancels

@@ -202,6 +202,10 @@ std::vector<Customer> DatabaseManager::get_all_customers() {
         customerFrom);
 }
 
+bool DatabaseManager::has_customers() {
+    return cursor().execute("SELECT 1 FROM customers LIMIT 1").fetchone().has_value();
+}
+
 void DatabaseManager::delete_customer(std::int64_t customer_id) {
     Transaction tx(conn());
     cursor().execute("DELETE FROM customers WHERE id = ?", {customer_id});

@@ -93,6 +93,8 @@ public:
     void add_customer(const std::string& name, const std::string& phone, const std::string& email,
                       const std::string& address, const std::optional<std::string>& tax_pin);
     std::vector<Customer> get_all_customers();
+    // Whether any customer is stored; reads at most one row, however many there are.
+    bool has_customers();
     void delete_customer(std::int64_t customer_id);
 
     // Products, in id order

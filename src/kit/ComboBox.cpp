@@ -1,10 +1,13 @@
 #include "kit/ComboBox.h"
 
 #include "kit/Appearance.h"
+#include "kit/ScrollBarStyle.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QStringListModel>
 
 namespace corvanta {
@@ -22,6 +25,7 @@ ComboBox::ComboBox(QWidget* parent, const QStringList& values)
     // Sized by a count of characters rather than by measuring every value.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
+    ScrollBarStyle::apply(view()->verticalScrollBar());
     // Enter in the text would otherwise count as a pick of a matching value.
     lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::textActivated, this, &ComboBox::picked);
