@@ -31,7 +31,8 @@ Sidebar::Sidebar(QWidget* parent, OnSelect on_select)
     for (const auto& [text, page] : buttons()) {
         auto* button = new Button(this, text);
         place(column, button, Pad::xy(10, 5));
-        connect(button, &QAbstractButton::clicked, this, [this, page] { select(page); });
+        // an init-capture: clang 14 cannot capture a structured binding itself
+        connect(button, &QAbstractButton::clicked, this, [this, page = page] { select(page); });
     }
 }
 

@@ -26,7 +26,7 @@ template <class Dialog> void whenOpen(std::function<void(Dialog&)> answer) {
 TEST(QtSystemServicesTest, QuestionAnswersYesOnlyForYes) {
     QtSystemServices services;
     for (auto [button, expected] : {std::pair{QMessageBox::Yes, true}, {QMessageBox::No, false}}) {
-        whenOpen<QMessageBox>([button](QMessageBox& box) {
+        whenOpen<QMessageBox>([button = button](QMessageBox& box) {
             EXPECT_EQ(box.windowTitle(), "Confirm");
             EXPECT_EQ(box.text(), "Delete?");
             box.button(button)->click();
