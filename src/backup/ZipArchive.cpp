@@ -93,7 +93,7 @@ void ZipArchive::close() {
     }
     if (zip_close(archive_.get()) < 0)
         throw lastError();
-    archive_.release(); // zip_close freed it
+    static_cast<void>(archive_.release()); // zip_close freed it
 }
 
 } // namespace corvanta

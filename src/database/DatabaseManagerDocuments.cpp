@@ -59,7 +59,7 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
                                              std::optional<std::int64_t> linked_doc_id,
                                              const std::optional<std::string>& linked_doc_type) {
     const LocalDateTime now = clock().now();
-    const std::string number = nextDocumentNumber(doc_type, now);
+    std::string number = nextDocumentNumber(doc_type, now);
 
     double subtotal = 0;
     for (const auto& item : items)
