@@ -129,7 +129,7 @@ void ZipArchive::close(const ProgressReporter& report) {
         rethrowSourceFailure();
         throw lastError();
     }
-    archive_.release(); // zip_close freed it
+    static_cast<void>(archive_.release()); // zip_close freed it
 }
 
 void ZipArchive::rethrowSourceFailure() const {

@@ -29,7 +29,7 @@ std::filesystem::path dataDirectory(const DataDirectoryInputs& in) {
 }
 
 std::filesystem::path prepareDataDirectory(const DataDirectoryInputs& in) {
-    const auto dir = dataDirectory(in);
+    auto dir = dataDirectory(in);
     if (in.runKind == RunKind::Installed)
         platform::createPrivateDirectories(dir);
     return dir;

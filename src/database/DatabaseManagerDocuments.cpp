@@ -100,7 +100,7 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
     // waits for this document and counts it, instead of picking the same number.
     Transaction tx(conn(), Transaction::Lock::Immediate);
     const LocalDateTime now = clock().now();
-    const std::string number = nextDocumentNumber(doc_type, now);
+    std::string number = nextDocumentNumber(doc_type, now);
 
     cursor().execute("INSERT INTO invoices (invoice_number, document_type, customer_id, "
                      "date_created, status, subtotal, tax_rate, tax_amount, discount, "

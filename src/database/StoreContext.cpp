@@ -42,7 +42,7 @@ std::string createKeyFile(const std::filesystem::path& keyFile) {
             return temporaryKey("create", keyFile);
         throwFileError(error, keyFile);
     }
-    const std::string key = Fernet::generateKey();
+    std::string key = Fernet::generateKey();
     const bool written = std::fwrite(key.data(), 1, key.size(), file.get()) == key.size();
     const int writeError = errno;
     const bool closed = std::fclose(file.release()) == 0;

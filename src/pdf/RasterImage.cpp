@@ -32,7 +32,7 @@ std::vector<std::uint8_t> RasterImage::readFile(const std::filesystem::path& fil
     const std::uintmax_t expected = std::filesystem::file_size(file, noSize);
     if (!noSize)
         bytes.reserve(static_cast<std::size_t>(expected));
-    std::array<char, 64 * 1024> chunk;
+    std::array<char, std::size_t{64} * 1024> chunk;
     while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
         bytes.insert(bytes.end(), chunk.data(), chunk.data() + in.gcount());
     if (in.bad())
