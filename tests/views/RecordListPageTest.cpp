@@ -68,15 +68,10 @@ protected:
     }
 };
 
-class PageNames {
-public:
-    template <class Kind> static std::string GetName(int) {
-        return std::is_same_v<Kind, CustomerPage> ? "Customers" : "Products";
-    }
-};
-
+// Numbered rather than named, as ctest's test discovery reads only numbered typed suites:
+// <0> is the Customers page, <1> the Products page.
 using Kinds = ::testing::Types<CustomerPage, ProductPage>;
-TYPED_TEST_SUITE(RecordDeleteTest, Kinds, PageNames);
+TYPED_TEST_SUITE(RecordDeleteTest, Kinds);
 
 TYPED_TEST(RecordDeleteTest, NoKeepsEveryRecord) {
     auto page = this->deleteAnswering(false);
