@@ -9,8 +9,8 @@ packages=(
     libsqlite3-dev libssl-dev libhpdf-dev libzip-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-noto-color-emoji
-    # used by the tests: a PDF reader, an independent Fernet, zip tools, a display
-    poppler-utils python3 python3-cryptography zip unzip xvfb xauth locales
+    # used by the tests: a PDF reader, an independent Fernet, the sources of a comma locale
+    poppler-utils python3 python3-cryptography locales
 )
 
 missing=()

@@ -2,7 +2,9 @@
 
 #include "views/CustomerView.h"
 #include "views/DashboardView.h"
+#include "views/InvoiceView.h"
 #include "views/ProductView.h"
+#include "views/SettingsView.h"
 
 namespace corvanta {
 
@@ -20,6 +22,8 @@ const PageRegistry& PageRegistry::pages() {
         {"Dashboard", build<DashboardView>()},
         {"Customers", build<CustomerView>()},
         {"Products", build<ProductView>()},
+        {"Invoices", build<InvoiceView>()},
+        {"Settings", build<SettingsView>()},
     });
     return registry;
 }

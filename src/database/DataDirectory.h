@@ -33,16 +33,10 @@ std::filesystem::path installedDataDirectory(const DataDirectoryInputs& in);
 std::filesystem::path dataDirectory(const DataDirectoryInputs& in);
 
 // The data directory for the given inputs; in an installed run the folder is created with
-// any missing parents. Throws std::filesystem::filesystem_error when it cannot be.
+// any missing parents, owner-only. Throws std::filesystem::filesystem_error when it cannot be.
 std::filesystem::path prepareDataDirectory(const DataDirectoryInputs& in);
-
-// The inputs as they are for this process.
-DataDirectoryInputs currentDataDirectoryInputs();
 
 // A program whose executable lies inside the build tree is a development run.
 RunKind runKindOf(const std::filesystem::path& executable, const std::filesystem::path& buildDir);
-
-// Whether this process runs from the build tree.
-RunKind currentRunKind();
 
 } // namespace corvanta

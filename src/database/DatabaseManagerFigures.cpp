@@ -113,6 +113,7 @@ std::vector<TopCustomer> DatabaseManager::get_top_customers(int limit) {
                                    {std::int64_t{limit}})
                           .fetchall();
     std::vector<TopCustomer> top;
+    top.reserve(rows.size());
     for (const auto& row : rows)
         top.push_back({toText(row.at(0)), toReal(row.at(1)), toInt(row.at(2))});
     return top;

@@ -123,7 +123,7 @@ std::string aesEncrypt(std::string_view key, std::string_view iv, std::string_vi
                           static_cast<int>(plaintext.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), bytesOf(out) + written, &finalWritten) != 1)
         throwOpenSslError("AES-128-CBC encryption");
-    out.resize(static_cast<std::size_t>(written + finalWritten));
+    out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(finalWritten));
     return out;
 }
 
@@ -141,7 +141,7 @@ std::optional<std::string> aesDecrypt(std::string_view key, std::string_view iv,
         ERR_clear_error();
         return std::nullopt;
     }
-    out.resize(static_cast<std::size_t>(written + finalWritten));
+    out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(finalWritten));
     return out;
 }
 

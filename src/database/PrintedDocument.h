@@ -9,7 +9,8 @@
 namespace corvanta {
 
 // The settings a printed document shows, as stored. A missing setting reads as empty text,
-// as an empty one does: the PDF writer puts its own default in for both.
+// as an empty one does: the PDF writer puts its own default in for both. The currency is
+// the symbol with the store's fallback (get_currency_symbol).
 struct PrintingSettings {
     std::string company_name;
     std::string company_address;

@@ -149,8 +149,9 @@ SqliteCursor& SqliteCursor::execute(std::string_view sql, const std::vector<Valu
 }
 
 std::vector<Row> SqliteCursor::fetchall() {
-    std::vector<Row> rest(std::make_move_iterator(rows_.begin() + next_),
-                          std::make_move_iterator(rows_.end()));
+    std::vector<Row> rest(
+        std::make_move_iterator(rows_.begin() + static_cast<std::ptrdiff_t>(next_)),
+        std::make_move_iterator(rows_.end()));
     rows_.clear();
     next_ = 0;
     return rest;

@@ -38,7 +38,7 @@ void PDFGenerator::apply_branding(const PrintingSettings& settings) {
     company_address = settings.company_address;
     company_phone = settings.company_phone;
     company_email = settings.company_email;
-    currency = orDefault(settings.currency, "$");
+    currency = settings.currency;
     logo_path = settings.logo_path;
     stamp_path = settings.stamp_path;
     signature_path = settings.signature_path;

@@ -4,11 +4,11 @@
 #include "common/SystemServices.h"
 #include "database/DatabaseManager.h"
 #include "kit/Button.h"
+#include "kit/ColumnRow.h"
+#include "kit/HeaderStrip.h"
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
-
-#include <QFontMetrics>
 
 #include <iostream>
 
@@ -16,14 +16,17 @@ namespace corvanta {
 
 namespace {
 
-struct Column {
-    const char* title;
-    int width;
-};
-
-// The header strip and every row share these widths, so that the cells line up.
-constexpr Column columns[] = {
+// The header strip and every row share these widths, so that the cells line up; narrower
+// than they need, both shrink them alike.
+const std::vector<HeaderStrip::Column> columns = {
     {"Invoice ID", 150}, {"Date", 100}, {"Customer", 200}, {"Status", 100}, {"Amount", 100}};
+
+std::vector<int> columnWidths() {
+    std::vector<int> widths;
+    for (const HeaderStrip::Column& c : columns)
+        widths.push_back(c.width);
+    return widths;
+}
 
 constexpr int cellPad = 10;
 
@@ -39,16 +42,11 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-void addCell(QHBoxLayout* row, QWidget* parent, const QString& text, const QFont& font,
-             const QString& color, int width) {
-    // A long customer name ends in an ellipsis rather than a cut letter; the whole text
-    // stays in the tooltip.
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
-    auto* cell = new Label(parent, shown, font, color);
-    cell->setFixedWidth(width);
-    if (shown != text)
-        cell->setToolTip(text);
-    place(row, cell, Pad::xy(cellPad, 0), Qt::AlignVCenter);
+// A cell too narrow for its text ends in "…", with the whole text in its tooltip.
+void addCell(ColumnRow* row, const QString& text, const QFont& font, const QString& color) {
+    auto* cell = new Label(row, text, font, color);
+    cell->setElided(true);
+    row->addCell(cell);
 }
 
 } // namespace
@@ -105,20 +103,8 @@ Frame* DashboardView::_create_card(QWidget* parent, const QString& title, const 
 }
 
 QWidget* DashboardView::createHeaderStrip() {
-    auto* strip = new Frame(this, colors["header_bg"]);
-    strip->setFixedHeight(40);
-    // The titles sit on a strip of their own width: on a page narrower than the columns the
-    // strip cuts them off at its right edge instead of squeezing them out of line with the
-    // rows below.
-    auto* titles = new Frame(strip);
-    QHBoxLayout* cells = hstack(titles);
-    for (const Column& c : columns) {
-        auto* header = new Label(titles, c.title, arial_font(12, true), colors["text-primary"]);
-        header->setFixedWidth(c.width);
-        place(cells, header, Pad::xy(cellPad, 10), Qt::AlignVCenter);
-    }
-    titles->setFixedSize(titles->sizeHint().width(), strip->height());
-    return strip;
+    header_ = new HeaderStrip(this, colors, columns, cellPad);
+    return header_;
 }
 
 QWidget* DashboardView::createButtonRow() {
@@ -137,8 +123,7 @@ QWidget* DashboardView::createButtonRow() {
 void DashboardView::refresh_data() {
     try {
         const SalesSummary summary = db_->get_sales_summary();
-        const auto setting = db_->get_setting("currency");
-        const std::string currency = setting && !setting->empty() ? *setting : "$";
+        const std::string currency = db_->get_currency_symbol();
         // The list goes first: should it fail, the cards keep what they showed too.
         _load_recent_invoices(currency);
         todaySales_->setText(qs(formatMoney(summary.today_sales, currency)));
@@ -151,7 +136,7 @@ void DashboardView::refresh_data() {
 
 void DashboardView::_load_recent_invoices(const std::string& currency) {
     // Read before clearing, so that a failing read leaves the old rows in place.
-    const std::vector<Row> documents = db_->get_recent_invoices(5);
+    const std::vector<RecentDocument> documents = db_->get_recent_invoices(5);
     recentList_->clear();
     if (documents.empty()) {
         auto* note = new Label(recentList_->body(), "No invoices yet.", arial_font(10),
@@ -159,26 +144,24 @@ void DashboardView::_load_recent_invoices(const std::string& currency) {
         place(recentList_->bodyLayout(), note, Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
-    for (const Row& document : documents)
+    for (const RecentDocument& document : documents)
         place(recentList_->bodyLayout(), createRecentRow(document, currency), Pad::xy(0, 2));
 }
 
-QWidget* DashboardView::createRecentRow(const Row& document, const std::string& currency) {
-    // (invoice_number, date_created, name, status, total_amount)
-    auto* row = new Frame(recentList_->body(), colors["bg_tertiary"]);
+QWidget* DashboardView::createRecentRow(const RecentDocument& document,
+                                        const std::string& currency) {
+    auto* row = new ColumnRow(recentList_->body(), columnWidths(), cellPad, colors["bg_tertiary"],
+                              PANEL_RADIUS);
     row->setFixedHeight(40);
-    QHBoxLayout* cells = hstack(row);
+    row->followColumnsOf(header_);
     const QFont font = arial_font(10);
     const QString& text = colors["text-primary"];
-    const std::string status = toText(document.at(3));
-    const QString texts[] = {qs(toText(document.at(0))), qs(toText(document.at(1))),
-                             qs(toText(document.at(2))), qs(status),
-                             qs(formatMoney(toReal(document.at(4)), currency))};
-    for (int i = 0; i < 5; ++i) {
-        const QString& color = i == 3 ? status_color(colors, status) : text;
-        addCell(cells, row, texts[i], font, color, columns[i].width);
-    }
-    cells->addStretch(1);
+    const std::string& status = document.status;
+    const QString texts[] = {qs(document.invoice_number), qs(document.date_created),
+                             qs(document.customer_name), qs(status),
+                             qs(formatMoney(document.total_amount, currency))};
+    for (int i = 0; i < 5; ++i)
+        addCell(row, texts[i], font, i == 3 ? status_color(colors, status) : text);
     return row;
 }
 

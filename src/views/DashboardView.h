@@ -6,7 +6,7 @@
 //
 //     auto* page = new DashboardView(content_area); // prints its store's connection line
 
-#include "database/Value.h"
+#include "database/Records.h"
 #include "kit/Page.h"
 
 #include <QString>
@@ -19,6 +19,7 @@ namespace corvanta {
 
 class DatabaseManager;
 class Frame;
+class HeaderStrip;
 class Label;
 class ScrollableFrame;
 
@@ -50,13 +51,14 @@ private:
     QWidget* createCardRow();
     QWidget* createHeaderStrip();
     QWidget* createButtonRow();
-    QWidget* createRecentRow(const Row& document, const std::string& currency);
+    QWidget* createRecentRow(const RecentDocument& document, const std::string& currency);
 
     std::unique_ptr<DatabaseManager> db_;
     Label* todaySales_ = nullptr;
     Label* pendingInvoices_ = nullptr;
     Label* totalRevenue_ = nullptr;
     ScrollableFrame* recentList_ = nullptr;
+    HeaderStrip* header_ = nullptr;
 };
 
 } // namespace corvanta

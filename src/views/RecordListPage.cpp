@@ -1,12 +1,11 @@
 #include "views/RecordListPage.h"
 
 #include "kit/Button.h"
+#include "kit/FailedAction.h"
+#include "kit/HeaderStrip.h"
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/RowList.h"
-
-#include <exception>
-#include <iostream>
 
 namespace corvanta {
 
@@ -15,23 +14,12 @@ namespace {
 constexpr RecordListPage::Column actionsColumn = {"Actions", 100};
 constexpr int deleteWidth = 80;
 constexpr int rowHeight = 50;
-// The toolkit's frames have rounded corners unless told otherwise.
-constexpr int frameRadius = 6;
+constexpr int frameRadius = PANEL_RADIUS;
 
 // A row's cells stand side by side from the left, 10 px apart from their neighbours.
 void addCell(QHBoxLayout* cells, QWidget* cell, int width) {
     cell->setFixedWidth(width);
     place(cells, cell, Pad::xy(10, 0), Qt::AlignVCenter);
-}
-
-// A failed click ends only its own handler, the way a button action fails in the toolkit:
-// the failure goes to standard error and the window carries on. Qt would abort instead.
-template <class Action> void runClickAction(const char* what, Action action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        std::cerr << what << ": " << e.what() << std::endl;
-    }
 }
 
 } // namespace
@@ -61,7 +49,8 @@ void RecordListPage::create_widgets() {
 
 Frame* RecordListPage::_create_header() {
     auto* header = new Frame(this, colors["header_bg"], frameRadius);
-    header->setFixedHeight(40);
+    header->setFixedHeight(HeaderStrip::HEIGHT);
+    HeaderStrip::keepApartFromList(header, colors);
     QHBoxLayout* row = hstack(header);
     auto addTitle = [&](const Column& c) {
         auto* label = new Label(header, c.title, arial_font(12, true), colors["text-primary"]);
@@ -85,7 +74,8 @@ QWidget* RecordListPage::_create_row(int index, QWidget* parent) {
     }
     auto* remove = new Button(row, "Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT);
     connect(remove, &QAbstractButton::clicked, this, [this, id = listed.id] {
-        runClickAction(design_.deleteFailure, [&] { _delete_record(id); });
+        // Caught here already, so that the failure never unwinds through Qt's own frames.
+        runReportingFailure(design_.deleteFailure, [&] { _delete_record(id); });
     });
     addCell(cells, remove, deleteWidth);
     cells->addStretch(1);
