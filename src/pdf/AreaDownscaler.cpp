@@ -7,7 +7,10 @@ namespace corvanta {
 
 namespace {
 
+// Rounds to the nearest sample: the value is clamped to [0, 255] first, so adding a half and
+// truncating rounds correctly, without a library call per sample.
 std::uint8_t toSample(float value) {
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative here
     return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f);
 }
 
@@ -51,14 +54,14 @@ void AreaDownscaler::addWeighted(const std::uint8_t* __restrict row, float weigh
     if constexpr (Channels == 3) {
         for (; i + kBlock <= count; i += kBlock) {
             for (std::size_t j = 0; j < kBlock; ++j)
-                sums[i + j] += weight * row[i + j];
+                sums[i + j] += weight * static_cast<float>(row[i + j]);
         }
         for (; i < count; ++i)
-            sums[i] += weight * row[i];
+            sums[i] += weight * static_cast<float>(row[i]);
     } else {
         // Colour is weighted by its pixel's alpha; alpha itself by the row's weight alone.
         const auto weights = [&](std::size_t pixel, float* lanes) {
-            const float alpha = weight * row[pixel + 3];
+            const float alpha = weight * static_cast<float>(row[pixel + 3]);
             lanes[0] = lanes[1] = lanes[2] = alpha;
             lanes[3] = weight;
         };
@@ -67,13 +70,13 @@ void AreaDownscaler::addWeighted(const std::uint8_t* __restrict row, float weigh
             for (std::size_t p = 0; p < kBlock; p += 4)
                 weights(i + p, lanes + p);
             for (std::size_t j = 0; j < kBlock; ++j)
-                sums[i + j] += lanes[j] * row[i + j];
+                sums[i + j] += lanes[j] * static_cast<float>(row[i + j]);
         }
         for (; i < count; i += 4) {
             float lanes[4];
             weights(i, lanes);
             for (std::size_t j = 0; j < 4; ++j)
-                sums[i + j] += lanes[j] * row[i + j];
+                sums[i + j] += lanes[j] * static_cast<float>(row[i + j]);
         }
     }
 }

@@ -166,8 +166,10 @@ std::vector<std::uint8_t> PdfCanvas::save() const {
         }
         resources += " >>";
         const std::size_t number = firstPage + 2 * i;
-        file.object(number, "<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox + " /Resources " +
-                                resources + " /Contents " + reference(number + 1) + " >>");
+        std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox;
+        page += " /Resources " + resources;
+        page += " /Contents " + reference(number + 1) + " >>";
+        file.object(number, page);
         file.stream(number + 1, "", p.content.text());
     }
     return file.finish(1);

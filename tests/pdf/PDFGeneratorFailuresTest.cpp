@@ -113,7 +113,17 @@ TEST_F(PdfFailures, FailuresLeaveAnExistingFileUntouchedAndNoFileBehind) {
     }
 }
 
-#if defined(__linux__)
+// AddressSanitizer reserves terabytes of address space and stops the process when an
+// allocation fails, so there the memory test cannot run.
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANTA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANTA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(__linux__) && !defined(CORVANTA_ADDRESS_SANITIZER)
 // Caps the process's address space a little above what it uses now, for one scope.
 class AddressSpaceCap {
 public:
