@@ -159,6 +159,7 @@ struct Store {
         db->save_setting("company_address", "PO Box 1, Nairobi");
         db->save_setting("company_phone", "020 123 4567");
         db->save_setting("company_email", "hello@savanna.co");
+        db->save_setting("currency", "KES");
         db->add_customer("Jane Doe", "0712 345678", "jane@example.com", "12 Moi Avenue",
                          "P051234567X");
         customer = db->get_all_customers().back().id;

@@ -7,7 +7,9 @@ namespace corvanta {
 
 std::string uniqueName(const std::string& prefix) {
     static const char digits[] = "0123456789abcdef";
-    std::random_device source;
+    // Made once per thread: making one asks the processor what it supports, which in a
+    // virtual machine costs more than writing a small file.
+    thread_local std::random_device source;
     std::uint64_t value = (std::uint64_t{source()} << 32) | source();
     std::string name = prefix;
     for (int i = 0; i < 16; ++i, value >>= 4)

@@ -43,11 +43,12 @@ PrintedDocument toDocument(const Row& header, const std::optional<Row>& customer
 
 PrintingSettings DatabaseManager::get_printing_settings() {
     PrintingSettings settings;
-    const std::array<std::pair<const char*, std::string*>, 7> fields = {{
+    const std::array<std::pair<const char*, std::string*>, 8> fields = {{
         {"company_name", &settings.company_name},
         {"company_address", &settings.company_address},
         {"company_phone", &settings.company_phone},
         {"company_email", &settings.company_email},
+        {"currency", &settings.currency},
         {"logo_path", &settings.logo_path},
         {"stamp_path", &settings.stamp_path},
         {"signature_path", &settings.signature_path},
@@ -61,7 +62,9 @@ PrintingSettings DatabaseManager::get_printing_settings() {
                 *field = toText(row.at(1));
         }
     }
-    settings.currency = get_currency_symbol();
+    // Only a missing symbol costs a statement: the store's fallback rule lives in one place.
+    if (settings.currency.empty())
+        settings.currency = get_currency_symbol();
     return settings;
 }
 

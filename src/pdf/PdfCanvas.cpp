@@ -128,7 +128,13 @@ std::vector<std::uint8_t> PdfCanvas::save() const {
         next += image->hasAlpha() ? 2 : 1;
     }
     const std::size_t firstPage = next;
-    PdfFileWriter file(firstPage + 2 * pages_.size() - 1);
+    // The streams, and a little for each object's dictionary and the cross-references.
+    std::size_t expected = 4096 + 512 * (firstPage + 2 * pages_.size());
+    for (const PreparedImage* image : images_)
+        expected += image->byteSize();
+    for (const Page& p : pages_)
+        expected += p.content.text().size();
+    PdfFileWriter file(firstPage + 2 * pages_.size() - 1, expected);
 
     file.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     std::string kids;

@@ -39,7 +39,9 @@ bool needsEscape(unsigned char c) {
 void PdfContentStream::appendNumber(std::string& out, double value) {
     if (!std::isfinite(value) || std::fabs(value) > 1e12)
         throw PdfError("PDF drawing failed: number out of range");
-    long long scaled = std::llround(value * kScale);
+    // Rounded half away from zero, as llround does, without a library call per number.
+    const double shifted = value * kScale;
+    long long scaled = static_cast<long long>(shifted + (shifted < 0 ? -0.5 : 0.5));
     if (scaled < 0) {
         out += '-';
         scaled = -scaled;

@@ -14,6 +14,9 @@ namespace corvanta {
 // any printer's dot. Throws PdfError for a coordinate that is not a finite number.
 class PdfContentStream {
 public:
+    // Room for a page of a document's length, so that it is not grown piece by piece.
+    PdfContentStream() { text_.reserve(kTypicalPageBytes); }
+
     // One line of text in a font resource of the page ("F1"); `encoded` is already in the
     // font's single-byte encoding, and (x, y) is the start of its baseline.
     void showText(std::string_view fontName, double size, Rgb colour, double x, double y,
@@ -30,6 +33,8 @@ public:
     static void appendNumber(std::string& out, double value);
 
 private:
+    static constexpr std::size_t kTypicalPageBytes = 16 * 1024;
+
     void number(double value);
     void numbers(std::initializer_list<double> values);
     void colour(Rgb colour, const char* op);

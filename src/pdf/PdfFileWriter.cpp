@@ -14,8 +14,9 @@ constexpr std::string_view kHeader = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
 
 } // namespace
 
-PdfFileWriter::PdfFileWriter(std::size_t objectCount)
+PdfFileWriter::PdfFileWriter(std::size_t objectCount, std::size_t expectedBytes)
     : offsets_(objectCount + 1, 0) {
+    bytes_.reserve(expectedBytes);
     append(kHeader);
 }
 

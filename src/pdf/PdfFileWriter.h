@@ -11,13 +11,14 @@ namespace corvanta {
 // The bytes of a PDF file, object by object: the header, numbered objects in any order, and
 // at the end the cross-reference table and trailer that readers find them by.
 //
-//     PdfFileWriter file(3);                        // objects 1..3
+//     PdfFileWriter file(3, 4096);                  // objects 1..3, about 4 KB
 //     file.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
 //     file.stream(3, "/Filter /FlateDecode", data); // /Length is added
 //     std::vector<std::uint8_t> bytes = file.finish(1);
 class PdfFileWriter {
 public:
-    explicit PdfFileWriter(std::size_t objectCount);
+    // expectedBytes: about how large the file will be, to hold it without growing.
+    PdfFileWriter(std::size_t objectCount, std::size_t expectedBytes);
 
     void object(std::size_t number, std::string_view dictionary);
     // A stream object; `entries` are the dictionary's entries other than /Length.

@@ -22,7 +22,7 @@ std::string text(const std::vector<std::uint8_t>& bytes) {
 
 TEST(PdfFileWriter, CrossReferencesPointAtTheirObjectsAndLengthsAreExact) {
     const std::string binary("\x00\xFF\n(endstream)", 14);
-    PdfFileWriter writer(3);
+    PdfFileWriter writer(3, 1024);
     writer.stream(3, "/Filter /FlateDecode", binary);
     writer.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     writer.object(2, "<< /Type /Pages /Kids [ ] /Count 0 >>");
@@ -47,11 +47,11 @@ TEST(PdfFileWriter, CrossReferencesPointAtTheirObjectsAndLengthsAreExact) {
 }
 
 TEST(PdfFileWriter, AnObjectMissingOrWrittenTwiceIsAnError) {
-    PdfFileWriter missing(2);
+    PdfFileWriter missing(2, 64);
     missing.object(1, "<< >>");
     EXPECT_THROW(missing.finish(1), PdfError);
 
-    PdfFileWriter twice(1);
+    PdfFileWriter twice(1, 64);
     twice.object(1, "<< >>");
     EXPECT_THROW(twice.object(1, "<< >>"), PdfError);
     EXPECT_THROW(twice.object(2, "<< >>"), PdfError);
