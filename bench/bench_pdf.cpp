@@ -21,6 +21,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -114,6 +115,48 @@ std::string writePhoto(const std::filesystem::path& file) {
     return file.string();
 }
 
+// A 16 x 16 JPEG whose header says 16320 x 12240 pixels, the most a picture may have: what
+// costs the decoder most among the files it does not refuse outright. A few hundred bytes.
+std::string writeNearlyEmptyJpeg(const std::filesystem::path& file) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = 16;
+    cinfo.image_height = 16;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(16 * 3, 120);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    for (std::size_t at = 2; at + 9 < bytes.size(); ++at) {
+        if (bytes[at] == 0xFF && bytes[at + 1] == 0xC0) {
+            const unsigned height = 12240;
+            const unsigned width = 16320;
+            bytes[at + 5] = static_cast<std::uint8_t>(height >> 8);
+            bytes[at + 6] = static_cast<std::uint8_t>(height);
+            bytes[at + 7] = static_cast<std::uint8_t>(width >> 8);
+            bytes[at + 8] = static_cast<std::uint8_t>(width);
+            break;
+        }
+    }
+    std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.string().c_str(), "wb"), std::fclose);
+    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size())
+        throw std::runtime_error("cannot write " + file.string());
+    return file.string();
+}
+
 // A folder in memory-backed storage where there is one, else on the disk.
 class OutputFolder {
 public:
@@ -143,7 +186,7 @@ private:
     std::filesystem::path path_;
 };
 
-enum class Branding { None, SmallPictures, PhotoEverywhere, HugePngLogo };
+enum class Branding { None, SmallPictures, PhotoEverywhere, HugePngLogo, NearlyEmptyJpegLogo };
 
 struct Store {
     TempDir dir;
@@ -177,6 +220,8 @@ struct Store {
                 path = writePng(dir / "stamp.png", 400, 400, true);
             else if (name == "photo")
                 path = writePhoto(dir / "photo.jpg");
+            else if (name == "empty")
+                path = writeNearlyEmptyJpeg(dir / "empty.jpg");
             else
                 path = writePng(dir / "huge.png", 10000, 10000, false);
         }
@@ -198,6 +243,8 @@ struct Store {
             return set("photo", "photo", "photo");
         case Branding::HugePngLogo:
             return set("huge", nullptr, nullptr);
+        case Branding::NearlyEmptyJpegLogo:
+            return set("empty", nullptr, nullptr);
         }
     }
 
@@ -272,6 +319,11 @@ void BM_TenItemsWithHugePngLogoFirstDocument(benchmark::State& state) {
     writeInvoice(state, 10, Branding::HugePngLogo, Cache::Cold);
 }
 
+// The worst a file that is not refused can cost: a few hundred bytes declaring 200 megapixels.
+void BM_TenItemsWithNearlyEmptyJpegLogoFirstDocument(benchmark::State& state) {
+    writeInvoice(state, 10, Branding::NearlyEmptyJpegLogo, Cache::Cold);
+}
+
 BENCHMARK(BM_TenItemsWithoutImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenItemsWithoutImagesToDisk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiftyItemsWithoutImages)->Unit(benchmark::kMillisecond);
@@ -282,6 +334,7 @@ BENCHMARK(BM_TenItemsWithPhotoInAllThreeSlots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenItemsWithPhotoInAllThreeSlotsFirstDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenItemsWithHugePngLogo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenItemsWithHugePngLogoFirstDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenItemsWithNearlyEmptyJpegLogoFirstDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
