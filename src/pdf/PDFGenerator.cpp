@@ -10,7 +10,6 @@
 #include "database/PrintedDocument.h"
 
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 namespace corvanta {

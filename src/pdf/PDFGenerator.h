@@ -27,6 +27,8 @@ public:
 
     // The size that fits the image file into max_width x max_height keeping its aspect
     // ratio, enlarging small images as well; the box itself when the file cannot be read.
+    // The picture is taken as it is seen, turned by its EXIF orientation; only the file's
+    // header is read.
     ImageSize get_image_dimensions(const std::filesystem::path& image_path, double max_width,
                                    double max_height) const;
 

@@ -54,7 +54,8 @@ struct RasterImage {
     bool hasAlpha() const { return !alpha.empty(); }
 
     // Reads a PNG or JPEG file, recognised by its signature rather than its name, at its
-    // full size and upright. Throws ImageError.
+    // full size and upright: for pictures known to be small (the PDF writer decodes at print
+    // size). Throws ImageError.
     static RasterImage load(const std::filesystem::path& file);
     // The same from the file's bytes already read; the name only goes into messages.
     static RasterImage decode(std::span<const std::uint8_t> bytes,
