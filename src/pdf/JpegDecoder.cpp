@@ -2,15 +2,11 @@
 
 #include "pdf/AreaDownscaler.h"
 #include "pdf/ImageOrientation.h"
+#include "pdf/JpegErrors.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
-
-// jpeglib.h needs FILE and size_t declared before it.
-#include <jpeglib.h>
 
 namespace corvanta {
 
@@ -20,23 +16,6 @@ constexpr int kExifMarker = JPEG_APP0 + 1;
 constexpr unsigned kMaxMarkerLength = 0xFFFF;
 // libjpeg scales by scale_num / 8.
 constexpr unsigned kScaleDenominator = 8;
-
-// libjpeg reports fatal errors through error_exit, which must not return; it jumps back
-// into the JpegReader operation that called libjpeg. Only C frames lie between.
-struct JpegErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void onFatalError(j_common_ptr cinfo) {
-    auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
-// Warnings about slightly damaged data would go to stderr; the picture is still usable.
-void ignoreMessage(j_common_ptr) {}
 
 std::uint8_t scale(unsigned a, unsigned b) {
     return static_cast<std::uint8_t>(a * b / 255);
@@ -77,9 +56,7 @@ class JpegReader {
 public:
     explicit JpegReader(std::span<const std::uint8_t> bytes)
         : bytes_(bytes) {
-        cinfo_.err = jpeg_std_error(&errors_.base);
-        errors_.base.error_exit = onFatalError;
-        errors_.base.output_message = ignoreMessage;
+        cinfo_.err = errors_.install();
     }
     ~JpegReader() { jpeg_destroy_decompress(&cinfo_); }
     JpegReader(const JpegReader&) = delete;
@@ -178,7 +155,7 @@ private:
 
     std::span<const std::uint8_t> bytes_;
     jpeg_decompress_struct cinfo_{};
-    JpegErrorManager errors_{};
+    JpegErrors errors_{};
     std::vector<JSAMPLE> row_;
     std::vector<std::uint8_t> rgb_;
     std::optional<AreaDownscaler> reduce_;

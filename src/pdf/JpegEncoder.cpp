@@ -1,36 +1,18 @@
 #include "pdf/JpegEncoder.h"
 
-#include <csetjmp>
-#include <cstdio>
+#include "pdf/JpegErrors.h"
+
 #include <cstdlib>
 #include <string>
-
-// jpeglib.h needs FILE and size_t declared before it.
-#include <jpeglib.h>
 
 namespace corvanta {
 
 namespace {
 
-struct JpegErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void onFatalError(j_common_ptr cinfo) {
-    auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
 // Owns the compressor and its output buffer, which libjpeg grows with malloc.
 class JpegWriter {
 public:
-    JpegWriter() {
-        cinfo_.err = jpeg_std_error(&errors_.base);
-        errors_.base.error_exit = onFatalError;
-    }
+    JpegWriter() { cinfo_.err = errors_.install(); }
     ~JpegWriter() {
         jpeg_destroy_compress(&cinfo_);
         std::free(buffer_);
@@ -69,7 +51,7 @@ public:
 
 private:
     jpeg_compress_struct cinfo_{};
-    JpegErrorManager errors_{};
+    JpegErrors errors_{};
     unsigned char* buffer_ = nullptr;
     unsigned long size_ = 0;
 };
