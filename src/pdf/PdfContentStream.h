@@ -33,7 +33,7 @@ public:
     static void appendNumber(std::string& out, double value);
 
 private:
-    static constexpr std::size_t kTypicalPageBytes = 16 * 1024;
+    static constexpr std::size_t kTypicalPageBytes = std::size_t{16} * 1024;
 
     void number(double value);
     void numbers(std::initializer_list<double> values);
