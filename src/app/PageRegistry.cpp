@@ -3,6 +3,7 @@
 #include "views/CustomerView.h"
 #include "views/DashboardView.h"
 #include "views/ProductView.h"
+#include "views/ReportsView.h"
 
 namespace corvanta {
 
@@ -20,6 +21,7 @@ const PageRegistry& PageRegistry::pages() {
         {"Dashboard", build<DashboardView>()},
         {"Customers", build<CustomerView>()},
         {"Products", build<ProductView>()},
+        {"Reports", build<ReportsView>()},
     });
     return registry;
 }

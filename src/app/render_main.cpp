@@ -1,12 +1,16 @@
 // Renders the main window (on any page), the entry dialog or the status dialog to a PNG
 // file without a display, so that the look can be checked by eye.
 //
-//     corvanta_render <out.png> [Light|Dark] [window|entry|status] [page name]
+//     corvanta_render <out.png> [Light|Dark] [window|entry|status] [page name] [sales]
 //
-// The store lives in a fresh temporary folder, so the real data is never touched.
+// The store lives in a fresh temporary folder, so the real data is never touched. "sales"
+// stores six months of documents in all three payment statuses first, for the pages that
+// show figures.
 
 #include "app/CorvantaApp.h"
 #include "app/Startup.h"
+#include "common/Clock.h"
+#include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "kit/Appearance.h"
 #include "kit/EntryDialog.h"
@@ -20,6 +24,38 @@
 #include <string>
 
 namespace {
+
+// Dates the sample documents in earlier months.
+class MonthsAgo : public corvanta::Clock {
+public:
+    explicit MonthsAgo(int back)
+        : now_(corvanta::clock().now()) {
+        const int index = now_.year * 12 + now_.month - 1 - back;
+        now_ = {index / 12, index % 12 + 1, 10, 12, 0, 0};
+    }
+    corvanta::LocalDateTime now() const override { return now_; }
+
+private:
+    corvanta::LocalDateTime now_;
+};
+
+void addSampleSales() {
+    using namespace corvanta;
+    DatabaseManager db;
+    for (const char* name : {"Acme Supplies Ltd", "Baraka Stores", "Jane Wanjiru"})
+        db.add_customer(name, "0700 000 000", "", "Nairobi", std::nullopt);
+    const char* statuses[] = {"Paid", "Paid", "Unpaid", "Partial", "Paid"};
+    for (int back = 5; back >= 0; --back) {
+        const MonthsAgo then(back);
+        setClock(&then);
+        for (int k = 0; k < 5; ++k) {
+            const double price = 1200.0 + 850.0 * ((back * 3 + k * 7) % 5);
+            db.create_document(2 + k % 3, {{"Consulting", 2, price, 2 * price}}, 16, 0, "Invoice",
+                               statuses[(back + k) % 5]);
+        }
+        setClock(nullptr);
+    }
+}
 
 QImage renderWidget(QWidget& widget) {
     widget.show();
@@ -48,7 +84,8 @@ QImage render(const std::string& what, const std::string& page) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: corvanta_render <out.png> [Light|Dark] [window|entry|status] [page]\n";
+        std::cerr << "usage: corvanta_render <out.png> [Light|Dark] [window|entry|status] [page] "
+                     "[sales]\n";
         return 2;
     }
     qputenv("QT_QPA_PLATFORM",
@@ -58,6 +95,8 @@ int main(int argc, char** argv) {
     corvanta::StoreContext::setUp(QDir(data.path()).filePath("Corvanta").toStdString());
     corvanta::set_appearance_mode(argc > 2 ? argv[2] : "Light");
     corvanta::initialize_database();
+    if (argc > 5 && std::string(argv[5]) == "sales")
+        addSampleSales();
 
     QImage image = render(argc > 3 ? argv[3] : "window", argc > 4 ? argv[4] : "");
     if (!image.save(QString::fromLocal8Bit(argv[1]))) {

@@ -55,6 +55,15 @@ struct OutstandingSummary {
     std::string newest = "N/A";
 };
 
+// One row of the reports page's list of documents awaiting payment.
+struct OutstandingDocument {
+    std::string invoice_number;
+    std::string customer_name;
+    double total_amount = 0;
+    std::string date_created; // YYYY-MM-DD as stored
+    std::string status;       // "Unpaid" or "Partial"
+};
+
 // The store: one connection to the database file and the queries and updates the pages use.
 // Operations catch nothing: engine failures reach the caller as DatabaseError with the
 // engine's message. Every writing operation commits before it returns; the statements of
@@ -119,6 +128,10 @@ public:
     PaymentStatusBreakdown get_payment_status_breakdown();
     std::vector<TopCustomer> get_top_customers(int limit = 5);
     OutstandingSummary get_outstanding_summary();
+
+    // Reports: the `limit` oldest "Unpaid" and "Partial" documents of every type, oldest
+    // first; documents whose customer is gone are left out.
+    std::vector<OutstandingDocument> get_oldest_outstanding(int limit = 10);
 
     // Settings
     void save_setting(const std::string& key, const std::string& value);
