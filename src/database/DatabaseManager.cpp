@@ -83,6 +83,7 @@ DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& db_
     connect();
     create_tables();
     add_missing_columns();
+    create_indexes(); // after the upgrade: they cover columns older files lack
 }
 
 DatabaseManager::~DatabaseManager() {

@@ -149,6 +149,9 @@ public:
     SqliteCursor& cursor();
 
 private:
+    // The indexes behind the sales figures and the reports page; a file that cannot take
+    // them still opens, only slower to read.
+    void create_indexes();
     bool invoicesHaveColumn(const std::string& column);
     // One upgrade step: when `probe` is missing, run the alterations, commit and print the
     // line. Engine failures end the step quietly.

@@ -4,6 +4,17 @@ namespace corvanta {
 
 namespace {
 
+// Every figure of the dashboard and the reports page picks documents by status, then by
+// date or by customer, and sums their totals: each index holds all that the query reads,
+// so the figures walk a small index instead of the documents. Indexes only: an earlier
+// build opens the file unchanged.
+constexpr const char* createIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_invoices_status_date "
+    "ON invoices (status, date_created, total_amount)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_status_customer "
+    "ON invoices (status, customer_id, total_amount)",
+};
+
 // One status's oldest documents with their customers; the outer query merges the two.
 // Asked one status at a time, each branch walks its documents in date order and stops
 // after `limit` rows, instead of sorting every outstanding document.
@@ -13,6 +24,17 @@ constexpr const char* oldestOfStatus =
     "WHERE i.status = ? ORDER BY i.date_created LIMIT ?)";
 
 } // namespace
+
+void DatabaseManager::create_indexes() {
+    try {
+        for (const char* sql : createIndexes)
+            cursor().execute(sql);
+        conn().commit();
+    } catch (const DatabaseError&) {
+        // A file that cannot be written to (opened read-only, say) keeps working without
+        // them.
+    }
+}
 
 std::vector<OutstandingDocument> DatabaseManager::get_oldest_outstanding(int limit) {
     const std::string sql =
