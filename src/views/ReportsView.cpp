@@ -5,6 +5,7 @@
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
+#include "views/CellLabel.h"
 #include "views/SummaryCard.h"
 
 #include <QBarCategoryAxis>
@@ -12,7 +13,6 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -34,17 +34,9 @@ void setValue(Frame* card, const QString& text) {
     card->findChild<Label*>("value")->setText(text);
 }
 
-// A label of fixed width in a row; a text too long for it ends in an ellipsis and shows
-// whole in the tooltip.
 void addCell(QHBoxLayout* row, QWidget* parent, const QString& text, const QString& color,
-             int width) {
-    const QFont font = arial_font(10);
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
-    auto* cell = new Label(parent, shown, font, color);
-    cell->setFixedWidth(width);
-    if (shown != text)
-        cell->setToolTip(text);
-    place(row, cell, Pad::xy(5, 0), Qt::AlignVCenter);
+             int width, CellLabel::Give give = CellLabel::Figure) {
+    place(row, new CellLabel(parent, text, width, color, give), Pad::xy(5, 0), Qt::AlignVCenter);
 }
 
 QColor withOpacity(const QString& color, double opacity) {
@@ -138,8 +130,11 @@ QWidget* ReportsView::createChartRow(QWidget* parent) {
     monthly_canvas = addMessageLabel(monthly_frame);
     status_frame = createPanel(row, "💳 Payment Status");
     status_canvas = addMessageLabel(status_frame);
-    place(panels, monthly_frame, Pad::xy(5, 0), {}, 1);
-    place(panels, status_frame, Pad::xy(5, 0), {}, 1);
+    // Shared as the figures' own widths are, 4 to 3: at the smallest window the bar chart
+    // then has room for all six month labels, which the charting library would otherwise
+    // drop at the edges.
+    place(panels, monthly_frame, Pad::xy(5, 0), {}, 4);
+    place(panels, status_frame, Pad::xy(5, 0), {}, 3);
     return row;
 }
 
@@ -150,8 +145,10 @@ QWidget* ReportsView::createListRow(QWidget* parent) {
     top_customers_scroll = addPanelList(top_customers_frame);
     outstanding_frame = createPanel(row, "⚠️ Outstanding Invoices");
     outstanding_scroll = addPanelList(outstanding_frame);
-    place(panels, top_customers_frame, Pad::xy(5, 0), {}, 1);
-    place(panels, outstanding_frame, Pad::xy(5, 0), {}, 1);
+    // The outstanding rows have five cells to the customers' four: shared 2 to 3, both keep
+    // their figures whole down to the smallest window.
+    place(panels, top_customers_frame, Pad::xy(5, 0), {}, 2);
+    place(panels, outstanding_frame, Pad::xy(5, 0), {}, 3);
     return row;
 }
 
@@ -228,7 +225,7 @@ void ReportsView::showChart(Frame* panel, Label* message, QChart* chart, int wid
     view->resize(width, height);
     // The chart takes the message's place; the message keeps its text for the next load.
     message->hide();
-    place(static_cast<QBoxLayout*>(panel->layout()), view, {10, 0, 10, 10}, {}, 1);
+    place(static_cast<QBoxLayout*>(panel->layout()), view, {0, 0, 0, 10}, {}, 1);
 }
 
 void ReportsView::styleChart(QChart& chart, const QString& title) const {
@@ -355,7 +352,7 @@ QWidget* ReportsView::createCustomerRow(int rank, const TopCustomer& customer,
     QHBoxLayout* cells = hstack(row);
     const QString& text = colors["text-primary"];
     addCell(cells, row, "#" + QString::number(rank), text, 40);
-    addCell(cells, row, qs(customer.name), text, 180);
+    addCell(cells, row, qs(customer.name), text, 180, CellLabel::Name);
     addCell(cells, row, money(customer.total, currency), text, 120);
     addCell(cells, row, QString::number(customer.count) + " invoices", text, 100);
     cells->addStretch(1);
@@ -404,7 +401,7 @@ QWidget* ReportsView::createOutstandingRow(const OutstandingDocument& document,
     const QString& statusColor =
         document.status == "Unpaid" ? colors["accent_red"] : colors["accent_orange"];
     addCell(cells, row, qs(document.invoice_number), text, 120);
-    addCell(cells, row, qs(document.customer_name), text, 150);
+    addCell(cells, row, qs(document.customer_name), text, 150, CellLabel::Name);
     addCell(cells, row, money(document.total_amount, currency), text, 100);
     addCell(cells, row, qs(document.date_created), text, 80);
     addCell(cells, row, qs(document.status), statusColor, 70);

@@ -453,6 +453,38 @@ TEST_F(ReportsViewTest, ClosedStoreFailsTheChartsQuietlyAndTheListsLoudly) {
     EXPECT_THROW(page->load_reports(), std::exception);
 }
 
+// The page's share of a 1000 x 600 window: the month labels and every figure of the lists
+// stay whole; only names give way.
+TEST_F(ReportsViewTest, SmallestWindowKeepsMonthsAndFiguresWhole) {
+    const std::int64_t ada = addCustomer("Ada Lovelace-Byron Trading Company Limited");
+    addDocument(ada, 10672, "Paid");
+    addDocument(ada, 4756, "Partial");
+    host.resize(720, 520);
+    build();
+    host.show();
+    QApplication::processEvents();
+
+    QChart* bars = chartIn(page->monthly_frame);
+    ASSERT_NE(bars, nullptr);
+    const auto axis = bars->axes(Qt::Horizontal).at(0);
+    EXPECT_FALSE(axis->truncateLabels());
+    EXPECT_GE(charts(page->monthly_frame).at(0)->width(), 300);
+
+    for (ScrollableFrame* list : {page->top_customers_scroll, page->outstanding_scroll}) {
+        const QRect view = list->scrollArea()->viewport()->rect();
+        for (auto* row : list->body()->findChildren<Frame*>(Qt::FindDirectChildrenOnly)) {
+            for (Label* cell : row->findChildren<Label*>()) {
+                SCOPED_TRACE(cell->text().toStdString());
+                const QRect at(cell->mapTo(list->scrollArea()->viewport(), QPoint()), cell->size());
+                EXPECT_TRUE(view.contains(at));
+                if (!cell->text().startsWith("Ada")) {
+                    EXPECT_GE(cell->width(), cell->fontMetrics().horizontalAdvance(cell->text()));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ReportsViewTest, MainWindowBuildsItForTheReportsName) {
     const PageRegistry::Factory* factory = PageRegistry::pages().find("Reports");
     ASSERT_NE(factory, nullptr);
