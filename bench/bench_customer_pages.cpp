@@ -7,11 +7,11 @@
 #include "PageBench.h"
 
 #include "database/DatabaseManager.h"
+#include "kit/EntryDialog.h"
+#include "kit/RowList.h"
 #include "support/CaptureStdout.h"
 #include "support/ScriptedServices.h"
 #include "views/CustomerView.h"
-#include "kit/EntryDialog.h"
-#include "kit/RowList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +38,7 @@ void fill(DatabaseManager& db, std::int64_t customers) {
 bench::StoreFolders stores(fill);
 
 std::int64_t lastCustomerId(DatabaseManager& db) {
-    return toInt(db.cursor().execute("SELECT MAX(id) FROM customers").fetchone()->at(0));
+    return db.get_all_customers().back().id;
 }
 
 struct ShownPage {
@@ -67,13 +67,15 @@ void BM_CustomersDeleteAndRefill(benchmark::State& state) {
     ScriptedServices services;
     ShownPage shown;
     DatabaseManager& db = shown.page->db;
+    std::int64_t last = lastCustomerId(db);
     for (auto _ : state) {
         services.yesNoAnswers = {true};
-        shown.page->delete_customer(lastCustomerId(db));
+        shown.page->delete_customer(last);
         bench::paint(*shown.page);
 
         state.PauseTiming(); // the count stays as it was
         db.add_customer("Customer", "0700", "customer@example.com", "Nairobi", "P000");
+        last = lastCustomerId(db);
         state.ResumeTiming();
     }
 }

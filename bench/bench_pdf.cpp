@@ -65,8 +65,7 @@ struct Store {
         db->save_setting("company_email", "hello@savanna.co");
         db->add_customer("Jane Doe", "0712 345678", "jane@example.com", "12 Moi Avenue",
                          "P051234567X");
-        customer = corvanta::toInt(
-            db->cursor().execute("SELECT max(id) FROM customers").fetchone()->at(0));
+        customer = db->get_all_customers().back().id;
     }
 
     void useImages(bool on) {
@@ -80,12 +79,8 @@ struct Store {
         std::vector<LineRecord> lines;
         for (int i = 1; i <= items; ++i)
             lines.push_back({"Product " + std::to_string(i), 2, 12.5, 25});
-        const std::string number = db->create_document(customer, lines, 16, 10);
-        return corvanta::toInt(
-            db->cursor()
-                .execute("SELECT id FROM invoices WHERE invoice_number = ?", {number})
-                .fetchone()
-                ->at(0));
+        db->create_document(customer, lines, 16, 10);
+        return db->get_all_invoices().front().id; // newest first
     }
 };
 

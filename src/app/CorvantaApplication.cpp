@@ -1,7 +1,6 @@
 #include "app/CorvantaApplication.h"
 
-#include <exception>
-#include <iostream>
+#include "kit/FailedAction.h"
 
 namespace corvanta {
 
@@ -13,12 +12,9 @@ bool CorvantaApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 bool CorvantaApplication::deliverGuarded(const std::function<bool()>& deliver) {
-    try {
-        return deliver();
-    } catch (const std::exception& e) {
-        std::cerr << "Exception in event handler: " << e.what() << std::endl;
-        return false;
-    }
+    bool handled = false;
+    runReportingFailure("Exception in event handler", [&] { handled = deliver(); });
+    return handled;
 }
 
 } // namespace corvanta

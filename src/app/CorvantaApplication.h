@@ -6,9 +6,9 @@
 
 namespace corvanta {
 
-// The program's QApplication. A button action that fails with an exception is reported on
-// standard error and the program carries on, as pages expect of their unguarded actions;
-// Qt itself would end the process.
+// The program's QApplication. An event handler that fails with an exception is reported on
+// standard error and the program carries on (kit/FailedAction.h), as pages expect of their
+// unguarded actions; Qt itself would end the process.
 class CorvantaApplication : public QApplication {
     Q_OBJECT
 public:

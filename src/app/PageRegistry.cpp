@@ -4,6 +4,7 @@
 #include "views/DashboardView.h"
 #include "views/ProductView.h"
 #include "views/ReportsView.h"
+#include "views/SettingsView.h"
 
 namespace corvanta {
 
@@ -22,6 +23,7 @@ const PageRegistry& PageRegistry::pages() {
         {"Customers", build<CustomerView>()},
         {"Products", build<ProductView>()},
         {"Reports", build<ReportsView>()},
+        {"Settings", build<SettingsView>()},
     });
     return registry;
 }

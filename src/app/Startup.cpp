@@ -14,6 +14,11 @@ namespace corvanta {
 
 void initialize_database() {
     DatabaseManager db;
+    initialize_database(db);
+    db.close();
+}
+
+void initialize_database(DatabaseManager& db) {
     if (db.get_all_customers().empty()) {
         std::cout << "📦 Adding sample data..." << std::endl;
         db.add_customer("Jane Doe", "555-0199", "jane.doe@example.com", "123 Main St", "P0512345");
@@ -23,7 +28,6 @@ void initialize_database() {
     } else {
         std::cout << "✅ Database already has data." << std::endl;
     }
-    db.close();
 }
 
 void cleanup_plots() {
@@ -37,12 +41,18 @@ void cleanup_plots() {
     }
 }
 
-int runApplication(QApplication& app) {
-    StoreContext::get();
-    // Every start opens in Light; the stored theme only preselects the settings menu.
-    set_appearance_mode("Light");
+int runApplication(QApplication& app, const std::filesystem::path& appDir,
+                   const std::filesystem::path& backupDir) {
+    StoreContext::setUp(appDir, backupDir);
     std::cout << "🚀 Starting Corvanta Offline..." << std::endl;
-    initialize_database();
+    {
+        DatabaseManager db;
+        initialize_database(db);
+        // The theme last chosen on the settings page (Light when none), set before any
+        // window exists, so that the window and the settings page's theme menu agree.
+        set_appearance_mode(db.get_theme());
+        db.close();
+    }
 
     auto* window = new CorvantaApp();
     // The loop ends when the window is destroyed, not merely when it is hidden.

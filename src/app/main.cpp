@@ -1,3 +1,4 @@
+#include "app/AppDataPath.h"
 #include "app/CorvantaApplication.h"
 #include "app/QtSystemServices.h"
 #include "app/Startup.h"
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
     corvanta::QtSystemServices services;
     corvanta::setSystemServices(&services);
     try {
-        return corvanta::runApplication(app);
+        return corvanta::runApplication(app, corvanta::get_app_data_path(),
+                                        corvanta::get_backup_data_path());
     } catch (const std::exception& e) {
         std::cerr << "❌ Corvanta Offline could not start: " << e.what() << std::endl;
         return 1;

@@ -8,7 +8,6 @@
 #include "common/Clock.h"
 #include "common/SystemServices.h"
 #include "common/TemporaryFile.h"
-#include "database/DataDirectory.h"
 
 #include <algorithm>
 #include <array>
@@ -65,7 +64,7 @@ std::string typeName(const std::exception& e) {
 
 // C++ exceptions carry no stack, so the trace is the failure's type and message.
 void printTrace(const char* operation, const std::exception& e) {
-    std::cerr << "Traceback (" << operation << "):\n" << typeName(e) << ": " << e.what() << '\n';
+    std::cerr << "Exception in " << operation << ": " << typeName(e) << ": " << e.what() << '\n';
 }
 
 std::time_t modificationTime(const fs::path& file) {
@@ -155,9 +154,6 @@ void retireStaleDatabaseFiles(RestoreStaging& staging) {
 }
 
 } // namespace
-
-BackupManager::BackupManager()
-    : BackupManager(installedDataDirectory(currentDataDirectoryInputs())) {}
 
 BackupManager::BackupManager(fs::path appDir)
     : app_dir(std::move(appDir))

@@ -13,9 +13,7 @@ class ZipArchive;
 // installed SystemServices and prints its progress on standard output.
 class BackupManager {
 public:
-    // Works on the installed run's data folder (also in a development run), creating it.
-    BackupManager();
-    // Works on the given folder, creating it; for tests and tools.
+    // Works on the given data folder, creating it.
     explicit BackupManager(std::filesystem::path appDir);
 
     // true when an archive was written

@@ -35,17 +35,6 @@ std::filesystem::path prepareDataDirectory(const DataDirectoryInputs& in) {
     return dir;
 }
 
-DataDirectoryInputs currentDataDirectoryInputs() {
-    DataDirectoryInputs in;
-    in.os = platform::currentOs();
-    in.localAppData = platform::environmentVariable("LOCALAPPDATA");
-    in.home = platform::homeDirectory();
-    in.currentDirectory = std::filesystem::current_path();
-    in.runKind = currentRunKind();
-    in.sourceDatabaseDirectory = std::filesystem::path(CORVANTA_SOURCE_DATABASE_DIR);
-    return in;
-}
-
 RunKind runKindOf(const std::filesystem::path& executable, const std::filesystem::path& buildDir) {
     if (executable.empty() || buildDir.empty())
         return RunKind::Installed;
@@ -53,10 +42,6 @@ RunKind runKindOf(const std::filesystem::path& executable, const std::filesystem
                               .lexically_relative(std::filesystem::weakly_canonical(buildDir));
     const bool inside = !relative.empty() && *relative.begin() != "..";
     return inside ? RunKind::Development : RunKind::Installed;
-}
-
-RunKind currentRunKind() {
-    return runKindOf(platform::executablePath(), std::filesystem::path(CORVANTA_BUILD_DIR));
 }
 
 } // namespace corvanta

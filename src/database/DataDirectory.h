@@ -36,13 +36,7 @@ std::filesystem::path dataDirectory(const DataDirectoryInputs& in);
 // any missing parents. Throws std::filesystem::filesystem_error when it cannot be.
 std::filesystem::path prepareDataDirectory(const DataDirectoryInputs& in);
 
-// The inputs as they are for this process.
-DataDirectoryInputs currentDataDirectoryInputs();
-
 // A program whose executable lies inside the build tree is a development run.
 RunKind runKindOf(const std::filesystem::path& executable, const std::filesystem::path& buildDir);
-
-// Whether this process runs from the build tree.
-RunKind currentRunKind();
 
 } // namespace corvanta

@@ -64,11 +64,21 @@ constexpr const char* createSettings = R"(CREATE TABLE IF NOT EXISTS settings (
     value TEXT
 ))";
 
-std::filesystem::path resolveName(const std::optional<std::filesystem::path>& name) {
+std::filesystem::path resolveName(const StoreContext& context,
+                                  const std::optional<std::filesystem::path>& name) {
     if (!name)
-        return DB_PATH();
+        return context.dbPath();
     // An absolute name replaces the folder; a relative one lands inside it.
-    return APP_DIR() / *name;
+    return context.appDir() / *name;
+}
+
+Customer customerFrom(const Row& r) {
+    return {toInt(r.at(0)),  toText(r.at(1)),         toText(r.at(2)), toText(r.at(3)),
+            toText(r.at(4)), toOptionalText(r.at(5)), toText(r.at(6))};
+}
+
+Product productFrom(const Row& r) {
+    return {toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toReal(r.at(3)), toText(r.at(4))};
 }
 
 std::string currentDirectory() {
@@ -79,7 +89,12 @@ std::string currentDirectory() {
 } // namespace
 
 DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& db_name)
-    : db_name_(resolveName(db_name)) {
+    : DatabaseManager(StoreContext::get(), db_name) {}
+
+DatabaseManager::DatabaseManager(const StoreContext& context,
+                                 const std::optional<std::filesystem::path>& db_name)
+    : context_(context)
+    , db_name_(resolveName(context, db_name)) {
     connect();
     create_tables();
     add_missing_columns();
@@ -105,7 +120,7 @@ void DatabaseManager::connect() {
         std::cout << "❌ Database connection error: " << e.what() << '\n'
                   << "   Database path: " << db_name_.string() << '\n'
                   << "   Current directory: " << currentDirectory() << '\n'
-                  << "   App directory: " << APP_DIR().string() << '\n';
+                  << "   App directory: " << app_dir().string() << '\n';
         throw;
     }
 }
@@ -155,14 +170,14 @@ std::optional<std::string>
 DatabaseManager::encrypt_data(const std::optional<std::string>& data) const {
     if (!data)
         return std::nullopt;
-    return cipher().encrypt(*data);
+    return context_.cipher().encrypt(*data);
 }
 
 std::optional<std::string>
 DatabaseManager::decrypt_data(const std::optional<std::string>& data) const {
     if (!data)
         return std::nullopt;
-    return cipher().decrypt(*data);
+    return context_.cipher().decrypt(*data);
 }
 
 void DatabaseManager::add_customer(const std::string& name, const std::string& phone,
@@ -176,8 +191,13 @@ void DatabaseManager::add_customer(const std::string& name, const std::string& p
     tx.commit();
 }
 
-std::vector<Row> DatabaseManager::get_all_customers() {
-    return cursor().execute("SELECT * FROM customers ORDER BY id").fetchall();
+std::vector<Customer> DatabaseManager::get_all_customers() {
+    return toRecords<Customer>(
+        cursor()
+            .execute("SELECT id, name, phone, email, address, tax_pin, created_at "
+                     "FROM customers ORDER BY id")
+            .fetchall(),
+        customerFrom);
 }
 
 void DatabaseManager::delete_customer(std::int64_t customer_id) {
@@ -188,14 +208,19 @@ void DatabaseManager::delete_customer(std::int64_t customer_id) {
 
 void DatabaseManager::add_product(const std::string& name, const std::string& description,
                                   double price) {
+    requireFiniteAmounts({price});
     Transaction tx(conn());
     cursor().execute("INSERT INTO products (name, description, price) VALUES (?, ?, ?)",
                      {name, description, price});
     tx.commit();
 }
 
-std::vector<Row> DatabaseManager::get_all_products() {
-    return cursor().execute("SELECT * FROM products ORDER BY id").fetchall();
+std::vector<Product> DatabaseManager::get_all_products() {
+    return toRecords<Product>(
+        cursor()
+            .execute("SELECT id, name, description, price, created_at FROM products ORDER BY id")
+            .fetchall(),
+        productFrom);
 }
 
 void DatabaseManager::delete_product(std::int64_t product_id) {
@@ -215,6 +240,11 @@ std::optional<std::string> DatabaseManager::get_setting(const std::string& key) 
     if (!row || isNull(row->at(0)))
         return std::nullopt;
     return toText(row->at(0));
+}
+
+std::string DatabaseManager::get_currency_symbol(const std::string& fallback) {
+    auto currency = get_setting("currency");
+    return currency && !currency->empty() ? *currency : fallback;
 }
 
 std::string DatabaseManager::get_theme() {
@@ -239,6 +269,14 @@ void DatabaseManager::reset_database() {
 void DatabaseManager::close() {
     cursor_.reset();
     conn_.reset();
+}
+
+const std::filesystem::path& DatabaseManager::app_dir() const {
+    return context_.appDir();
+}
+
+const std::filesystem::path& DatabaseManager::backup_dir() const {
+    return context_.backupDir();
 }
 
 SqliteConnection& DatabaseManager::conn() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "database/Records.h"
 #include "database/SqliteConnection.h"
 #include "database/Value.h"
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace corvanta {
+
+class StoreContext;
 
 // One line item as the document editor hands it over.
 struct LineRecord {
@@ -66,12 +69,17 @@ struct OutstandingDocument {
 
 // The store: one connection to the database file and the queries and updates the pages use.
 // Operations catch nothing: engine failures reach the caller as DatabaseError with the
-// engine's message. Every writing operation commits before it returns; the statements of
+// engine's message. Amounts that are not finite are refused with std::invalid_argument before
+// anything is written. Every writing operation commits before it returns; the statements of
 // one operation commit together or not at all.
 class DatabaseManager {
 public:
-    // No name: the process's database file. A relative name lies in the data directory.
+    // On the data directory that start-up set up (StoreContext::get()). No name: its
+    // database file; a relative name lies in the data directory.
     explicit DatabaseManager(const std::optional<std::filesystem::path>& db_name = std::nullopt);
+    // The same on the given context, which must outlive the object.
+    explicit DatabaseManager(const StoreContext& context,
+                             const std::optional<std::filesystem::path>& db_name = std::nullopt);
     ~DatabaseManager();
     DatabaseManager(const DatabaseManager&) = delete;
     DatabaseManager& operator=(const DatabaseManager&) = delete;
@@ -84,15 +92,15 @@ public:
     // Throws InvalidToken when the token does not verify with the process key.
     std::optional<std::string> decrypt_data(const std::optional<std::string>& data) const;
 
-    // Customers: rows (id, name, phone, email, address, tax_pin, created_at)
+    // Customers, in id order
     void add_customer(const std::string& name, const std::string& phone, const std::string& email,
                       const std::string& address, const std::optional<std::string>& tax_pin);
-    std::vector<Row> get_all_customers();
+    std::vector<Customer> get_all_customers();
     void delete_customer(std::int64_t customer_id);
 
-    // Products: rows (id, name, description, price, created_at)
+    // Products, in id order
     void add_product(const std::string& name, const std::string& description, double price);
-    std::vector<Row> get_all_products();
+    std::vector<Product> get_all_products();
     void delete_product(std::int64_t product_id);
 
     // Documents
@@ -104,23 +112,19 @@ public:
                                 const std::optional<std::string>& linked_doc_type = std::nullopt);
     void set_document_link(std::int64_t doc_id, std::optional<std::int64_t> parent_doc_id,
                            const std::string& link_type);
-    // rows (id, invoice_number, date_created, total_amount)
-    std::vector<Row> get_quotations_for_customer(std::int64_t customer_id, int limit = 10);
-    std::vector<Row> get_unpaid_invoices_for_customer(std::int64_t customer_id, int limit = 10);
-    // rows (id, invoice_number, document_type, total_amount, status)
-    std::vector<Row> get_linked_documents(std::int64_t document_id);
-    // rows (id, invoice_number, document_type, date_created, name, total_amount, status)
-    std::vector<Row> get_all_invoices();
-    // rows (id, invoice_number, date_created, name, total_amount, status)
-    std::vector<Row> get_documents_by_type(const std::string& doc_type, int limit = 20);
+    std::vector<DocumentCandidate> get_quotations_for_customer(std::int64_t customer_id,
+                                                               int limit = 10);
+    std::vector<DocumentCandidate> get_unpaid_invoices_for_customer(std::int64_t customer_id,
+                                                                    int limit = 10);
+    std::vector<LinkedDocument> get_linked_documents(std::int64_t document_id);
+    std::vector<ListedDocument> get_all_invoices();
+    std::vector<TypedDocument> get_documents_by_type(const std::string& doc_type, int limit = 20);
     void delete_invoice(std::int64_t invoice_id);
     void update_invoice_status(std::int64_t invoice_id, const std::string& new_status);
-    // rows (invoice_number, date_created, name, status, total_amount)
-    std::vector<Row> get_recent_invoices(int limit = 5);
-    // every column of invoices in the table's own order; names then in cursor().description()
-    std::vector<Row> debug_get_all_invoices_raw();
-    // rows (id, invoice_id, product_name, quantity, unit_price, total_price)
-    std::vector<Row> debug_get_invoice_items(std::int64_t invoice_id);
+    std::vector<RecentDocument> get_recent_invoices(int limit = 5);
+    // Every column of every document, newest first, in the table's own column order.
+    RawTable debug_get_all_invoices_raw();
+    std::vector<LineItem> debug_get_invoice_items(std::int64_t invoice_id);
 
     // Sales figures
     SalesSummary get_sales_summary();
@@ -136,13 +140,25 @@ public:
     // Settings
     void save_setting(const std::string& key, const std::string& value);
     std::optional<std::string> get_setting(const std::string& key);
+    // The `currency` setting, or `fallback` when it is missing or empty; each page has its
+    // own fallback.
+    std::string get_currency_symbol(const std::string& fallback = "$");
     std::string get_theme();
     bool set_theme(const std::string& theme);
+    // Writes every (key, value) pair in one commit: on a failure none of the keys changes.
+    void save_settings(const std::vector<std::pair<std::string, std::string>>& settings);
+    // Deletes every customer, product, line item and document in one commit; settings stay.
+    // On a failure nothing is deleted.
+    void delete_business_data();
 
     void reset_database();
     void close();
 
     const std::filesystem::path& db_name() const { return db_name_; }
+    // The data directory of the context this object works in.
+    const std::filesystem::path& app_dir() const;
+    // The folder the backup archive and the branding copies work on (see StoreContext).
+    const std::filesystem::path& backup_dir() const;
     // The open connection and its one cursor, for callers that run statements of their
     // own (always with bound parameters). Throw DatabaseError once the object is closed.
     SqliteConnection& conn();
@@ -160,6 +176,7 @@ private:
     bool documentNumberExists(const std::string& number);
     std::string nextDocumentNumber(const std::string& doc_type, const LocalDateTime& now);
 
+    const StoreContext& context_;
     std::filesystem::path db_name_;
     std::unique_ptr<SqliteConnection> conn_;
     std::unique_ptr<SqliteCursor> cursor_;

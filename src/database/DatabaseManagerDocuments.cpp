@@ -27,6 +27,33 @@ std::string formatNumber(const std::string& prefix, const LocalDateTime& now, st
     return buf;
 }
 
+DocumentCandidate candidateFrom(const Row& r) {
+    return {toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toReal(r.at(3))};
+}
+
+LinkedDocument linkedFrom(const Row& r) {
+    return {toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toReal(r.at(3)), toText(r.at(4))};
+}
+
+ListedDocument listedFrom(const Row& r) {
+    return {toInt(r.at(0)),  toText(r.at(1)), toText(r.at(2)), toText(r.at(3)),
+            toText(r.at(4)), toReal(r.at(5)), toText(r.at(6))};
+}
+
+TypedDocument typedFrom(const Row& r) {
+    return {toInt(r.at(0)),  toText(r.at(1)), toText(r.at(2)),
+            toText(r.at(3)), toReal(r.at(4)), toText(r.at(5))};
+}
+
+RecentDocument recentFrom(const Row& r) {
+    return {toText(r.at(0)), toText(r.at(1)), toText(r.at(2)), toText(r.at(3)), toReal(r.at(4))};
+}
+
+LineItem lineItemFrom(const Row& r) {
+    return {toInt(r.at(0)),  toInt(r.at(1)),  toText(r.at(2)),
+            toReal(r.at(3)), toReal(r.at(4)), toReal(r.at(5))};
+}
+
 } // namespace
 
 bool DatabaseManager::documentNumberExists(const std::string& number) {
@@ -58,16 +85,23 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
                                              const std::string& status,
                                              std::optional<std::int64_t> linked_doc_id,
                                              const std::optional<std::string>& linked_doc_type) {
+    requireFiniteAmounts({tax_rate, discount});
+    double subtotal = 0;
+    for (const auto& item : items) {
+        requireFiniteAmounts({item.qty, item.price, item.total});
+        subtotal += item.total;
+    }
+    const double tax_amount = subtotal * (tax_rate / 100);
+    const double total = subtotal + tax_amount - discount;
+    // Finite parts can still add up to more than a double holds.
+    requireFiniteAmounts({subtotal, tax_amount, total});
+
+    // The write lock before the count: another program saving at the same moment then
+    // waits for this document and counts it, instead of picking the same number.
+    Transaction tx(conn(), Transaction::Lock::Immediate);
     const LocalDateTime now = clock().now();
     const std::string number = nextDocumentNumber(doc_type, now);
 
-    double subtotal = 0;
-    for (const auto& item : items)
-        subtotal += item.total;
-    const double tax_amount = subtotal * (tax_rate / 100);
-    const double total = subtotal + tax_amount - discount;
-
-    Transaction tx(conn());
     cursor().execute("INSERT INTO invoices (invoice_number, document_type, customer_id, "
                      "date_created, status, subtotal, tax_rate, tax_amount, discount, "
                      "total_amount, linked_from_invoice_id, linked_from_type) "
@@ -96,50 +130,62 @@ void DatabaseManager::set_document_link(std::int64_t doc_id,
     tx.commit();
 }
 
-std::vector<Row> DatabaseManager::get_quotations_for_customer(std::int64_t customer_id, int limit) {
-    return cursor()
-        .execute("SELECT id, invoice_number, date_created, total_amount FROM invoices "
-                 "WHERE customer_id = ? AND document_type = 'Quotation' "
-                 "ORDER BY date_created DESC LIMIT ?",
-                 {customer_id, std::int64_t{limit}})
-        .fetchall();
+std::vector<DocumentCandidate>
+DatabaseManager::get_quotations_for_customer(std::int64_t customer_id, int limit) {
+    return toRecords<DocumentCandidate>(
+        cursor()
+            .execute("SELECT id, invoice_number, date_created, total_amount FROM invoices "
+                     "WHERE customer_id = ? AND document_type = 'Quotation' "
+                     "ORDER BY date_created DESC LIMIT ?",
+                     {customer_id, std::int64_t{limit}})
+            .fetchall(),
+        candidateFrom);
 }
 
-std::vector<Row> DatabaseManager::get_unpaid_invoices_for_customer(std::int64_t customer_id,
-                                                                   int limit) {
-    return cursor()
-        .execute("SELECT id, invoice_number, date_created, total_amount FROM invoices "
-                 "WHERE customer_id = ? AND document_type = 'Invoice' AND status != 'Paid' "
-                 "ORDER BY date_created DESC LIMIT ?",
-                 {customer_id, std::int64_t{limit}})
-        .fetchall();
+std::vector<DocumentCandidate>
+DatabaseManager::get_unpaid_invoices_for_customer(std::int64_t customer_id, int limit) {
+    return toRecords<DocumentCandidate>(
+        cursor()
+            .execute("SELECT id, invoice_number, date_created, total_amount FROM invoices "
+                     "WHERE customer_id = ? AND document_type = 'Invoice' AND status != 'Paid' "
+                     "ORDER BY date_created DESC LIMIT ?",
+                     {customer_id, std::int64_t{limit}})
+            .fetchall(),
+        candidateFrom);
 }
 
-std::vector<Row> DatabaseManager::get_linked_documents(std::int64_t document_id) {
-    return cursor()
-        .execute("SELECT id, invoice_number, document_type, total_amount, status FROM invoices "
-                 "WHERE customer_id = (SELECT customer_id FROM invoices WHERE id = ?) "
-                 "AND (linked_from_invoice_id = ? OR linked_from_invoice_id IS NULL) "
-                 "ORDER BY date_created DESC",
-                 {document_id, document_id})
-        .fetchall();
+std::vector<LinkedDocument> DatabaseManager::get_linked_documents(std::int64_t document_id) {
+    return toRecords<LinkedDocument>(
+        cursor()
+            .execute("SELECT id, invoice_number, document_type, total_amount, status FROM invoices "
+                     "WHERE customer_id = (SELECT customer_id FROM invoices WHERE id = ?) "
+                     "AND (linked_from_invoice_id = ? OR linked_from_invoice_id IS NULL) "
+                     "ORDER BY date_created DESC",
+                     {document_id, document_id})
+            .fetchall(),
+        linkedFrom);
 }
 
-std::vector<Row> DatabaseManager::get_all_invoices() {
-    return cursor()
-        .execute("SELECT i.id, i.invoice_number, i.document_type, i.date_created, c.name, "
-                 "i.total_amount, i.status FROM invoices i "
-                 "JOIN customers c ON i.customer_id = c.id ORDER BY i.id DESC")
-        .fetchall();
+std::vector<ListedDocument> DatabaseManager::get_all_invoices() {
+    return toRecords<ListedDocument>(
+        cursor()
+            .execute("SELECT i.id, i.invoice_number, i.document_type, i.date_created, c.name, "
+                     "i.total_amount, i.status FROM invoices i "
+                     "JOIN customers c ON i.customer_id = c.id ORDER BY i.id DESC")
+            .fetchall(),
+        listedFrom);
 }
 
-std::vector<Row> DatabaseManager::get_documents_by_type(const std::string& doc_type, int limit) {
-    return cursor()
-        .execute("SELECT i.id, i.invoice_number, i.date_created, c.name, i.total_amount, "
-                 "i.status FROM invoices i JOIN customers c ON i.customer_id = c.id "
-                 "WHERE i.document_type = ? ORDER BY i.id DESC LIMIT ?",
-                 {doc_type, std::int64_t{limit}})
-        .fetchall();
+std::vector<TypedDocument> DatabaseManager::get_documents_by_type(const std::string& doc_type,
+                                                                  int limit) {
+    return toRecords<TypedDocument>(
+        cursor()
+            .execute("SELECT i.id, i.invoice_number, i.date_created, c.name, i.total_amount, "
+                     "i.status FROM invoices i JOIN customers c ON i.customer_id = c.id "
+                     "WHERE i.document_type = ? ORDER BY i.id DESC LIMIT ?",
+                     {doc_type, std::int64_t{limit}})
+            .fetchall(),
+        typedFrom);
 }
 
 void DatabaseManager::delete_invoice(std::int64_t invoice_id) {
@@ -156,25 +202,32 @@ void DatabaseManager::update_invoice_status(std::int64_t invoice_id,
     tx.commit();
 }
 
-std::vector<Row> DatabaseManager::get_recent_invoices(int limit) {
-    return cursor()
-        .execute("SELECT i.invoice_number, i.date_created, c.name, i.status, i.total_amount "
-                 "FROM invoices i JOIN customers c ON i.customer_id = c.id "
-                 "ORDER BY i.id DESC LIMIT ?",
-                 {std::int64_t{limit}})
-        .fetchall();
+std::vector<RecentDocument> DatabaseManager::get_recent_invoices(int limit) {
+    return toRecords<RecentDocument>(
+        cursor()
+            .execute("SELECT i.invoice_number, i.date_created, c.name, i.status, i.total_amount "
+                     "FROM invoices i JOIN customers c ON i.customer_id = c.id "
+                     "ORDER BY i.id DESC LIMIT ?",
+                     {std::int64_t{limit}})
+            .fetchall(),
+        recentFrom);
 }
 
-std::vector<Row> DatabaseManager::debug_get_all_invoices_raw() {
-    return cursor().execute("SELECT * FROM invoices ORDER BY id DESC").fetchall();
+RawTable DatabaseManager::debug_get_all_invoices_raw() {
+    RawTable table;
+    table.rows = cursor().execute("SELECT * FROM invoices ORDER BY id DESC").fetchall();
+    table.columns = cursor().description();
+    return table;
 }
 
-std::vector<Row> DatabaseManager::debug_get_invoice_items(std::int64_t invoice_id) {
-    return cursor()
-        .execute("SELECT id, invoice_id, product_name, quantity, unit_price, total_price "
-                 "FROM invoice_items WHERE invoice_id = ? ORDER BY id",
-                 {invoice_id})
-        .fetchall();
+std::vector<LineItem> DatabaseManager::debug_get_invoice_items(std::int64_t invoice_id) {
+    return toRecords<LineItem>(
+        cursor()
+            .execute("SELECT id, invoice_id, product_name, quantity, unit_price, total_price "
+                     "FROM invoice_items WHERE invoice_id = ? ORDER BY id",
+                     {invoice_id})
+            .fetchall(),
+        lineItemFrom);
 }
 
 } // namespace corvanta

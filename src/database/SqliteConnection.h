@@ -12,9 +12,9 @@ namespace corvanta {
 
 // One open connection to an SQLite 3 database file (RAII).
 //
-// Like Python's sqlite3 module, a data-changing statement (INSERT, UPDATE, DELETE, REPLACE)
-// opens a transaction implicitly when none is open; commit() ends it. Closing or destroying
-// the connection rolls back whatever was not committed.
+// A data-changing statement (INSERT, UPDATE, DELETE, REPLACE) opens a transaction when none is
+// open, so the statements of one store operation commit together; commit() ends it. Closing or
+// destroying the connection rolls back whatever was not committed.
 class SqliteConnection {
 public:
     // Opens or creates the file, with a 5-second wait for locks held by other connections.

@@ -13,8 +13,8 @@ namespace corvanta {
 
 class SqliteConnection;
 
-// The connection's statement cursor, modelled on the DB-API cursor: execute a statement
-// with bound parameters, then fetch its rows and read its column names.
+// The connection's statement cursor: runs one statement at a time with bound parameters and
+// holds its rows, to be fetched one by one or all at once, and its column names.
 class SqliteCursor {
 public:
     explicit SqliteCursor(SqliteConnection& connection);

@@ -1,7 +1,6 @@
 #include "database/StoreContext.h"
 
 #include "common/Platform.h"
-#include "database/DataDirectory.h"
 
 #include <array>
 #include <cerrno>
@@ -94,13 +93,15 @@ std::vector<std::unique_ptr<StoreContext>>& contexts() {
 
 } // namespace
 
-StoreContext::StoreContext(std::filesystem::path appDir)
+StoreContext::StoreContext(std::filesystem::path appDir, std::filesystem::path backupDir)
     : appDir_(std::move(appDir))
     , dbPath_(appDir_ / "Corvanta.db")
-    , keyFile_(appDir_ / "secret.key") {}
+    , keyFile_(appDir_ / "secret.key")
+    , backupDir_(backupDir.empty() ? appDir_ : std::move(backupDir)) {}
 
-const StoreContext& StoreContext::install(const std::filesystem::path& appDir) {
-    std::unique_ptr<StoreContext> context(new StoreContext(appDir));
+const StoreContext& StoreContext::install(const std::filesystem::path& appDir,
+                                          const std::filesystem::path& backupDir) {
+    std::unique_ptr<StoreContext> context(new StoreContext(appDir, backupDir));
     std::cout << "📁 Database directory: " << context->appDir_.string() << std::endl;
     std::cout << "📄 Database path: " << context->dbPath_.string() << std::endl;
     context->cipher_ = makeCipher(context->keyFile_);
@@ -110,17 +111,14 @@ const StoreContext& StoreContext::install(const std::filesystem::path& appDir) {
 
 const StoreContext& StoreContext::get() {
     if (contexts().empty())
-        return install(get_app_data_path());
+        throw std::logic_error("The store's data directory was not set up");
     return *contexts().back();
 }
 
-const StoreContext& StoreContext::setUp(const std::filesystem::path& appDir) {
+const StoreContext& StoreContext::setUp(const std::filesystem::path& appDir,
+                                        const std::filesystem::path& backupDir) {
     std::filesystem::create_directories(appDir);
-    return install(appDir);
-}
-
-std::filesystem::path get_app_data_path() {
-    return prepareDataDirectory(currentDataDirectoryInputs());
+    return install(appDir, backupDir);
 }
 
 std::string load_key(const std::filesystem::path& keyFile) {

@@ -8,45 +8,49 @@
 
 namespace corvanta {
 
-// The process-wide data directory, its two files and the one cipher, set up once when the
-// store is first used: prints the location lines and loads or creates the key file.
+// The data directory, its two files and the one cipher. Start-up sets one up for the folder
+// it computed; this prints the location lines and loads or creates the key file.
 class StoreContext {
 public:
-    // The context of this process; sets it up from the real environment on first use.
+    // The context set up last, which store objects made without one use. Throws
+    // std::logic_error when none was set up: nothing here looks the folder up.
     static const StoreContext& get();
 
     // Sets the context up for the given data directory (created if missing) and makes it the
-    // process's context. Start-up goes through get(); tests and tools call this with a
-    // folder of their own. Prints to std::cout.
-    static const StoreContext& setUp(const std::filesystem::path& appDir);
+    // process's context. Start-up calls this with the folder it computed; tests and tools
+    // with a folder of their own. Prints to std::cout. `backupDir` is the folder the backup
+    // archive and the branding copies work on; empty means the data directory itself.
+    static const StoreContext& setUp(const std::filesystem::path& appDir,
+                                     const std::filesystem::path& backupDir = {});
 
     const std::filesystem::path& appDir() const { return appDir_; }
     const std::filesystem::path& dbPath() const { return dbPath_; }
     const std::filesystem::path& keyFile() const { return keyFile_; }
+    // The installed run's data folder, which backups take and restores write into in every
+    // run; it differs from appDir() only in a development run.
+    const std::filesystem::path& backupDir() const { return backupDir_; }
     const Fernet& cipher() const { return *cipher_; }
 
 private:
-    explicit StoreContext(std::filesystem::path appDir);
+    StoreContext(std::filesystem::path appDir, std::filesystem::path backupDir);
 
     // Prints the location lines, obtains the key and makes the result the current context.
-    static const StoreContext& install(const std::filesystem::path& appDir);
+    static const StoreContext& install(const std::filesystem::path& appDir,
+                                       const std::filesystem::path& backupDir);
 
     std::filesystem::path appDir_;
     std::filesystem::path dbPath_;
     std::filesystem::path keyFile_;
+    std::filesystem::path backupDir_;
     std::unique_ptr<Fernet> cipher_;
 };
-
-// Applies the data directory rule for this process and, in an installed run, creates the
-// folder.
-std::filesystem::path get_app_data_path();
 
 // Reads the key file, or creates it (owner-only) when nothing is there. Lack of permission
 // prints its warning line and gives a fresh in-memory key; any other file failure throws
 // std::runtime_error in the system's words. Returns the content as read, unchecked.
 std::string load_key(const std::filesystem::path& keyFile);
 
-// The names the rest of the program knows them by.
+// The names the rest of the program knows them by, for the context set up last.
 inline const std::filesystem::path& APP_DIR() {
     return StoreContext::get().appDir();
 }

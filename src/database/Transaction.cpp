@@ -4,6 +4,12 @@
 
 namespace corvanta {
 
+Transaction::Transaction(SqliteConnection& connection, Lock lock)
+    : connection_(connection) {
+    if (lock == Lock::Immediate && !connection_.inTransaction())
+        connection_.executeScript("BEGIN IMMEDIATE");
+}
+
 Transaction::~Transaction() {
     if (done_)
         return;

@@ -9,8 +9,15 @@ class SqliteConnection;
 // operation stays behind and no write lock outlives the operation.
 class Transaction {
 public:
-    explicit Transaction(SqliteConnection& connection)
-        : connection_(connection) {}
+    enum class Lock {
+        Deferred,  // the write lock is taken by the first statement that changes data
+        Immediate, // the write lock is taken now, waiting for other connections to finish
+    };
+
+    // With Lock::Immediate, an operation that reads before it writes sees nothing another
+    // connection could change before its own write; throws DatabaseError when the lock
+    // cannot be had within the connection's wait for locks.
+    explicit Transaction(SqliteConnection& connection, Lock lock = Lock::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

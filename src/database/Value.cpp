@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace corvanta {
 
@@ -47,6 +48,18 @@ std::string toText(const Value& v) {
     if (const auto* d = std::get_if<double>(&v))
         return shortestDecimal(*d);
     return {};
+}
+
+std::optional<std::string> toOptionalText(const Value& v) {
+    if (isNull(v))
+        return std::nullopt;
+    return toText(v);
+}
+
+void requireFiniteAmounts(std::initializer_list<double> values) {
+    for (const double v : values)
+        if (!std::isfinite(v))
+            throw std::invalid_argument("Amounts must be finite numbers");
 }
 
 Value nullable(const std::optional<std::int64_t>& v) {

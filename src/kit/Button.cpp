@@ -1,5 +1,7 @@
 #include "kit/Button.h"
 
+#include "kit/PaintedColor.h"
+
 #include <QPainter>
 
 namespace corvanta {
@@ -15,18 +17,15 @@ Button::Button(QWidget* parent, const QString& text, const QString& fill, const 
 }
 
 void Button::setFillColor(const QString& color) {
-    fill_ = color;
-    update();
+    setPaintedColor(*this, fill_, color);
 }
 
 void Button::setHoverColor(const QString& color) {
-    hover_ = color;
-    update();
+    setPaintedColor(*this, hover_, color);
 }
 
 void Button::setTextColor(const QString& color) {
-    text_ = color;
-    update();
+    setPaintedColor(*this, text_, color);
 }
 
 void Button::setCornerRadius(int radius) {

@@ -1,5 +1,7 @@
 #include "kit/OptionMenu.h"
 
+#include "kit/PaintedColor.h"
+
 #include <QMenu>
 #include <QPainter>
 
@@ -25,13 +27,11 @@ void OptionMenu::setColors(const QString& fill, const QString& text) {
 }
 
 void OptionMenu::setButtonColor(const QString& color) {
-    buttonColor_ = color;
-    update();
+    setPaintedColor(*this, buttonColor_, color);
 }
 
 void OptionMenu::setButtonHoverColor(const QString& color) {
-    buttonHover_ = color;
-    update();
+    setPaintedColor(*this, buttonHover_, color);
 }
 
 void OptionMenu::pick(const QString& value) {

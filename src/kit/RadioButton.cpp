@@ -1,6 +1,7 @@
 #include "kit/RadioButton.h"
 
 #include "kit/Appearance.h"
+#include "kit/PaintedColor.h"
 
 #include <QPainter>
 
@@ -31,13 +32,11 @@ RadioButton::RadioButton(QWidget* parent, const QString& text, TextVariable* var
 }
 
 void RadioButton::setFillColor(const QString& color) {
-    fill_ = color;
-    update();
+    setPaintedColor(*this, fill_, color);
 }
 
 void RadioButton::setTextColor(const QString& color) {
-    text_ = color;
-    update();
+    setPaintedColor(*this, text_, color);
 }
 
 QString RadioButton::fillColor() const {

@@ -59,7 +59,7 @@ void PDFGenerator::load_branding() {
     company_address = settingOr(db, "company_address", "");
     company_phone = settingOr(db, "company_phone", "");
     company_email = settingOr(db, "company_email", "");
-    currency = settingOr(db, "currency", "$");
+    currency = db.get_currency_symbol();
     logo_path = settingOr(db, "logo_path", "");
     stamp_path = settingOr(db, "stamp_path", "");
     signature_path = settingOr(db, "signature_path", "");

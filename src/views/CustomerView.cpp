@@ -8,14 +8,6 @@
 
 namespace corvanta {
 
-namespace {
-
-QString text(const Value& value) {
-    return QString::fromStdString(toText(value));
-}
-
-} // namespace
-
 CustomerView::CustomerView(QWidget* parent)
     : RecordListPage(parent, {"👥 Customer Database",
                               "+ Add Customer",
@@ -32,8 +24,9 @@ RecordListPage::ListedRow CustomerView::_listed_row(int index) const {
 
 void CustomerView::load_data() {
     std::vector<ListedCustomer> listed;
-    for (const Row& row : db.get_all_customers())
-        listed.push_back({toInt(row.at(0)), text(row.at(1)), text(row.at(2)), text(row.at(3))});
+    for (const Customer& c : db.get_all_customers())
+        listed.push_back({c.id, QString::fromStdString(c.name), QString::fromStdString(c.phone),
+                          QString::fromStdString(c.email)});
     customers_ = std::move(listed);
     scroll_frame->setRowCount(int(customers_.size()));
 }

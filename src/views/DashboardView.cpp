@@ -129,8 +129,7 @@ QWidget* DashboardView::createButtonRow() {
 void DashboardView::refresh_data() {
     try {
         const SalesSummary summary = db_->get_sales_summary();
-        const auto setting = db_->get_setting("currency");
-        const std::string currency = setting && !setting->empty() ? *setting : "$";
+        const std::string currency = db_->get_currency_symbol();
         // The list goes first: should it fail, the cards keep what they showed too.
         _load_recent_invoices(currency);
         todaySales_->setText(qs(formatMoney(summary.today_sales, currency)));
@@ -143,7 +142,7 @@ void DashboardView::refresh_data() {
 
 void DashboardView::_load_recent_invoices(const std::string& currency) {
     // Read before clearing, so that a failing read leaves the old rows in place.
-    const std::vector<Row> documents = db_->get_recent_invoices(5);
+    const std::vector<RecentDocument> documents = db_->get_recent_invoices(5);
     recentList_->clear();
     if (documents.empty()) {
         auto* note = new Label(recentList_->body(), "No invoices yet.", arial_font(10),
@@ -151,21 +150,21 @@ void DashboardView::_load_recent_invoices(const std::string& currency) {
         place(recentList_->bodyLayout(), note, Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
-    for (const Row& document : documents)
+    for (const RecentDocument& document : documents)
         place(recentList_->bodyLayout(), createRecentRow(document, currency), Pad::xy(0, 2));
 }
 
-QWidget* DashboardView::createRecentRow(const Row& document, const std::string& currency) {
-    // (invoice_number, date_created, name, status, total_amount)
+QWidget* DashboardView::createRecentRow(const RecentDocument& document,
+                                        const std::string& currency) {
     auto* row = new Frame(recentList_->body(), colors["bg_tertiary"]);
     row->setFixedHeight(40);
     QHBoxLayout* cells = hstack(row);
     const QFont font = arial_font(10);
     const QString& text = colors["text-primary"];
-    const std::string status = toText(document.at(3));
-    const QString texts[] = {qs(toText(document.at(0))), qs(toText(document.at(1))),
-                             qs(toText(document.at(2))), qs(status),
-                             qs(formatMoney(toReal(document.at(4)), currency))};
+    const std::string& status = document.status;
+    const QString texts[] = {qs(document.invoice_number), qs(document.date_created),
+                             qs(document.customer_name), qs(status),
+                             qs(formatMoney(document.total_amount, currency))};
     for (int i = 0; i < 5; ++i) {
         const QString& color = i == 3 ? status_color(colors, status) : text;
         addCell(cells, row, texts[i], font, color, columns[i].width);

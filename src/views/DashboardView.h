@@ -6,7 +6,7 @@
 //
 //     auto* page = new DashboardView(content_area); // prints its store's connection line
 
-#include "database/Value.h"
+#include "database/Records.h"
 #include "kit/Page.h"
 
 #include <QString>
@@ -50,7 +50,7 @@ private:
     QWidget* createCardRow();
     QWidget* createHeaderStrip();
     QWidget* createButtonRow();
-    QWidget* createRecentRow(const Row& document, const std::string& currency);
+    QWidget* createRecentRow(const RecentDocument& document, const std::string& currency);
 
     std::unique_ptr<DatabaseManager> db_;
     Label* todaySales_ = nullptr;

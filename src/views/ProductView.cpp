@@ -25,19 +25,13 @@ RecordListPage::ListedRow ProductView::_listed_row(int index) const {
             {product.name, QString::fromStdString(formatMoney(product.price, currency_))}};
 }
 
-std::string ProductView::_currency_symbol() {
-    auto currency = db.get_setting("currency");
-    return currency && !currency->empty() ? *currency : "$";
-}
-
 void ProductView::load_data() {
     std::vector<ListedProduct> listed;
-    for (const Row& row : db.get_all_products())
-        listed.push_back(
-            {toInt(row.at(0)), QString::fromStdString(toText(row.at(1))), toReal(row.at(3))});
+    for (const Product& p : db.get_all_products())
+        listed.push_back({p.id, QString::fromStdString(p.name), p.price});
     // Read once per fill: rows are built lazily while scrolling, and the setting cannot
     // change while this page is on show.
-    currency_ = _currency_symbol();
+    currency_ = db.get_currency_symbol();
     products_ = std::move(listed);
     scroll_frame->setRowCount(int(products_.size()));
 }

@@ -39,8 +39,6 @@ private:
         double price;
     };
 
-    std::string _currency_symbol();
-
     std::vector<ListedProduct> products_;
     std::string currency_;
 };

@@ -1,12 +1,10 @@
 #include "views/RecordListPage.h"
 
 #include "kit/Button.h"
+#include "kit/FailedAction.h"
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/RowList.h"
-
-#include <exception>
-#include <iostream>
 
 namespace corvanta {
 
@@ -22,16 +20,6 @@ constexpr int frameRadius = 6;
 void addCell(QHBoxLayout* cells, QWidget* cell, int width) {
     cell->setFixedWidth(width);
     place(cells, cell, Pad::xy(10, 0), Qt::AlignVCenter);
-}
-
-// A failed click ends only its own handler, the way a button action fails in the toolkit:
-// the failure goes to standard error and the window carries on. Qt would abort instead.
-template <class Action> void runClickAction(const char* what, Action action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        std::cerr << what << ": " << e.what() << std::endl;
-    }
 }
 
 } // namespace
@@ -85,7 +73,8 @@ QWidget* RecordListPage::_create_row(int index, QWidget* parent) {
     }
     auto* remove = new Button(row, "Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT);
     connect(remove, &QAbstractButton::clicked, this, [this, id = listed.id] {
-        runClickAction(design_.deleteFailure, [&] { _delete_record(id); });
+        // Caught here already, so that the failure never unwinds through Qt's own frames.
+        runReportingFailure(design_.deleteFailure, [&] { _delete_record(id); });
     });
     addCell(cells, remove, deleteWidth);
     cells->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "common/Formatting.h"
 #include "kit/Button.h"
+#include "kit/FailedAction.h"
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
@@ -74,7 +75,11 @@ void ReportsView::create_widgets() {
     refresh_button =
         new Button(body, "🔄 Refresh Data", colors["bg_tertiary"], colors["text-primary"]);
     refresh_button->setFixedWidth(120);
-    connect(refresh_button, &QAbstractButton::clicked, this, [this] { load_reports(); });
+    connect(refresh_button, &QAbstractButton::clicked, this, [this] {
+        // A failing load ends at its step and leaves the rest as it was; the failure is
+        // caught here, so that it never unwinds through Qt's own frames.
+        runReportingFailure("Failed to refresh the reports", [this] { load_reports(); });
+    });
     place(column, refresh_button, Pad::xy(0, 10), Qt::AlignRight);
     place(column, createCardRow(body), Pad::xy(0, 10));
     place(column, createChartRow(body), Pad::xy(0, 10), {}, 1);

@@ -4,9 +4,9 @@
 #include "app/Startup.h"
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
+#include "kit/Appearance.h"
 #include "support/CaptureStdout.h"
 #include "support/TempDir.h"
-#include "kit/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,14 @@ using testing::TempDir;
 // Each test starts the program on a data directory of its own.
 class StartupTest : public ::testing::Test {
 protected:
+    // The store is ready before the start, for tests that prepare the data.
     void SetUp() override {
         CaptureStdout quiet;
-        StoreContext::setUp(dir / "Corvanta");
+        StoreContext::setUp(appDir);
     }
 
-    // Runs the whole start-up and closes the window as soon as it shows; `whileOpen`
-    // looks at the open window first.
+    // Runs the whole start-up on `appDir` and closes the window as soon as it shows;
+    // `whileOpen` looks at the open window first.
     int startAndClose(const std::function<void(CorvantaApp&)>& whileOpen = {}) {
         QTimer::singleShot(0, [whileOpen] {
             auto* window = testing::findTopLevel<CorvantaApp>();
@@ -36,18 +37,19 @@ protected:
                 whileOpen(*window);
             window->close();
         });
-        return runApplication(*qApp);
+        return runApplication(*qApp, appDir);
     }
 
-    std::string dbPath() const { return (dir / "Corvanta" / "Corvanta.db").string(); }
+    std::string dbPath() const { return (appDir / "Corvanta.db").string(); }
 
     TempDir dir;
+    std::filesystem::path appDir = dir / "Corvanta";
 };
 
 TEST_F(StartupTest, FirstStartPrintsItsLinesInOrderAndSeeds) {
     TempDir fresh;
+    appDir = fresh / "Corvanta";
     CaptureStdout out;
-    StoreContext::setUp(fresh / "Corvanta");
     EXPECT_EQ(startAndClose(), 0);
 
     std::string db = (fresh / "Corvanta" / "Corvanta.db").string();
@@ -69,14 +71,14 @@ TEST_F(StartupTest, FirstStartPrintsItsLinesInOrderAndSeeds) {
     DatabaseManager check;
     auto customers = check.get_all_customers();
     ASSERT_EQ(customers.size(), 1u);
-    EXPECT_EQ(toText(customers[0][2]), "555-0199");
-    EXPECT_EQ(toText(customers[0][4]), "123 Main St");
-    EXPECT_EQ(check.decrypt_data(toText(customers[0][5]))->size(), 8u);
+    EXPECT_EQ(customers[0].phone, "555-0199");
+    EXPECT_EQ(customers[0].address, "123 Main St");
+    EXPECT_EQ(check.decrypt_data(customers[0].tax_pin), "P0512345");
     auto products = check.get_all_products();
     ASSERT_EQ(products.size(), 1u);
-    EXPECT_EQ(toText(products[0][1]), "Consulting");
-    EXPECT_EQ(toText(products[0][2]), "Hourly Rate");
-    EXPECT_DOUBLE_EQ(toReal(products[0][3]), 50.0);
+    EXPECT_EQ(products[0].name, "Consulting");
+    EXPECT_EQ(products[0].description, "Hourly Rate");
+    EXPECT_DOUBLE_EQ(products[0].price, 50.0);
     EXPECT_EQ(check.get_setting("company_name"), "My Business Inc");
 }
 
@@ -88,6 +90,8 @@ TEST_F(StartupTest, LaterStartAddsNothing) {
     CaptureStdout out;
     EXPECT_EQ(startAndClose(), 0);
     std::vector<std::string> expected = {
+        "📁 Database directory: " + appDir.string(),
+        "📄 Database path: " + dbPath(),
         "🚀 Starting Corvanta Offline...",
         "✅ Database connected: " + dbPath(),
         "✅ Database already has data.",
@@ -113,24 +117,43 @@ TEST_F(StartupTest, OnlyMissingCustomersDecideToSeed) {
     DatabaseManager check;
     auto products = check.get_all_products();
     ASSERT_EQ(products.size(), 2u);
-    EXPECT_EQ(toText(products[0][1]), "Widget");
-    EXPECT_EQ(toText(products[1][1]), "Consulting");
+    EXPECT_EQ(products[0].name, "Widget");
+    EXPECT_EQ(products[1].name, "Consulting");
     EXPECT_EQ(check.get_setting("company_name"), "My Business Inc");
 }
 
-TEST_F(StartupTest, OpensInLightWhateverThemeIsStored) {
+// The stored theme ("" for none) and the appearance the window opens in.
+struct StartTheme {
+    const char* stored;
+    const char* opensIn;
+};
+
+void PrintTo(const StartTheme& t, std::ostream* os) {
+    *os << (*t.stored ? t.stored : "none stored") << " opens in " << t.opensIn;
+}
+
+class StartupThemeTest : public StartupTest, public ::testing::WithParamInterface<StartTheme> {};
+
+TEST_P(StartupThemeTest, OpensInTheStoredTheme) {
     CaptureStdout quiet;
-    {
+    if (*GetParam().stored) {
         DatabaseManager db;
-        db.set_theme("Dark");
+        db.set_theme(GetParam().stored);
     }
-    set_appearance_mode("Dark");
+    // The mode left over from before must not decide.
+    set_appearance_mode(GetParam().opensIn == std::string("Dark") ? "Light" : "Dark");
     std::string modeWhileOpen;
     startAndClose([&](CorvantaApp&) { modeWhileOpen = get_appearance_mode(); });
-    EXPECT_EQ(modeWhileOpen, "Light");
-    DatabaseManager check;
-    EXPECT_EQ(check.get_theme(), "Dark");
+    set_appearance_mode("Light");
+    EXPECT_EQ(modeWhileOpen, GetParam().opensIn);
 }
+
+INSTANTIATE_TEST_SUITE_P(Themes, StartupThemeTest,
+                         ::testing::Values(StartTheme{"", "Light"}, StartTheme{"Dark", "Dark"},
+                                           StartTheme{"Light", "Light"}),
+                         [](const ::testing::TestParamInfo<StartTheme>& info) {
+                             return std::string(*info.param.stored ? info.param.stored : "None");
+                         });
 
 TEST_F(StartupTest, CloseButtonClosesTheStoreDestroysTheWindowAndEndsWithZero) {
     CaptureStdout quiet;
@@ -146,7 +169,7 @@ TEST_F(StartupTest, CloseButtonClosesTheStoreDestroysTheWindowAndEndsWithZero) {
             storeClosed = true;
         }
     });
-    EXPECT_EQ(runApplication(*qApp), 0);
+    EXPECT_EQ(runApplication(*qApp, appDir), 0);
     EXPECT_TRUE(storeClosed);
     EXPECT_TRUE(window.isNull());
     cleanup_plots(); // a second time changes nothing

@@ -290,6 +290,7 @@ TEST_F(BackupManagerTest, AMissingDestinationFolderFailsWithTheErrorBox) {
         services.messages[0].text.substr(std::string("❌ Backup failed:\n\n").size());
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(run.lines.back(), "❌ Backup error: " + error);
+    EXPECT_THAT(run.trace, StartsWith("Exception in create_backup: "));
     EXPECT_THAT(run.trace, HasSubstr(error));
     EXPECT_FALSE(fs::exists(root / "no-such-folder"));
 }
@@ -431,6 +432,7 @@ TEST_F(BackupManagerTest, ADamagedMemberIsNamedAndNothingIsWritten) {
         EXPECT_EQ(services.messages[1].title, "Restore Failed");
         EXPECT_EQ(services.messages[1].text, "❌ Restore failed:\n\nCorrupted file: secret.key");
         EXPECT_THAT(run.lines, ElementsAre(directoryLine())) << "no line of its own";
+        EXPECT_THAT(run.trace, StartsWith("Exception in restore_backup: "));
         EXPECT_THAT(run.trace, HasSubstr("Corrupted file: secret.key"));
         EXPECT_EQ(snapshot(), before);
     }
@@ -628,11 +630,12 @@ TEST_F(BackupManagerTest, TheRestoredDatabaseOpensCleanlyBesideTheOldOpenConnect
 
 // --- the data folder ---
 
-TEST(BackupManagerFolder, DefaultsToTheInstalledRunFolderInTheHomeFolder) {
+TEST(BackupManagerFolder, IsTheGivenFolderCreatedWithItsParents) {
+    testing::TempDir root;
+    const fs::path expected = root / "home" / "Corvanta";
     testing::CaptureStdout out;
-    BackupManager manager;
+    BackupManager manager(expected);
 
-    fs::path expected = testing::testHome() / "Corvanta";
     EXPECT_EQ(manager.app_dir, expected);
     EXPECT_TRUE(fs::is_directory(expected));
     EXPECT_THAT(out.lines(), ElementsAre("📁 Backup directory: " + expected.string()));

@@ -1,7 +1,5 @@
 #include "CommaLocale.h"
 
-#include "support/TempDir.h"
-
 #include <clocale>
 #include <cstdlib>
 
@@ -11,16 +9,10 @@ namespace {
 
 constexpr const char* localeName = "de_DE.UTF-8";
 
-bool compileLocaleOnce() {
-    static TempDir folder;
-    static const bool compiled = [] {
-        const std::string command =
-            "localedef -i de_DE -f UTF-8 '" + (folder / localeName).string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
-            return false;
-        return setenv("LOCPATH", folder.path().c_str(), 1) == 0;
-    }();
-    return compiled;
+// The build compiles the locale into CORVANTA_TEST_LOCALES for machines without it installed.
+bool useBuiltLocales() {
+    static const bool set = setenv("LOCPATH", CORVANTA_TEST_LOCALES, 1) == 0;
+    return set;
 }
 
 } // namespace
@@ -29,7 +21,7 @@ CommaLocale::CommaLocale() {
     const char* current = std::setlocale(LC_NUMERIC, nullptr);
     previous_ = current ? current : "C";
     active_ = std::setlocale(LC_NUMERIC, localeName) != nullptr;
-    if (!active_ && compileLocaleOnce())
+    if (!active_ && useBuiltLocales())
         active_ = std::setlocale(LC_NUMERIC, localeName) != nullptr;
 }
 

@@ -6,7 +6,7 @@ namespace corvanta::testing {
 
 // Switches LC_NUMERIC to a locale whose decimal separator is a comma for the object's
 // lifetime, as Qt does when the user's environment asks for one. When the machine has no
-// such locale installed, one is compiled with localedef into a temporary folder.
+// such locale installed, the one the build compiled into its own folder is used.
 class CommaLocale {
 public:
     CommaLocale();

@@ -70,7 +70,9 @@ const NumberCase numberCases[] = {
     {"nan1", std::nullopt},
 };
 
-TEST(ParseTypedNumber, ReadsExactlyThePythonFloatGrammar) {
+// Sign, digits grouped by single underscores, one point, an exponent, or a word for infinity or
+// nan, with blanks around; nothing else.
+TEST(ParseTypedNumber, ReadsExactlyTheTypedNumberGrammar) {
     for (const auto& c : numberCases) {
         SCOPED_TRACE(std::string("text: \"") + c.text + "\"");
         const auto value = parseTypedNumber(c.text);
@@ -127,7 +129,8 @@ TEST(FormatMoney, GroupsThousandsAndRoundsTheBinaryValue) {
 TEST(Formatting, IgnoresACommaDecimalLocale) {
     testing::CommaLocale comma;
     if (!comma.active())
-        GTEST_SKIP() << "no de_DE.UTF-8 locale available and localedef could not make one";
+        GTEST_SKIP() << "no de_DE.UTF-8 locale is installed, and the build could not compile one "
+                        "with localedef (it needs the locales package's sources)";
     EXPECT_EQ(parseTypedNumber("2.5"), 2.5);
     EXPECT_FALSE(parseTypedNumber("2,5").has_value());
     EXPECT_EQ(formatMoney(1234.5, "$"), "$1,234.50");
@@ -135,7 +138,7 @@ TEST(Formatting, IgnoresACommaDecimalLocale) {
     EXPECT_EQ(roundToCents(2.675), 2.67);
 }
 
-TEST(ShortestDecimal, MatchesPythonRepr) {
+TEST(ShortestDecimal, GivesTheShortestTextThatReadsBack) {
     const struct {
         double value;
         const char* expected;

@@ -2,11 +2,9 @@
 
 #include "support/CaptureStdout.h"
 #include "support/TempDir.h"
-#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace corvanta {
@@ -94,20 +92,6 @@ TEST(PrepareDataDirectory, FailsWhenTheFolderCannotBeMade) {
     EXPECT_THROW(prepareDataDirectory(in), fs::filesystem_error);
 }
 
-TEST(CurrentInputs, TellAnUnsetLocalAppDataFromAnEmptyOne) {
-    unsetenv("LOCALAPPDATA");
-    EXPECT_EQ(currentDataDirectoryInputs().localAppData, std::nullopt);
-    setenv("LOCALAPPDATA", "", 1);
-    EXPECT_EQ(currentDataDirectoryInputs().localAppData, std::optional<std::string>(""));
-    setenv("LOCALAPPDATA", "/somewhere", 1);
-    EXPECT_EQ(currentDataDirectoryInputs().localAppData, std::optional<std::string>("/somewhere"));
-    unsetenv("LOCALAPPDATA");
-
-    const auto in = currentDataDirectoryInputs();
-    EXPECT_EQ(in.home, testing::testHome());
-    EXPECT_EQ(in.currentDirectory, fs::current_path());
-}
-
 TEST(RunKind, IsDevelopmentOnlyInsideTheBuildTree) {
     testing::TempDir tmp;
     fs::create_directories(tmp / "build" / "tests");
@@ -131,11 +115,6 @@ TEST(RunKind, IsDevelopmentOnlyInsideTheBuildTree) {
         SCOPED_TRACE(c.executable.string());
         EXPECT_EQ(runKindOf(c.executable, build), c.expected);
     }
-}
-
-TEST(CurrentInputs, ATestBinaryRunsFromTheBuildTree) {
-    EXPECT_EQ(currentRunKind(), RunKind::Development);
-    EXPECT_EQ(currentDataDirectoryInputs().sourceDatabaseDirectory.filename(), "database");
 }
 
 } // namespace

@@ -21,10 +21,17 @@ protected:
         return store().create_document(std::nullopt, {}, 0, 0, type);
     }
 
-    std::vector<std::int64_t> ids(const std::vector<Row>& rows, std::size_t column = 0) {
+    template <class Record> std::vector<std::int64_t> ids(const std::vector<Record>& records) {
         std::vector<std::int64_t> result;
-        for (const auto& r : rows)
-            result.push_back(toInt(r.at(column)));
+        for (const auto& r : records)
+            result.push_back(r.id);
+        return result;
+    }
+
+    std::vector<std::int64_t> ids(const RawTable& table) {
+        std::vector<std::int64_t> result;
+        for (const auto& r : table.rows)
+            result.push_back(toInt(r.at(table.column("id"))));
         return result;
     }
 
@@ -147,9 +154,9 @@ TEST_F(DocumentsTest, DocumentStoresWhatTheCallerGaveWithItsItemsInOrder) {
 
     const auto items = store().debug_get_invoice_items(1);
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0], (Row{std::int64_t{1}, std::int64_t{1}, "Pen", std::int64_t{2}, 1.5, 3.0}));
-    EXPECT_EQ(items[1][2], Value{"Book"});
-    EXPECT_EQ(items[1][5], Value{9.5}); // the caller's total, not qty x price
+    EXPECT_EQ(items[0], (LineItem{1, 1, "Pen", 2, 1.5, 3.0}));
+    EXPECT_EQ(items[1].product_name, "Book");
+    EXPECT_EQ(items[1].total_price, 9.5); // the caller's total, not qty x price
 }
 
 TEST_F(DocumentsTest, FailingItemLeavesNothingOfTheDocumentAndNoLock) {
@@ -181,7 +188,7 @@ TEST_F(DocumentsTest, UnpaidCandidatesAreTheCustomersOpenInvoices) {
 
     const auto candidates = store().get_unpaid_invoices_for_customer(asha);
     EXPECT_EQ(ids(candidates), (std::vector<std::int64_t>{partial, unpaid})); // newest first
-    EXPECT_EQ(candidates[0], (Row{partial, "INV-202402-0002", "2024-02-01", 2.0}));
+    EXPECT_EQ(candidates[0], (DocumentCandidate{partial, "INV-202402-0002", "2024-02-01", 2.0}));
     EXPECT_EQ(ids(store().get_unpaid_invoices_for_customer(asha, 1)),
               (std::vector<std::int64_t>{partial}));
     EXPECT_EQ(ids(store().get_quotations_for_customer(asha)),
@@ -209,25 +216,26 @@ TEST_F(DocumentsTest, ListingsGiveTheirColumnsNewestFirstWithinTheirLimit) {
 
     const auto all = store().get_all_invoices();
     EXPECT_THAT(ids(all), ElementsAre(7, 6, 5, 4, 3, 2, 1));
-    EXPECT_EQ(all[0], (Row{std::int64_t{7}, "INV-202403-0004", "Invoice", "2024-03-05", "Asha", 7.0,
-                           "Unpaid"}));
+    EXPECT_EQ(all[0], (ListedDocument{7, "INV-202403-0004", "Invoice", "2024-03-05", "Asha", 7.0,
+                                      "Unpaid"}));
 
     const auto recent = store().get_recent_invoices();
     ASSERT_EQ(recent.size(), 5u);
-    EXPECT_EQ(recent[0], (Row{"INV-202403-0004", "2024-03-05", "Asha", "Unpaid", 7.0}));
-    EXPECT_EQ(recent[4][0], Value{"INV-202403-0002"});
+    EXPECT_EQ(recent[0], (RecentDocument{"INV-202403-0004", "2024-03-05", "Asha", "Unpaid", 7.0}));
+    EXPECT_EQ(recent[4].invoice_number, "INV-202403-0002");
     EXPECT_EQ(store().get_recent_invoices(2).size(), 2u);
 
     const auto quotes = store().get_documents_by_type("Quotation", 2);
     EXPECT_THAT(ids(quotes), ElementsAre(6, 4));
     EXPECT_EQ(quotes[0],
-              (Row{std::int64_t{6}, "QUO-202403-0003", "2024-03-05", "Asha", 6.0, "Unpaid"}));
+              (TypedDocument{6, "QUO-202403-0003", "2024-03-05", "Asha", 6.0, "Unpaid"}));
 }
 
 TEST_F(DocumentsTest, RawListingNamesTheColumnsInTheTableOrder) {
     addDocument(std::nullopt, 1);
-    const auto rows = store().debug_get_all_invoices_raw();
-    EXPECT_THAT(store().cursor().description(),
+    const RawTable raw = store().debug_get_all_invoices_raw();
+    const auto& rows = raw.rows;
+    EXPECT_THAT(raw.columns,
                 ElementsAre("id", "invoice_number", "document_type", "customer_id", "date_created",
                             "status", "subtotal", "tax_rate", "tax_amount", "discount",
                             "total_amount", "linked_from_invoice_id", "linked_from_type"));
@@ -301,7 +309,7 @@ TEST_F(DocumentsTest, LinkedDocumentsAreTheCustomersUnlinkedOnesAndThoseLinkedTo
 
     const auto linked = store().get_linked_documents(quote);
     EXPECT_THAT(ids(linked), ElementsAre(fromQuote, unlinked, quote));
-    EXPECT_EQ(linked[0], (Row{fromQuote, "INV-202402-0001", "Invoice", 2.0, "Unpaid"}));
+    EXPECT_EQ(linked[0], (LinkedDocument{fromQuote, "INV-202402-0001", "Invoice", 2.0, "Unpaid"}));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "database/StoreContext.h"
 
+#include "database/DatabaseManager.h"
+
 #include "support/CaptureStdout.h"
 #include "support/TempDir.h"
 
@@ -110,6 +112,35 @@ TEST_F(StoreSetUp, TheLatestSetUpIsTheProcessContextAndEarlierOnesStayValid) {
     EXPECT_EQ(KEY_FILE(), other / "secret.key");
     EXPECT_FALSE(decrypts(cipher(), token));
     EXPECT_EQ(first->cipher().decrypt(token), "x");
+}
+
+TEST_F(StoreSetUp, AStoreGivenAContextWorksInItsFolderWithItsKey) {
+    const StoreContext* given = nullptr;
+    setUp(&given);
+    testing::TempDir other;
+    testing::CaptureStdout quiet;
+    StoreContext::setUp(other.path());
+
+    DatabaseManager db(*given);
+    EXPECT_EQ(db.app_dir(), dir());
+    EXPECT_EQ(db.db_name(), dir() / "Corvanta.db");
+    EXPECT_EQ(DatabaseManager(*given, "other.db").db_name(), dir() / "other.db");
+    EXPECT_EQ(given->cipher().decrypt(*db.encrypt_data("P051234567X")), "P051234567X");
+    EXPECT_EQ(DatabaseManager().app_dir(), other.path());
+}
+
+TEST_F(StoreSetUp, BackupFolderIsTheDataDirectoryUnlessGivenOne) {
+    const StoreContext* same = nullptr;
+    setUp(&same);
+    EXPECT_EQ(same->backupDir(), dir());
+
+    testing::TempDir data;
+    testing::TempDir installed;
+    testing::CaptureStdout quiet;
+    const StoreContext& split = StoreContext::setUp(data.path(), installed.path());
+    EXPECT_EQ(split.appDir(), data.path());
+    EXPECT_EQ(DatabaseManager().backup_dir(), installed.path());
+    EXPECT_EQ(DatabaseManager().app_dir(), data.path());
 }
 
 TEST_F(StoreSetUp, AFolderThatCannotBeMadeIsNotCaught) {

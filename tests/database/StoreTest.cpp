@@ -8,7 +8,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <limits>
+#include <stdexcept>
 #include <thread>
 
 namespace corvanta {
@@ -130,17 +133,20 @@ TEST_F(StoreTest, OlderDatabaseGetsTheFourColumnsAppendedWithTheirDefaults) {
                             "✅ Added missing document_type column", "✅ Added missing status column",
                             "✅ Added document linking columns"));
 
-    auto rows = db.debug_get_all_invoices_raw();
-    const auto& names = db.cursor().description();
+    const RawTable raw = db.debug_get_all_invoices_raw();
+    const auto& names = raw.columns;
+    const auto& rows = raw.rows;
     ASSERT_EQ(names.size(), 13u);
     EXPECT_THAT(
         std::vector<std::string>(names.end() - 4, names.end()),
         ElementsAre("document_type", "status", "linked_from_invoice_id", "linked_from_type"));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][9], Value{"Invoice"});
-    EXPECT_EQ(rows[0][10], Value{"Unpaid"});
-    EXPECT_TRUE(isNull(rows[0][11]));
-    EXPECT_TRUE(isNull(rows[0][12]));
+    EXPECT_EQ(rows[0][raw.column("document_type")], Value{"Invoice"});
+    EXPECT_EQ(rows[0][raw.column("status")], Value{"Unpaid"});
+    EXPECT_TRUE(isNull(rows[0][raw.column("linked_from_invoice_id")]));
+    EXPECT_TRUE(isNull(rows[0][raw.column("linked_from_type")]));
+    EXPECT_EQ(raw.column("document_type"), 9u);
+    EXPECT_THROW(raw.column("missing"), std::out_of_range);
 
     CaptureStdout again;
     auto reopened = open(dbPath());
@@ -254,30 +260,53 @@ TEST_F(StoreTest, CustomersKeepTheirTaxPinOnlyAsAToken) {
 
     const auto rows = store().get_all_customers();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].size(), 7u);
-    EXPECT_EQ(rows[0][1], Value{"Asha"});
-    EXPECT_EQ(toText(rows[0][5]).size(), 100u);
-    EXPECT_EQ(store().decrypt_data(toText(rows[0][5])), std::string{});
-    EXPECT_TRUE(isNull(rows[1][5]));
-    EXPECT_NE(toText(rows[2][5]), "P051234567X");
-    EXPECT_EQ(store().decrypt_data(toText(rows[2][5])), "P051234567X");
+    EXPECT_EQ(rows[0].name, "Asha");
+    EXPECT_EQ(rows[0].phone, "0711");
+    EXPECT_EQ(rows[0].email, "asha@example.com");
+    EXPECT_EQ(rows[0].address, "Mombasa");
+    ASSERT_TRUE(rows[0].tax_pin);
+    EXPECT_EQ(rows[0].tax_pin->size(), 100u);
+    EXPECT_EQ(store().decrypt_data(rows[0].tax_pin), std::string{});
+    EXPECT_EQ(rows[1].tax_pin, std::nullopt);
+    EXPECT_NE(rows[2].tax_pin, "P051234567X");
+    EXPECT_EQ(store().decrypt_data(rows[2].tax_pin), "P051234567X");
     // The engine's UTC timestamp, as text.
-    EXPECT_THAT(toText(rows[0][6]),
+    EXPECT_THAT(rows[0].created_at,
                 ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}"));
+}
+
+// Rows written by an older version or another tool may hold NULL where the store never
+// writes one; the records read them as the pages always showed them.
+TEST_F(StoreTest, NullColumnsReadAsEmptyTextAndZero) {
+    query("INSERT INTO customers (name) VALUES ('Bare')");
+    query("INSERT INTO products (name, price) VALUES ('Plain', 2.5)");
+    query("INSERT INTO invoices (invoice_number, customer_id) VALUES ('X-1', 1)");
+    store().conn().commit();
+
+    const Customer customer = store().get_all_customers().at(0);
+    EXPECT_EQ(customer.phone, "");
+    EXPECT_EQ(customer.email, "");
+    EXPECT_EQ(customer.address, "");
+    EXPECT_EQ(customer.tax_pin, std::nullopt);
+    EXPECT_EQ(store().get_all_products().at(0).description, "");
+    const ListedDocument listed = store().get_all_invoices().at(0);
+    EXPECT_EQ(listed.date_created, "");
+    EXPECT_EQ(listed.total_amount, 0.0);
+    EXPECT_EQ(listed.status, "Unpaid");
 }
 
 TEST_F(StoreTest, IdsContinueAfterEveryRowWasDeleted) {
     for (const char* name : {"A", "B"})
         addCustomer(name);
     store().add_product("Pen", "blue", 1.5);
-    for (const auto& row : store().get_all_customers())
-        store().delete_customer(toInt(row[0]));
-    store().delete_product(toInt(store().get_all_products()[0][0]));
+    for (const Customer& customer : store().get_all_customers())
+        store().delete_customer(customer.id);
+    store().delete_product(store().get_all_products()[0].id);
     store().delete_customer(12345); // no such row: nothing happens
 
     EXPECT_EQ(addCustomer("C"), 3);
     store().add_product("Ink", "", 2);
-    EXPECT_EQ(store().get_all_products()[0][0], Value{std::int64_t{2}});
+    EXPECT_EQ(store().get_all_products()[0].id, 2);
 }
 
 TEST_F(StoreTest, DeletingACustomerLeavesTheirDocuments) {
@@ -295,6 +324,16 @@ TEST_F(StoreTest, SettingsTellAbsentFromEmptyAndReplaceValues) {
     store().save_setting("company_name", "My Business Inc");
     EXPECT_EQ(store().get_setting("company_name"), "My Business Inc");
     EXPECT_EQ(query("SELECT COUNT(*) FROM settings")[0][0], Value{std::int64_t{1}});
+}
+
+TEST_F(StoreTest, CurrencySymbolFallsBackWhenMissingOrEmpty) {
+    EXPECT_EQ(store().get_currency_symbol(), "$");
+    EXPECT_EQ(store().get_currency_symbol("KES"), "KES");
+    store().save_setting("currency", "");
+    EXPECT_EQ(store().get_currency_symbol(), "$");
+    store().save_setting("currency", "€");
+    EXPECT_EQ(store().get_currency_symbol(), "€");
+    EXPECT_EQ(store().get_currency_symbol("KES"), "€");
 }
 
 TEST_F(StoreTest, ThemeAcceptsOnlyLightOrDarkExactly) {
@@ -337,7 +376,7 @@ TEST_F(StoreTest, EveryWriteIsVisibleToOtherStoreObjectsAtOnce) {
     EXPECT_FALSE(store().conn().inTransaction());
 }
 
-// The cursor behaves like Python's sqlite3 cursor, which callers of conn()/cursor() rely on.
+// What callers of conn()/cursor() rely on: implicit transactions, rows, column names, counts.
 class CursorTest : public StoreFixture {};
 
 TEST_F(CursorTest, DataChangesOpenATransactionThatCommitEndsAndCloseDiscards) {
@@ -406,6 +445,65 @@ TEST_F(CursorTest, AWriterWaitsForALockHeldByAnotherConnection) {
     release.join();
     EXPECT_EQ(store().get_setting("held"), "1");
 }
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+struct NonFiniteCase {
+    const char* name;
+    std::function<void(DatabaseManager&)> write;
+};
+
+void PrintTo(const NonFiniteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NonFiniteAmountTest : public StoreFixture,
+                            public ::testing::WithParamInterface<NonFiniteCase> {};
+
+TEST_P(NonFiniteAmountTest, IsRefusedBeforeAnythingIsWritten) {
+    try {
+        GetParam().write(store());
+        FAIL() << "stored";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Amounts must be finite numbers");
+    }
+    EXPECT_FALSE(store().conn().inTransaction());
+    for (const char* table : {"products", "invoices", "invoice_items"})
+        EXPECT_EQ(query(std::string("SELECT COUNT(*) FROM ") + table)[0][0], Value{std::int64_t{0}})
+            << table;
+}
+
+// Two line items of the same total, the first with the given quantity and price.
+NonFiniteCase document(const char* name, double qty, double price, double total, double taxRate,
+                       double discount) {
+    return {name, [=](DatabaseManager& db) {
+                db.create_document(std::nullopt, {{"x", qty, price, total}, {"y", 1, 1, total}},
+                                   taxRate, discount);
+            }};
+}
+
+NonFiniteCase product(const char* name, double price) {
+    return {name, [=](DatabaseManager& db) {
+                db.add_product("Widget", "", price);
+            }};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, NonFiniteAmountTest,
+    ::testing::Values(
+        product("PriceInf", inf), product("PriceMinusInf", -inf), product("PriceNan", nan),
+        document("QtyInf", inf, 1, 1, 0, 0), document("QtyNan", nan, 1, 1, 0, 0),
+        document("UnitPriceMinusInf", 1, -inf, 1, 0, 0), document("UnitPriceNan", 1, nan, 1, 0, 0),
+        document("LineTotalInf", 1, 1, inf, 0, 0), document("LineTotalNan", 1, 1, nan, 0, 0),
+        document("TaxRateInf", 1, 1, 1, inf, 0), document("TaxRateNan", 1, 1, 1, nan, 0),
+        document("DiscountInf", 1, 1, 1, 0, inf), document("DiscountMinusInf", 1, 1, 1, 0, -inf),
+        document("DiscountNan", 1, 1, 1, 0, nan),
+        // Finite parts whose totals no double holds.
+        document("SubtotalOverflows", 1, 1, 1e308, 0, 0),
+        document("TaxOverflows", 1, 1, 1e300, 1e12, 0),
+        document("TotalOverflows", 1, 1, 0.8e308, 0, -0.8e308)),
+    [](const auto& info) { return info.param.name; });
 
 struct ValueCase {
     Value value;

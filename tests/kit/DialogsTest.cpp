@@ -37,6 +37,10 @@ struct EntryCase {
     std::optional<std::vector<std::string>> expected;
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EntryDialogResultTest : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(EntryDialogResultTest, GivesTheTypedTextsOrNothing) {
@@ -101,6 +105,10 @@ struct StatusCase {
     std::function<void(StatusDialog&)> respond;
     std::optional<std::string> expected;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StatusDialogResultTest : public ::testing::TestWithParam<StatusCase> {};
 

@@ -179,6 +179,10 @@ struct TypeCase {
     bool showsStatus;
 };
 
+void PrintTo(const TypeCase& c, std::ostream* os) {
+    *os << c.type;
+}
+
 class DocumentTypes : public PdfLayout, public ::testing::WithParamInterface<TypeCase> {};
 
 TEST_P(DocumentTypes, TitleLabelAndStatusLineFollowTheType) {
@@ -199,7 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"Quotation", "QUOTATION", "Estimated Total:", false},
                       TypeCase{"Delivery Note", "DELIVERY NOTE", "Grand Total:", true}),
     [](const auto& info) {
-        return std::string(info.param.title[0] == 'D' ? "DeliveryNote" : info.param.type);
+        std::string name = info.param.type; // a test name holds letters and digits only
+        std::erase(name, ' ');
+        return name;
     });
 
 TEST_F(PdfLayout, DeliveryNoteHasItsHeadingsAndAnEmptyDescriptionColumn) {

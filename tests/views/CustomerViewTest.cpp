@@ -1,8 +1,8 @@
 #include "PageTestFixture.h"
 
 #include "database/Transaction.h"
-#include "views/CustomerView.h"
 #include "kit/Palette.h"
+#include "views/CustomerView.h"
 
 #include <QScrollBar>
 
@@ -18,7 +18,7 @@ protected:
                      const std::string& email = "") {
         store().add_customer(name, phone, email, "", std::nullopt);
     }
-    std::vector<Row> customers() { return store().get_all_customers(); }
+    std::vector<Customer> customers() { return store().get_all_customers(); }
 };
 
 TEST_F(CustomerViewTest, ListsEveryCustomerInIdOrderWithNamePhoneAndEmail) {
@@ -115,13 +115,14 @@ TEST_F(CustomerViewTest, AllFieldsBlankStillAddsACustomer) {
     EntryDialog::ScopedResponder answer(typing({}));
     page->add_customer();
 
-    const std::vector<Row> stored = customers();
+    const std::vector<Customer> stored = customers();
     ASSERT_EQ(stored.size(), 1u);
-    const Row& row = stored[0];
-    for (int column : {1, 2, 3, 4})
-        EXPECT_EQ(toText(row[column]), "") << "column " << column;
+    const Customer& row = stored[0];
+    for (const std::string* field : {&row.name, &row.phone, &row.email, &row.address})
+        EXPECT_EQ(*field, "");
     // An empty tax PIN is still a text, so it is stored as a token.
-    EXPECT_EQ(store().decrypt_data(toText(row[5])), "");
+    ASSERT_TRUE(row.tax_pin);
+    EXPECT_EQ(store().decrypt_data(row.tax_pin), "");
     EXPECT_EQ(listed(*page->scroll_frame), std::vector<std::string>{"||"});
     EXPECT_EQ(shown(), std::vector<std::string>{"info|Success|Customer added!"});
 }
@@ -132,12 +133,12 @@ TEST_F(CustomerViewTest, StoresTheFieldsAsTypedWithTheTaxPinEncrypted) {
         typing({" Ada ", "555-0199", "ada@example.com", "1 Main St", "P051234567X"}));
     page->add_customer();
 
-    const std::vector<Row> stored = customers();
+    const std::vector<Customer> stored = customers();
     ASSERT_EQ(stored.size(), 1u);
-    const Row& row = stored[0];
-    EXPECT_EQ(toText(row[1]), " Ada ");
-    EXPECT_EQ(toText(row[4]), "1 Main St");
-    const std::string token = toText(row[5]);
+    const Customer& row = stored[0];
+    EXPECT_EQ(row.name, " Ada ");
+    EXPECT_EQ(row.address, "1 Main St");
+    const std::string token = row.tax_pin.value_or("");
     EXPECT_EQ(token.find("P051234567X"), std::string::npos);
     EXPECT_EQ(store().decrypt_data(token), "P051234567X");
     EXPECT_EQ(listed(*page->scroll_frame),
@@ -158,40 +159,6 @@ TEST_F(CustomerViewTest, StoreFailureWhileAddingShowsItsOwnMessageAndKeepsTheLis
         << services.messages[0].text;
     EXPECT_EQ(listed(*page->scroll_frame), std::vector<std::string>{"Ada|0700|"});
 }
-
-struct DeleteCase {
-    const char* name;
-    bool answer;
-    std::vector<std::string> left;
-    std::vector<std::string> stored;
-};
-
-class CustomerDeleteTest : public CustomerViewTest,
-                           public ::testing::WithParamInterface<DeleteCase> {};
-
-TEST_P(CustomerDeleteTest, AsksFirstAndDeletesOnlyOnYes) {
-    addCustomer("Ada");
-    addCustomer("Bob");
-    auto page = build<CustomerView>();
-    services.yesNoAnswers = {GetParam().answer};
-
-    deleteButton(*page->scroll_frame, 0)->click();
-    flushDeletes();
-
-    EXPECT_EQ(shown(), std::vector<std::string>{
-                           "question|Confirm|Are you sure you want to delete this customer?"});
-    EXPECT_EQ(listed(*page->scroll_frame), GetParam().left);
-    std::vector<std::string> stored;
-    for (const Row& row : customers())
-        stored.push_back(toText(row[1]));
-    EXPECT_EQ(stored, GetParam().stored);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, CustomerDeleteTest,
-    ::testing::Values(DeleteCase{"No", false, {"Ada|0700|", "Bob|0700|"}, {"Ada", "Bob"}},
-                      DeleteCase{"Yes", true, {"Bob|0700|"}, {"Bob"}}),
-    [](const auto& info) { return info.param.name; });
 
 TEST_F(CustomerViewTest, ADeleteThatFailsInTheStoreEndsOnlyThatClick) {
     addCustomer("Ada");

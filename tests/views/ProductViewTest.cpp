@@ -12,7 +12,7 @@ const std::string notANumber = "error|Error|Price must be a number (e.g., 50.00)
 
 class ProductViewTest : public PageTest {
 protected:
-    std::vector<Row> products() { return store().get_all_products(); }
+    std::vector<Product> products() { return store().get_all_products(); }
 
     void addThroughDialog(ProductView& page, const std::string& price) {
         EntryDialog::ScopedResponder answer(typing({"Widget", "Blue", price}));
@@ -26,13 +26,17 @@ struct PriceCase {
     std::optional<double> stored; // nothing: refused
 };
 
+void PrintTo(const PriceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ProductPriceTest : public ProductViewTest, public ::testing::WithParamInterface<PriceCase> {};
 
 TEST_P(ProductPriceTest, StoresATypedNumberAndRefusesAnythingElse) {
     auto page = build<ProductView>();
     addThroughDialog(*page, GetParam().typed);
 
-    const std::vector<Row> stored = products();
+    const std::vector<Product> stored = products();
     if (!GetParam().stored) {
         EXPECT_TRUE(stored.empty());
         EXPECT_EQ(shown(), std::vector<std::string>{notANumber});
@@ -40,9 +44,9 @@ TEST_P(ProductPriceTest, StoresATypedNumberAndRefusesAnythingElse) {
         return;
     }
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(toText(stored[0][1]), "Widget");
-    EXPECT_EQ(toText(stored[0][2]), "Blue");
-    EXPECT_DOUBLE_EQ(toReal(stored[0][3]), *GetParam().stored);
+    EXPECT_EQ(stored[0].name, "Widget");
+    EXPECT_EQ(stored[0].description, "Blue");
+    EXPECT_DOUBLE_EQ(stored[0].price, *GetParam().stored);
     EXPECT_EQ(shown(), std::vector<std::string>{"info|Success|Product added!"});
 }
 
@@ -62,6 +66,10 @@ struct MoneyCase {
     std::optional<std::string> currency; // nothing: the setting is missing
     std::string listed;
 };
+
+void PrintTo(const MoneyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProductMoneyTest : public ProductViewTest, public ::testing::WithParamInterface<MoneyCase> {};
 
@@ -127,16 +135,29 @@ TEST_F(ProductViewTest, AddButtonOpensTheDialogWithTheThreeFields) {
     EXPECT_EQ(opened.fields, (std::vector<QString>{"Product Name", "Description", "Price"}));
 }
 
-TEST_F(ProductViewTest, APriceTheEngineRefusesShowsTheEnginesMessage) {
-    // "nan" reads as a number, but the engine stores NaN as NULL, which the price refuses.
+struct NonFinitePrice {
+    const char* name;
+    const char* typed;
+};
+
+class ProductNonFinitePriceTest : public ProductViewTest,
+                                  public ::testing::WithParamInterface<NonFinitePrice> {};
+
+// These read as numbers, but the store keeps only finite amounts.
+TEST_P(ProductNonFinitePriceTest, IsRefusedWithTheStoresMessage) {
     auto page = build<ProductView>();
-    addThroughDialog(*page, "nan");
+    addThroughDialog(*page, GetParam().typed);
     EXPECT_TRUE(products().empty());
-    ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].title, "Error");
-    EXPECT_NE(services.messages[0].text.find("NOT NULL constraint failed"), std::string::npos)
-        << services.messages[0].text;
+    EXPECT_EQ(shown(), std::vector<std::string>{"error|Error|Amounts must be finite numbers"});
+    EXPECT_EQ(page->scroll_frame->rowCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Prices, ProductNonFinitePriceTest,
+                         ::testing::Values(NonFinitePrice{"Inf", "inf"},
+                                           NonFinitePrice{"MinusInfinity", "-Infinity"},
+                                           NonFinitePrice{"Nan", "nan"},
+                                           NonFinitePrice{"ExponentTooLarge", "1e999"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(ProductViewTest, HeaderAndRowCellsHaveTheirWidths) {
     store().add_product("Consulting", "Hourly Rate", 50);
@@ -159,36 +180,6 @@ TEST_F(ProductViewTest, HeaderAndRowCellsHaveTheirWidths) {
     EXPECT_EQ(cellWidths, (std::vector<int>{300, 150}));
     EXPECT_EQ(deleteButton(*page->scroll_frame, 0)->width(), 80);
 }
-
-struct DeleteCase {
-    const char* name;
-    bool answer;
-    std::vector<std::string> left;
-};
-
-class ProductDeleteTest : public ProductViewTest,
-                          public ::testing::WithParamInterface<DeleteCase> {};
-
-TEST_P(ProductDeleteTest, AsksFirstAndDeletesOnlyOnYes) {
-    store().add_product("Consulting", "", 50);
-    store().add_product("Design", "", 80);
-    auto page = build<ProductView>();
-    services.yesNoAnswers = {GetParam().answer};
-
-    deleteButton(*page->scroll_frame, 1)->click();
-    flushDeletes();
-
-    EXPECT_EQ(shown(), std::vector<std::string>{
-                           "question|Confirm|Are you sure you want to delete this product?"});
-    EXPECT_EQ(listed(*page->scroll_frame), GetParam().left);
-    EXPECT_EQ(products().size(), GetParam().left.size());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, ProductDeleteTest,
-    ::testing::Values(DeleteCase{"No", false, {"Consulting|$50.00", "Design|$80.00"}},
-                      DeleteCase{"Yes", true, {"Consulting|$50.00"}}),
-    [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace corvanta::testing

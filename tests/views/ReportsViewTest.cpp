@@ -451,6 +451,11 @@ TEST_F(ReportsViewTest, ClosedStoreFailsTheChartsQuietlyAndTheListsLoudly) {
     EXPECT_THROW(page->_load_top_customers("$"), std::exception);
     EXPECT_THROW(page->_load_outstanding_list("$"), std::exception);
     EXPECT_THROW(page->load_reports(), std::exception);
+
+    ::testing::internal::CaptureStderr();
+    page->refresh_button->click();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Failed to refresh the reports: Cannot operate on a closed database.\n");
 }
 
 // The page's share of a 1000 x 600 window: the month labels and every figure of the lists

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "database/Value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvanta {
+
+// The rows the store hands out, one struct per kind, fields in the order the operation
+// selects its columns. Text columns that may hold NULL read as empty text unless NULL means
+// something of its own; real columns read NULL as 0, as every sum of the figures does.
+
+struct Customer {
+    std::int64_t id = 0;
+    std::string name;
+    std::string phone;
+    std::string email;
+    std::string address;
+    std::optional<std::string> tax_pin; // the stored token; NULL when none was given
+    std::string created_at;             // UTC "YYYY-MM-DD HH:MM:SS"
+    bool operator==(const Customer&) const = default;
+};
+
+struct Product {
+    std::int64_t id = 0;
+    std::string name;
+    std::string description;
+    double price = 0;
+    std::string created_at;
+    bool operator==(const Product&) const = default;
+};
+
+// A quotation or unpaid invoice that a new document may link to.
+struct DocumentCandidate {
+    std::int64_t id = 0;
+    std::string invoice_number;
+    std::string date_created;
+    double total_amount = 0;
+    bool operator==(const DocumentCandidate&) const = default;
+};
+
+struct LinkedDocument {
+    std::int64_t id = 0;
+    std::string invoice_number;
+    std::string document_type;
+    double total_amount = 0;
+    std::string status;
+    bool operator==(const LinkedDocument&) const = default;
+};
+
+// A document of any type with its customer's name.
+struct ListedDocument {
+    std::int64_t id = 0;
+    std::string invoice_number;
+    std::string document_type;
+    std::string date_created;
+    std::string customer_name;
+    double total_amount = 0;
+    std::string status;
+    bool operator==(const ListedDocument&) const = default;
+};
+
+// A document of a type asked for, with its customer's name.
+struct TypedDocument {
+    std::int64_t id = 0;
+    std::string invoice_number;
+    std::string date_created;
+    std::string customer_name;
+    double total_amount = 0;
+    std::string status;
+    bool operator==(const TypedDocument&) const = default;
+};
+
+// One of the latest documents, as the dashboard lists them.
+struct RecentDocument {
+    std::string invoice_number;
+    std::string date_created;
+    std::string customer_name;
+    std::string status;
+    double total_amount = 0;
+    bool operator==(const RecentDocument&) const = default;
+};
+
+struct LineItem {
+    std::int64_t id = 0;
+    std::int64_t invoice_id = 0;
+    std::string product_name;
+    double quantity = 0; // whole quantities are stored as integers, others as reals
+    double unit_price = 0;
+    double total_price = 0;
+    bool operator==(const LineItem&) const = default;
+};
+
+// Every column of a table as stored, for the debug listing: the column order is the table's
+// own, which differs between a freshly created and an upgraded database.
+struct RawTable {
+    std::vector<std::string> columns;
+    std::vector<Row> rows;
+
+    // The position of the named column; throws std::out_of_range when there is none.
+    std::size_t column(const std::string& name) const;
+};
+
+} // namespace corvanta
