@@ -115,7 +115,9 @@ Frame* ReportsView::createPanel(QWidget* parent, const QString& title) {
 Label* ReportsView::addMessageLabel(Frame* panel) {
     auto* message = new Label(panel, "Chart loading...", arial_font(10), colors["text_muted"]);
     message->setAlignment(Qt::AlignCenter);
-    place(static_cast<QBoxLayout*>(panel->layout()), message, {}, {}, 1);
+    // Room around a message that stands alone, clear of the rounded corners.
+    message->setMinimumHeight(60);
+    place(static_cast<QBoxLayout*>(panel->layout()), message, {0, 0, 0, 10}, {}, 1);
     return message;
 }
 
