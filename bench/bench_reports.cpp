@@ -83,9 +83,7 @@ void BM_ReportsStoreWork(benchmark::State& state) {
         benchmark::DoNotOptimize(db.get_outstanding_summary());
         benchmark::DoNotOptimize(db.get_payment_status_breakdown());
         benchmark::DoNotOptimize(db.get_monthly_sales());
-        benchmark::DoNotOptimize(db.get_payment_status_breakdown());
         benchmark::DoNotOptimize(db.get_top_customers(5));
-        benchmark::DoNotOptimize(db.get_outstanding_summary());
         benchmark::DoNotOptimize(db.get_oldest_outstanding(10));
     }
 }

@@ -131,8 +131,7 @@ void BM_reports_page_figures(benchmark::State& state) {
     }
 }
 
-// Every store call of one load of the reports page, in its order: the figures the page's
-// steps ask for themselves come twice.
+// Every store call of one load of the reports page, in its order.
 void BM_reports_page_load(benchmark::State& state) {
     auto& db = storeWith(state.range(0));
     for (auto _ : state) {
@@ -141,9 +140,7 @@ void BM_reports_page_load(benchmark::State& state) {
         benchmark::DoNotOptimize(db.get_outstanding_summary());
         benchmark::DoNotOptimize(db.get_payment_status_breakdown());
         benchmark::DoNotOptimize(db.get_monthly_sales());
-        benchmark::DoNotOptimize(db.get_payment_status_breakdown());
         benchmark::DoNotOptimize(db.get_top_customers(5));
-        benchmark::DoNotOptimize(db.get_outstanding_summary());
         benchmark::DoNotOptimize(db.get_oldest_outstanding(10));
     }
 }

@@ -173,9 +173,13 @@ void ReportsView::load_reports() {
     setValue(card_outstanding, money(outstanding.total, currency));
 
     _load_monthly_chart();
-    _load_payment_chart();
+    // The pie and the outstanding panel take the figures this load has just read rather
+    // than reading them a second time: each read walks every outstanding or every stored
+    // document. A failure of either read has already ended the load above.
+    drawPaymentChart([&breakdown] { return breakdown; });
     _load_top_customers(currency);
-    _load_outstanding_list(currency);
+    outstanding_scroll->clear();
+    fillOutstanding(outstanding, currency);
 }
 
 void ReportsView::clear_charts() {
@@ -202,8 +206,12 @@ void ReportsView::_load_monthly_chart() {
 }
 
 void ReportsView::_load_payment_chart() {
+    drawPaymentChart([this] { return db->get_payment_status_breakdown(); });
+}
+
+void ReportsView::drawPaymentChart(const std::function<PaymentStatusBreakdown()>& read) {
     try {
-        const PaymentStatusBreakdown breakdown = db->get_payment_status_breakdown();
+        const PaymentStatusBreakdown breakdown = read();
         const bool anyDocument = std::any_of(breakdown.begin(), breakdown.end(),
                                              [](const auto& s) { return s.second.count > 0; });
         if (!anyDocument) {
@@ -368,7 +376,10 @@ QWidget* ReportsView::createCustomerRow(int rank, const TopCustomer& customer,
 
 void ReportsView::_load_outstanding_list(const std::string& currency) {
     outstanding_scroll->clear();
-    const OutstandingSummary summary = db->get_outstanding_summary();
+    fillOutstanding(db->get_outstanding_summary(), currency);
+}
+
+void ReportsView::fillOutstanding(const OutstandingSummary& summary, const std::string& currency) {
     QVBoxLayout* list = outstanding_scroll->bodyLayout();
     place(list, createOutstandingCard(summary, currency), Pad::xy(0, 5));
 

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ public:
                         const QString& color);
     // Re-reads the palette and the currency and refills every card, chart and list. Only
     // the two chart steps catch their failures; any other failure ends the load there.
+    // The status breakdown and the outstanding summary are read once per load and serve
+    // the cards, the pie and the outstanding panel alike.
     void load_reports();
     // Destroys the charts of the previous load, each with its figure.
     void clear_charts();
@@ -78,6 +81,10 @@ private:
     Frame* createPanel(QWidget* parent, const QString& title);
     Label* addMessageLabel(Frame* panel);
     ScrollableFrame* addPanelList(Frame* panel);
+    // The pie from the figures `read` gives, or the message instead; catches every failure.
+    void drawPaymentChart(const std::function<PaymentStatusBreakdown()>& read);
+    // The summary card and the oldest outstanding documents, into the emptied panel.
+    void fillOutstanding(const OutstandingSummary& summary, const std::string& currency);
     void showChart(Frame* panel, Label* message, QChart* chart, int width, int height);
     void showMessage(Label* message, const QString& text);
     void styleChart(QChart& chart, const QString& title) const;
