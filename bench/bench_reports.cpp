@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
 namespace {
 
 using namespace corvanta;
@@ -45,12 +47,24 @@ void fill(DatabaseManager& db, std::int64_t documents) {
 
 bench::StoreFolders stores(fill);
 
+// What the event loop does between a click and the next frame: the layout requests and
+// the like that building and refilling post. Left waiting, they would pile up over the
+// rounds and make each later deletion search a longer queue.
+void settle() {
+    QCoreApplication::sendPostedEvents();
+}
+
 void BM_ReportsBuildAndPaint(benchmark::State& state) {
     stores.use(state.range(0));
     bench::PageHost host;
     CaptureStdout quiet; // each page prints its connection line
-    for (auto _ : state)
-        bench::buildAndPaint<ReportsView>(host);
+    for (auto _ : state) {
+        ReportsView page(&host);
+        page.resize(host.size());
+        page.show();
+        settle();
+        bench::paint(page);
+    }
 }
 
 void BM_ReportsRefreshAndPaint(benchmark::State& state) {
@@ -67,6 +81,7 @@ void BM_ReportsRefreshAndPaint(benchmark::State& state) {
             refresh = b;
     for (auto _ : state) {
         refresh->click();
+        settle();
         bench::paint(page);
     }
 }
