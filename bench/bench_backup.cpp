@@ -1,4 +1,6 @@
-// Backing up and restoring a data folder whose database is 100 MB.
+// Backing up and restoring a data folder whose database is 100 MB, and, for comparison in
+// the same run, the same folder archived by the Info-ZIP command `zip -r -6` (zlib's default
+// level, as the backup uses). The backup compresses on several threads, so wall time counts.
 // Run: build/bench/bench_backup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "backup/BackupManager.h"
@@ -12,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -79,6 +82,7 @@ struct DataFolder {
     testing::TempDir dir;
     fs::path appDir = dir / "Corvanta";
     fs::path archive = dir / "backup.zip";
+    fs::path zipArchive = dir / "zip-command.zip";
     fs::path restoreDir = dir / "Restored";
     std::uintmax_t bytes = 0;
 
@@ -113,7 +117,28 @@ void BM_CreateBackup(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.bytes));
     state.counters["archive_MB"] = static_cast<double>(fs::file_size(data.archive)) / 1e6;
 }
-BENCHMARK(BM_CreateBackup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateBackup)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same members in the same order, from inside the data folder as the backup names them.
+void BM_ZipCommandLevel6(benchmark::State& state) {
+    if (std::system("command -v zip >/dev/null 2>&1") != 0) {
+        state.SkipWithError("the zip command is not installed");
+        return;
+    }
+    DataFolder& data = dataFolder();
+    const std::string command = "cd '" + data.appDir.string() + "' && zip -r -6 -q '" +
+                                data.zipArchive.string() + "' Corvanta.db secret.key assets";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(data.zipArchive); // zip would update an archive already there
+        state.ResumeTiming();
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("zip failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.bytes));
+    state.counters["archive_MB"] = static_cast<double>(fs::file_size(data.zipArchive)) / 1e6;
+}
+BENCHMARK(BM_ZipCommandLevel6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RestoreBackup(benchmark::State& state) {
     DataFolder& data = dataFolder();
@@ -133,7 +158,7 @@ void BM_RestoreBackup(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.bytes));
 }
-BENCHMARK(BM_RestoreBackup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreBackup)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "kit/Placement.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 
 namespace corvanta {
 
@@ -25,6 +26,7 @@ CorvantaApp::CorvantaApp(const PageRegistry& pages)
     grid_->setRowStretch(0, 1);
     create_sidebar();
     create_main_area();
+    createShortcuts();
     show_page("Dashboard");
 }
 
@@ -39,6 +41,14 @@ void CorvantaApp::stayInFrontBriefly() {
         if (shown)
             show();
     });
+}
+
+void CorvantaApp::createShortcuts() {
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    // Guarded as a navigation click is: a page that cannot be built ends only this key.
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh, &QShortcut::activated, this, [this] { sidebar->select(current_page_name); });
 }
 
 void CorvantaApp::create_sidebar() {

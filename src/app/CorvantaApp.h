@@ -17,7 +17,8 @@ class Frame;
 class Sidebar;
 
 // The main window: the navigation column on the left and, on the right, the content area
-// holding exactly one page, which is built afresh on every visit.
+// holding exactly one page, which is built afresh on every visit. Ctrl+Q closes it as its
+// close button does; F5 builds the page on show again.
 class CorvantaApp : public QWidget, public PageHost {
     Q_OBJECT
 public:
@@ -46,6 +47,7 @@ protected:
 
 private:
     void stayInFrontBriefly();
+    void createShortcuts();
 
     const PageRegistry& pages_;
     QGridLayout* grid_ = nullptr;

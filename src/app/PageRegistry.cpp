@@ -2,6 +2,7 @@
 
 #include "views/CustomerView.h"
 #include "views/DashboardView.h"
+#include "views/InvoiceView.h"
 #include "views/ProductView.h"
 #include "views/ReportsView.h"
 #include "views/SettingsView.h"
@@ -22,6 +23,7 @@ const PageRegistry& PageRegistry::pages() {
         {"Dashboard", build<DashboardView>()},
         {"Customers", build<CustomerView>()},
         {"Products", build<ProductView>()},
+        {"Invoices", build<InvoiceView>()},
         {"Reports", build<ReportsView>()},
         {"Settings", build<SettingsView>()},
     });

@@ -1,9 +1,11 @@
 #include "app/QtSystemServices.h"
 
+#include "app/ProgressRun.h"
+#include "kit/MessageBox.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QUrl>
 
 #include <cstdio>
@@ -58,20 +60,20 @@ QWidget* QtSystemServices::dialogParent() {
 }
 
 void QtSystemServices::showInfo(const std::string& title, const std::string& text) {
-    QMessageBox::information(dialogParent(), qt(title), qt(text));
+    MessageBox(dialogParent(), MessageBox::Kind::Info, qt(title), qt(text)).exec();
 }
 
 void QtSystemServices::showWarning(const std::string& title, const std::string& text) {
-    QMessageBox::warning(dialogParent(), qt(title), qt(text));
+    MessageBox(dialogParent(), MessageBox::Kind::Warning, qt(title), qt(text)).exec();
 }
 
 void QtSystemServices::showError(const std::string& title, const std::string& text) {
-    QMessageBox::critical(dialogParent(), qt(title), qt(text));
+    MessageBox(dialogParent(), MessageBox::Kind::Error, qt(title), qt(text)).exec();
 }
 
 bool QtSystemServices::askYesNo(const std::string& title, const std::string& text) {
-    return QMessageBox::question(dialogParent(), qt(title), qt(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    // Every question this program asks deletes, resets or replaces data: No is the default.
+    return MessageBox::askYesNo(dialogParent(), qt(title), qt(text));
 }
 
 std::optional<std::filesystem::path> QtSystemServices::askOpenFileName(const FileDialogOptions& o) {
@@ -84,6 +86,11 @@ std::optional<std::filesystem::path> QtSystemServices::askSaveFileName(const Fil
 
 bool QtSystemServices::openWithDefaultApplication(const std::filesystem::path& file) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(qtPath(file)));
+}
+
+void QtSystemServices::runWithProgress(const std::string& title,
+                                       const std::function<void(const ProgressReporter&)>& work) {
+    runWithProgressDialog(dialogParent(), qt(title), work);
 }
 
 void QtSystemServices::exitProcess(int status) {

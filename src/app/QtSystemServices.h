@@ -17,6 +17,8 @@ public:
     std::optional<std::filesystem::path> askOpenFileName(const FileDialogOptions& o) override;
     std::optional<std::filesystem::path> askSaveFileName(const FileDialogOptions& o) override;
     bool openWithDefaultApplication(const std::filesystem::path& file) override;
+    void runWithProgress(const std::string& title,
+                         const std::function<void(const ProgressReporter&)>& work) override;
     [[noreturn]] void exitProcess(int status) override;
 
 private:

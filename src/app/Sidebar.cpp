@@ -6,6 +6,7 @@
 #include "kit/Placement.h"
 
 #include <QPainter>
+#include <QShortcut>
 
 #include <exception>
 #include <iostream>
@@ -28,10 +29,15 @@ Sidebar::Sidebar(QWidget* parent, OnSelect on_select)
     column->setAlignment(Qt::AlignTop);
     logo = new Label(this, "Corvanta", arial_font(20, true));
     place(column, logo, Pad::xy(0, 20), Qt::AlignHCenter);
-    for (const auto& [text, page] : buttons()) {
-        auto* button = new Button(this, text);
+    int key = Qt::Key_1;
+    for (const auto& entry : buttons()) {
+        // A copy of its own for the lambdas: Clang 14 cannot capture a structured binding.
+        const std::string page = entry.second;
+        auto* button = new Button(this, entry.first);
         place(column, button, Pad::xy(10, 5));
         connect(button, &QAbstractButton::clicked, this, [this, page] { select(page); });
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(key++)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, page] { select(page); });
     }
 }
 

@@ -11,7 +11,8 @@ namespace corvanta {
 
 class Label;
 
-// The navigation column: the product's name and one button per page.
+// The navigation column: the product's name and one button per page. Ctrl+1 to Ctrl+6
+// choose the pages in the buttons' order.
 class Sidebar : public Frame {
     Q_OBJECT
 public:
@@ -22,6 +23,10 @@ public:
 
     Sidebar(QWidget* parent, OnSelect on_select);
 
+    // Shows the named page as a button does: a page that fails while being built ends only
+    // this action, with a line on standard error.
+    void select(const std::string& page_name);
+
     Label* logo = nullptr;
 
 protected:
@@ -29,8 +34,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void select(const std::string& page_name);
-
     OnSelect on_select;
 };
 

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/CorvantaApp.h"
+#include "backup/RestoreRecovery.h"
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "kit/Appearance.h"
@@ -19,7 +20,7 @@ void initialize_database() {
 }
 
 void initialize_database(DatabaseManager& db) {
-    if (db.get_all_customers().empty()) {
+    if (!db.has_customers()) {
         std::cout << "📦 Adding sample data..." << std::endl;
         db.add_customer("Jane Doe", "555-0199", "jane.doe@example.com", "123 Main St", "P0512345");
         db.add_product("Consulting", "Hourly Rate", 50.0);
@@ -43,6 +44,8 @@ void cleanup_plots() {
 
 int runApplication(QApplication& app, const std::filesystem::path& appDir,
                    const std::filesystem::path& backupDir) {
+    // A restore cut short is settled before the key file and the database are read.
+    recover_interrupted_restore(backupDir.empty() ? appDir : backupDir);
     StoreContext::setUp(appDir, backupDir);
     std::cout << "🚀 Starting Corvanta Offline..." << std::endl;
     {

@@ -2,10 +2,12 @@
 
 #include "backup/MemberPath.h"
 #include "backup/PathText.h"
+#include "backup/RestoreRecovery.h"
 #include "backup/RestoreStaging.h"
 #include "backup/ZipArchive.h"
 #include "backup/ZipError.h"
 #include "common/Clock.h"
+#include "common/Platform.h"
 #include "common/SystemServices.h"
 #include "common/TemporaryFile.h"
 
@@ -15,15 +17,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <typeinfo>
 
 #if defined(__GNUG__)
 #include <cxxabi.h>
-#include <memory>
 #endif
 
 namespace corvanta {
@@ -113,34 +115,65 @@ template <typename Sink> void readMember(const ZipArchive& archive, zip_uint64_t
         sink(buffer.data(), count);
 }
 
-// Reads every member to its end, which makes libzip compare its CRC-32.
-void verifyMembers(const ZipArchive& archive) {
-    for (zip_uint64_t i = 0, n = archive.memberCount(); i < n; ++i) {
-        try {
-            readMember(archive, i, [](const char*, std::size_t) {});
-        } catch (const ZipError& e) {
-            if (!isDamage(e.code()))
-                throw;
-            throw std::runtime_error("Corrupted file: " + archive.memberName(i));
-        }
-    }
-}
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
-void writeMember(const ZipArchive& archive, zip_uint64_t index, const fs::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+// Written owner-only whatever the archive says (the key file among them), and on the disk
+// before the restore moves it into place.
+void writeMember(const ZipArchive& archive, zip_uint64_t index, const fs::path& file,
+                 const std::function<void(std::size_t)>& progress) {
     auto fail = [&] {
         throw fs::filesystem_error("Cannot write file", file,
                                    std::error_code(errno, std::generic_category()));
     };
+    // a member named twice: the later one wins, as it would over the data folder itself
+    if (fs::is_regular_file(fs::symlink_status(file)))
+        fs::remove(file);
+    std::unique_ptr<std::FILE, CloseFile> out(platform::createPrivateFile(file));
     if (!out)
         fail();
     readMember(archive, index, [&](const char* data, std::size_t size) {
-        if (!out.write(data, static_cast<std::streamsize>(size)))
+        if (std::fwrite(data, 1, size, out.get()) != size)
             fail();
+        progress(size);
     });
-    out.close();
-    if (!out)
+    if (!platform::flushToDisk(out.get()))
         fail();
+    if (std::fclose(out.release()) != 0)
+        fail();
+}
+
+// Every member is read to its end, which makes libzip compare its CRC-32; the first damaged
+// one fails the restore before anything in the data folder has changed.
+void stageMembers(const ZipArchive& archive, RestoreStaging& staging,
+                  const ProgressReporter& report) {
+    const zip_uint64_t count = archive.memberCount();
+    std::uint64_t total = 0;
+    for (zip_uint64_t i = 0; i < count; ++i)
+        total += archive.memberSize(i);
+    std::uint64_t done = 0;
+    auto progress = [&](std::size_t bytes) {
+        done += bytes;
+        report(done, total);
+    };
+    for (zip_uint64_t i = 0; i < count; ++i) {
+        const std::string name = archive.memberName(i);
+        const fs::path relative = safeMemberPath(name);
+        try {
+            if (relative.empty() || namesFolder(name)) {
+                if (!relative.empty())
+                    staging.addFolder(relative);
+                readMember(archive, i, [&](const char*, std::size_t size) { progress(size); });
+            } else {
+                writeMember(archive, i, staging.fileSlot(relative), progress);
+            }
+        } catch (const ZipError& e) {
+            if (!isDamage(e.code()))
+                throw;
+            throw std::runtime_error("Corrupted file: " + name);
+        }
+    }
 }
 
 void retireStaleDatabaseFiles(RestoreStaging& staging) {
@@ -158,7 +191,7 @@ void retireStaleDatabaseFiles(RestoreStaging& staging) {
 BackupManager::BackupManager(fs::path appDir)
     : app_dir(std::move(appDir))
     , files_to_backup{DATABASE_FILE, "secret.key", "assets"} {
-    fs::create_directories(app_dir);
+    platform::createPrivateDirectories(app_dir);
     std::cout << "📁 Backup directory: " << utf8Text(app_dir) << '\n';
 }
 
@@ -169,7 +202,9 @@ bool BackupManager::create_backup() {
             services.askSaveFileName({"Save Backup", {ZIP_FILES}, ".zip", suggestedFileName()});
         if (!destination)
             return false;
-        writeArchive(*destination);
+        services.runWithProgress("Creating Backup", [&](const ProgressReporter& report) {
+            writeArchive(*destination, report);
+        });
         services.showInfo("Backup Successful",
                           "✅ Backup saved successfully!\n\n📁 Location: " + utf8Text(*destination));
         return true;
@@ -183,12 +218,13 @@ bool BackupManager::create_backup() {
 
 // The archive is written beside the destination and renamed onto it when complete, so a
 // failure leaves any earlier file at the destination as it was.
-void BackupManager::writeArchive(const fs::path& destination) const {
+void BackupManager::writeArchive(const fs::path& destination,
+                                 const ProgressReporter& report) const {
     TemporaryFile pending(destination);
     ZipArchive archive = ZipArchive::create(pending.path());
     for (const auto& name : files_to_backup)
         addSource(archive, name);
-    archive.close();
+    archive.close(report);
     pending.commit();
 }
 
@@ -244,9 +280,9 @@ bool BackupManager::restore_backup() {
             services.showError("Error", "Not a valid ZIP file!");
             return false;
         }
-        verifyMembers(*archive);
-        std::cout << "📁 Restoring from: " << utf8Text(*source) << '\n';
-        extractMembers(*archive);
+        services.runWithProgress("Restoring Backup", [&](const ProgressReporter& report) {
+            restoreFrom(*archive, *source, report);
+        });
         services.showInfo("Restore Successful", "✅ Data restored successfully!\n\n"
                                                 "The application will now close.\n"
                                                 "Please restart Corvanta.");
@@ -259,18 +295,13 @@ bool BackupManager::restore_backup() {
     std::abort(); // not reached: GCC does not see [[noreturn]] through the virtual call
 }
 
-void BackupManager::extractMembers(const ZipArchive& archive) const {
+// A restore cut short earlier is settled first, so that this one starts from a whole state.
+void BackupManager::restoreFrom(const ZipArchive& archive, const fs::path& source,
+                                const ProgressReporter& report) const {
+    recover_interrupted_restore(app_dir);
     RestoreStaging staging(app_dir);
-    for (zip_uint64_t i = 0, n = archive.memberCount(); i < n; ++i) {
-        std::string name = archive.memberName(i);
-        fs::path relative = safeMemberPath(name);
-        if (relative.empty())
-            continue;
-        if (namesFolder(name))
-            staging.addFolder(relative);
-        else
-            writeMember(archive, i, staging.fileSlot(relative));
-    }
+    stageMembers(archive, staging, report);
+    std::cout << "📁 Restoring from: " << utf8Text(source) << '\n';
     retireStaleDatabaseFiles(staging);
     staging.commit();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SystemServices.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,11 +27,13 @@ public:
     std::vector<std::string> files_to_backup;
 
 private:
-    void writeArchive(const std::filesystem::path& destination) const;
+    void writeArchive(const std::filesystem::path& destination,
+                      const ProgressReporter& report) const;
     void addSource(ZipArchive& archive, const std::string& name) const;
     void addFolder(ZipArchive& archive, const std::filesystem::path& folder) const;
     void addMember(ZipArchive& archive, const std::filesystem::path& file) const;
-    void extractMembers(const ZipArchive& archive) const;
+    void restoreFrom(const ZipArchive& archive, const std::filesystem::path& source,
+                     const ProgressReporter& report) const;
 };
 
 } // namespace corvanta

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "backup/RestoreMoves.h"
+
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace corvanta {
 
-// Makes a restore all or nothing. Members are written into a staging folder inside the
-// target folder (so that moving them into place is a rename on the same file system);
-// commit() then sets the files they replace aside, moves the new ones in and, should any
-// step fail, puts everything back as it was. The staging folder, with the replaced files,
-// goes when the object does.
+// Makes a restore all or nothing, also across a crash. Members are written into a staging
+// folder inside the target folder (so that moving them into place is a rename on the same
+// file system). commit() then writes a journal of its moves and puts it on the disk, sets
+// the files they replace aside, marks the commit and moves the new files in; should a step
+// fail, it puts everything back as it was. A commit cut short by a crash is finished or
+// undone from its journal by recover_interrupted_restore(). The staging folder, with the
+// replaced files, goes when the object does, unless putting things back failed: then it
+// stays for recovery.
 class RestoreStaging {
 public:
     explicit RestoreStaging(std::filesystem::path target);
@@ -18,7 +25,8 @@ public:
     RestoreStaging(const RestoreStaging&) = delete;
     RestoreStaging& operator=(const RestoreStaging&) = delete;
 
-    // Where the content of the file that belongs at target/relative is to be written.
+    // Where the content of the file that belongs at target/relative is to be written; the
+    // writer syncs it to the disk.
     std::filesystem::path fileSlot(const std::filesystem::path& relative);
     void addFolder(const std::filesystem::path& relative);
     bool holdsFile(const std::filesystem::path& relative) const;
@@ -29,25 +37,24 @@ public:
     void commit();
 
 private:
-    void ensureFolder(const std::filesystem::path& relative);
-    void setAside(const std::filesystem::path& relative);
-    void place(const std::filesystem::path& relative);
-    void rollBack() noexcept;
+    RestorePlan plan() const;
+    void syncIncoming() const;
+    void undo(const RestorePlan& plan) noexcept;
 
     std::filesystem::path target_;
-    std::filesystem::path root_;
-    std::filesystem::path incoming_;
-    std::filesystem::path replaced_;
+    RestoreMoves moves_;
 
     std::vector<std::filesystem::path> files_;
     std::set<std::filesystem::path> fileSet_;
     std::vector<std::filesystem::path> folders_;
     std::vector<std::filesystem::path> retired_;
-
-    // what commit() has done so far, undone in reverse order on failure
-    std::vector<std::filesystem::path> createdFolders_;
-    std::vector<std::filesystem::path> setAside_;
-    std::vector<std::filesystem::path> placed_;
+    bool done_ = false;
+    bool keep_ = false;
 };
+
+// Called before each file operation of a restore (staging a member, writing the journal,
+// each move, the clean-up) with a short description of it, so that a test can stop the
+// process at any of them; none is installed otherwise.
+void setRestoreStepHook(RestoreMoves::Step hook);
 
 } // namespace corvanta

@@ -1,12 +1,16 @@
 #include "backup/ZipArchive.h"
 
+#include "backup/DeflatedFileSource.h"
 #include "backup/PathText.h"
+#include "backup/WorkerPool.h"
 #include "backup/ZipError.h"
+#include "common/Platform.h"
 
 #include <array>
 #include <cerrno>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 namespace corvanta {
 
@@ -31,6 +35,10 @@ ZipArchive::ZipArchive(zip_t* archive, std::filesystem::path file)
     : archive_(archive)
     , file_(std::move(file)) {}
 
+ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
+ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
+ZipArchive::~ZipArchive() = default;
+
 ZipArchive ZipArchive::open(const std::filesystem::path& file, int flags) {
     int code = ZIP_ER_OK;
     zip_t* archive = zip_open(utf8Text(file).c_str(), flags, &code);
@@ -44,6 +52,8 @@ ZipArchive ZipArchive::openForReading(const std::filesystem::path& file) {
 }
 
 ZipArchive ZipArchive::create(const std::filesystem::path& file) {
+    // libzip writes its output with the permissions of the file it replaces
+    platform::createEmptyPrivateFile(file);
     return open(file, ZIP_CREATE | ZIP_TRUNCATE);
 }
 
@@ -65,13 +75,24 @@ std::string ZipArchive::memberName(zip_uint64_t index) const {
     return name;
 }
 
+std::uint64_t ZipArchive::memberSize(zip_uint64_t index) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_.get(), index, 0, &st) < 0)
+        throw lastError();
+    return (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+}
+
 ZipMemberReader ZipArchive::openMember(zip_uint64_t index) const {
     return ZipMemberReader(archive_.get(), index);
 }
 
-void ZipArchive::addFile(const std::string& memberName, const std::filesystem::path& source,
-                         std::time_t mtime) {
-    zip_source_t* data = zip_source_file(archive_.get(), utf8Text(source).c_str(), 0, -1);
+std::uint64_t ZipArchive::addFile(const std::string& memberName,
+                                  const std::filesystem::path& source, std::time_t mtime) {
+    if (!pool_)
+        pool_ = std::make_unique<WorkerPool>(std::thread::hardware_concurrency());
+    auto content = std::make_shared<DeflatedFileSource>(source, *pool_);
+    zip_source_t* data = DeflatedFileSource::open(archive_.get(), content);
     if (!data)
         throw ZipError::fromError(zip_get_error(archive_.get()), utf8Text(source));
     zip_int64_t index = zip_file_add(archive_.get(), memberName.c_str(), data, ZIP_FL_ENC_UTF_8);
@@ -79,21 +100,42 @@ void ZipArchive::addFile(const std::string& memberName, const std::filesystem::p
         zip_source_free(data);
         throw lastError();
     }
+    // The data comes DEFLATE-compressed, the member's own method, so libzip copies it as it is.
     auto member = static_cast<zip_uint64_t>(index);
     if (zip_set_file_compression(archive_.get(), member, ZIP_CM_DEFLATE, 0) < 0 ||
         zip_file_set_mtime(archive_.get(), member, mtime, 0) < 0)
         throw lastError();
+    sources_.push_back(content);
+    return content->size();
 }
 
-void ZipArchive::close() {
+void ZipArchive::close(const ProgressReporter& report) {
     if (memberCount() == 0) {
         archive_.reset();
         writeEmptyArchive(file_);
         return;
     }
-    if (zip_close(archive_.get()) < 0)
+    std::uint64_t total = 0;
+    for (const auto& source : sources_)
+        total += source->size();
+    std::uint64_t done = 0;
+    for (const auto& source : sources_)
+        source->setProgress([&done, total, &report](std::uint64_t bytes) {
+            done += bytes;
+            if (report)
+                report(done, total);
+        });
+    if (zip_close(archive_.get()) < 0) {
+        rethrowSourceFailure();
         throw lastError();
+    }
     archive_.release(); // zip_close freed it
+}
+
+void ZipArchive::rethrowSourceFailure() const {
+    for (const auto& source : sources_)
+        if (auto failure = source->failure())
+            std::rethrow_exception(failure);
 }
 
 } // namespace corvanta

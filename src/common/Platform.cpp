@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <system_error>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -89,6 +91,61 @@ std::FILE* createPrivateFile(const std::filesystem::path& file) {
         errno = error;
     }
     return stream;
+#endif
+}
+
+bool createEmptyPrivateFile(const std::filesystem::path& file) {
+    std::FILE* created = createPrivateFile(file);
+    if (!created)
+        return false;
+    return std::fclose(created) == 0;
+}
+
+bool createPrivateDirectory(const std::filesystem::path& folder) {
+#ifdef _WIN32
+    return std::filesystem::create_directory(folder);
+#else
+    if (::mkdir(folder.c_str(), S_IRWXU) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    throw std::filesystem::filesystem_error("Cannot create folder", folder,
+                                            std::error_code(errno, std::generic_category()));
+#endif
+}
+
+void createPrivateDirectories(const std::filesystem::path& folder) {
+    if (folder.empty() || std::filesystem::is_directory(folder))
+        return;
+    const std::filesystem::path parent = folder.parent_path();
+    if (parent != folder)
+        createPrivateDirectories(parent);
+    if (!createPrivateDirectory(folder) && !std::filesystem::is_directory(folder))
+        throw std::filesystem::filesystem_error("Cannot create folder", folder,
+                                                std::make_error_code(std::errc::not_a_directory));
+}
+
+bool flushToDisk(std::FILE* file) {
+    if (std::fflush(file) != 0)
+        return false;
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0;
+#else
+    return ::fsync(fileno(file)) == 0;
+#endif
+}
+
+void syncFolder([[maybe_unused]] const std::filesystem::path& folder) {
+#ifndef _WIN32
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw std::filesystem::filesystem_error("Cannot sync folder", folder,
+                                                std::error_code(error, std::generic_category()));
+    }
+    ::close(fd);
 #endif
 }
 

@@ -37,4 +37,27 @@ std::FILE* openFile(const std::filesystem::path& file, const char* mode);
 // errno EEXIST when something is already there. The caller closes it.
 std::FILE* createPrivateFile(const std::filesystem::path& file);
 
+// Creates an empty file that only its owner may read and write when nothing is at the path;
+// false when something is there already or it cannot be created (whoever opens it next
+// reports why).
+bool createEmptyPrivateFile(const std::filesystem::path& file);
+
+// Creates one folder that only its owner may enter; false when something is there already.
+// Throws std::filesystem::filesystem_error on any other failure.
+bool createPrivateDirectory(const std::filesystem::path& folder);
+
+// Creates the folder with any missing parents; only the owner may enter the folders it
+// creates, while folders that exist keep their permissions. Throws
+// std::filesystem::filesystem_error.
+void createPrivateDirectories(const std::filesystem::path& folder);
+
+// Writes out the stream's buffer and has the system put the file's data on the disk; false
+// with errno set on failure.
+bool flushToDisk(std::FILE* file);
+
+// Has the system put the folder's entries (names created, renamed or removed in it) on the
+// disk. Does nothing on systems whose folders cannot be synced (Windows). Throws
+// std::filesystem::filesystem_error.
+void syncFolder(const std::filesystem::path& folder);
+
 } // namespace corvanta::platform

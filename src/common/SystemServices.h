@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,9 @@ struct FileDialogOptions {
     std::string initialFileName;
 };
 
+// How far a long piece of work has come, in bytes; callable from any thread.
+using ProgressReporter = std::function<void(std::uint64_t bytesDone, std::uint64_t bytesTotal)>;
+
 // Everything that talks to the user or to the operating system outside the window's own
 // widgets. The desktop program installs the Qt implementation; tests install a scripted
 // one that records what was shown and answers as told.
@@ -29,6 +34,7 @@ public:
     virtual void showInfo(const std::string& title, const std::string& text) = 0;
     virtual void showWarning(const std::string& title, const std::string& text) = 0;
     virtual void showError(const std::string& title, const std::string& text) = 0;
+    // Every question asked deletes, resets or replaces data, so No is the default answer.
     virtual bool askYesNo(const std::string& title, const std::string& text) = 0;
 
     // nullopt when the user cancels
@@ -37,6 +43,13 @@ public:
 
     // Opens a file with the system's default application; false when that failed.
     virtual bool openWithDefaultApplication(const std::filesystem::path& file) = 0;
+
+    // Runs work that can take long to its end and rethrows what it throws. The desktop runs
+    // it off the interface thread, keeps the window painting and, once it has lasted about
+    // half a second, shows a progress dialog with the title and the bytes reported. The
+    // default runs it here and now.
+    virtual void runWithProgress(const std::string& title,
+                                 const std::function<void(const ProgressReporter&)>& work);
 
     // Ends the process at once with the given status.
     [[noreturn]] virtual void exitProcess(int status) = 0;

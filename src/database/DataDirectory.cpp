@@ -31,7 +31,7 @@ std::filesystem::path dataDirectory(const DataDirectoryInputs& in) {
 std::filesystem::path prepareDataDirectory(const DataDirectoryInputs& in) {
     const auto dir = dataDirectory(in);
     if (in.runKind == RunKind::Installed)
-        std::filesystem::create_directories(dir);
+        platform::createPrivateDirectories(dir);
     return dir;
 }
 

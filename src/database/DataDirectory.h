@@ -33,7 +33,7 @@ std::filesystem::path installedDataDirectory(const DataDirectoryInputs& in);
 std::filesystem::path dataDirectory(const DataDirectoryInputs& in);
 
 // The data directory for the given inputs; in an installed run the folder is created with
-// any missing parents. Throws std::filesystem::filesystem_error when it cannot be.
+// any missing parents, owner-only. Throws std::filesystem::filesystem_error when it cannot be.
 std::filesystem::path prepareDataDirectory(const DataDirectoryInputs& in);
 
 // A program whose executable lies inside the build tree is a development run.

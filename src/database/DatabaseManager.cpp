@@ -1,5 +1,6 @@
 #include "database/DatabaseManager.h"
 
+#include "common/Platform.h"
 #include "database/StoreContext.h"
 #include "database/Transaction.h"
 
@@ -109,9 +110,11 @@ void DatabaseManager::connect() {
     try {
         const auto folder = db_name_.parent_path();
         if (!folder.empty() && !std::filesystem::exists(folder)) {
-            std::filesystem::create_directories(folder);
+            platform::createPrivateDirectories(folder);
             std::cout << "✅ Created directory: " << folder.string() << '\n';
         }
+        // SQLite would create a missing file readable by everyone; an empty one is a new database
+        platform::createEmptyPrivateFile(db_name_);
         auto connection = std::make_unique<SqliteConnection>(db_name_);
         cursor_ = std::make_unique<SqliteCursor>(*connection);
         conn_ = std::move(connection);
@@ -198,6 +201,10 @@ std::vector<Customer> DatabaseManager::get_all_customers() {
                      "FROM customers ORDER BY id")
             .fetchall(),
         customerFrom);
+}
+
+bool DatabaseManager::has_customers() {
+    return cursor().execute("SELECT 1 FROM customers LIMIT 1").fetchone().has_value();
 }
 
 void DatabaseManager::delete_customer(std::int64_t customer_id) {

@@ -25,6 +25,12 @@ struct LineRecord {
     double total = 0; // the store neither checks nor recomputes it
 };
 
+// What the export of one document needs before it writes: its number and its type.
+struct DocumentHeading {
+    std::string invoice_number;
+    std::string document_type;
+};
+
 struct SalesSummary {
     double total_revenue = 0;
     double today_sales = 0;
@@ -96,6 +102,8 @@ public:
     void add_customer(const std::string& name, const std::string& phone, const std::string& email,
                       const std::string& address, const std::optional<std::string>& tax_pin);
     std::vector<Customer> get_all_customers();
+    // Whether any customer is stored; reads at most one row, however many there are.
+    bool has_customers();
     void delete_customer(std::int64_t customer_id);
 
     // Products, in id order
@@ -125,6 +133,17 @@ public:
     // Every column of every document, newest first, in the table's own column order.
     RawTable debug_get_all_invoices_raw();
     std::vector<LineItem> debug_get_invoice_items(std::int64_t invoice_id);
+
+    // The Invoices page (DatabaseManagerInvoices.cpp)
+    // The newest documents with their customers' names, newest id first; documents whose
+    // customer is gone are left out, as in get_all_invoices.
+    std::vector<ListedDocument> get_latest_documents(int limit);
+    std::optional<DocumentHeading> get_document_heading(std::int64_t document_id);
+    // A "Paid" receipt linked to the invoice, and the invoice set to "Paid", in one commit:
+    // when the receipt cannot be stored, the invoice keeps its status.
+    std::string create_receipt_for_invoice(std::optional<std::int64_t> customer_id,
+                                           const std::vector<LineRecord>& items, double tax_rate,
+                                           double discount, std::int64_t invoice_id);
 
     // Sales figures
     SalesSummary get_sales_summary();

@@ -117,7 +117,7 @@ const StoreContext& StoreContext::get() {
 
 const StoreContext& StoreContext::setUp(const std::filesystem::path& appDir,
                                         const std::filesystem::path& backupDir) {
-    std::filesystem::create_directories(appDir);
+    platform::createPrivateDirectories(appDir);
     return install(appDir, backupDir);
 }
 

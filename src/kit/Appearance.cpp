@@ -55,10 +55,12 @@ void set_appearance_mode(const std::string& mode) {
     if (!qApp)
         return;
     // Fusion follows the application palette everywhere, which the platform styles do not.
-    if (QApplication::style()->name() != "fusion") {
+    if (QApplication::style()->name() != "fusion")
         QApplication::setStyle(QStyleFactory::create("Fusion"));
-        QApplication::setFont(arial_font(10));
-    }
+    // Message boxes and file dialogs take the application's font: Arial, as on the pages.
+    // Set once, whatever style the platform started with.
+    static const bool fontSet = (QApplication::setFont(arial_font(10)), true);
+    (void)fontSet;
     QApplication::setPalette(applicationPalette(theme_colors()));
     // Kit widgets read the theme while painting; a repaint is all they need.
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -78,6 +80,13 @@ QFont arial_font(int pointSize, bool bold) {
     font.setFamilies({"Arial", "Liberation Sans", "Noto Color Emoji"});
     font.setPointSize(pointSize);
     font.setBold(bold);
+    return font;
+}
+
+QFont emoji_font(int pixelSize) {
+    QFont font;
+    font.setFamilies({"Noto Color Emoji", "Segoe UI Emoji", "Apple Color Emoji"});
+    font.setPixelSize(pixelSize);
     return font;
 }
 

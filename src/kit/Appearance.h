@@ -37,6 +37,9 @@ ThemeColors theme_colors();
 // Noto Color Emoji draws the emoji of labels such as "📊 Dashboard".
 QFont arial_font(int pointSize, bool bold = false);
 
+// The colour emoji font at a pixel size, for an emoji drawn as an icon beside text.
+QFont emoji_font(int pixelSize);
+
 // Paints a plain window (a dialog) in one colour, such as `bg_secondary`.
 void fill_window_background(QWidget* window, const QString& color);
 

@@ -8,11 +8,20 @@
 //
 // Without a fill the button takes the blue theme's colours and follows the appearance mode;
 // Button::TRANSPARENT gives a button with no fill at all (a cancel button, say).
+//
+// A text that starts with an emoji and a space ("📊 Dashboard") shows the emoji as an icon at
+// the text's own height, beside the rest of the text.
+//
+// Every button takes the keyboard focus (Tab, or a click); Space and Enter press the
+// focused button, and a ring in its text colour shows that focus while it came from the
+// keyboard.
 
 #include "kit/Appearance.h"
 
 #include <QAbstractButton>
 #include <QColor>
+
+class QPainter;
 
 namespace corvanta {
 
@@ -40,6 +49,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // The focus ring over the body, when the keyboard put the focus here.
+    void paintFocusRing(QPainter& painter) const;
 
     // The colour the body is painted in now (hover included); invalid for none.
     QColor currentFill() const;
@@ -47,11 +61,14 @@ protected:
     int cornerRadius() const { return radius_; }
 
 private:
+    void paintIconAndText(QPainter& painter, const QString& icon, const QString& label);
+
     QString fill_;
     QString hover_;
     QString text_;
     int radius_ = 6;
     bool hovered_ = false;
+    bool keyboardFocus_ = false;
 };
 
 } // namespace corvanta

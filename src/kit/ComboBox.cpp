@@ -1,19 +1,31 @@
 #include "kit/ComboBox.h"
 
 #include "kit/Appearance.h"
+#include "kit/ScrollBarStyle.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
 
 namespace corvanta {
 
 ComboBox::ComboBox(QWidget* parent, const QStringList& values)
-    : QComboBox(parent) {
+    : QComboBox(parent)
+    , values_(new QStringListModel(values, this)) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setFont(arial_font(10));
     setMinimumHeight(28);
-    addItems(values);
+    setModel(values_);
+    if (auto* list = qobject_cast<QListView*>(view()))
+        list->setUniformItemSizes(true);
+    // Sized by a count of characters rather than by measuring every value.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(12);
+    ScrollBarStyle::apply(view()->verticalScrollBar());
     // Enter in the text would otherwise count as a pick of a matching value.
     lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::textActivated, this, &ComboBox::picked);
@@ -30,8 +42,17 @@ bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
 
 void ComboBox::setValues(const QStringList& values) {
     QString typed = currentText();
-    clear();
-    addItems(values);
+    if (values_ && model() == values_)
+        values_->setStringList(values);
+    else
+        setModel(values_ = new QStringListModel(values, this));
+    setEditText(typed);
+}
+
+void ComboBox::shareValues(QStringListModel* model) {
+    QString typed = currentText();
+    setModel(model); // deletes the box's own model
+    values_ = nullptr;
     setEditText(typed);
 }
 

@@ -28,6 +28,8 @@ EntryDialog::EntryDialog(QWidget* parent, const QString& title,
         if (i < existing_data.size())
             entry->set(existing_data[i]);
         place(column, entry, {20, 5, 20, 5}, Qt::AlignHCenter);
+        // Enter in any field saves, as the Save button does; Escape cancels (QDialog).
+        connect(entry, &QLineEdit::returnPressed, this, &EntryDialog::save);
         entries_.push_back(entry);
     }
     save_ = new Button(this, "Save", colors["accent_green"], fixed_colors::BUTTON_TEXT);

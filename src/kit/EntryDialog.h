@@ -6,6 +6,8 @@
 //     if (!values) return;  // cancelled or closed
 //     db.add_customer((*values)[0], ...);
 //
+// Enter in any entry saves and Escape cancels; Tab moves through the entries and buttons.
+//
 // Tests answer the dialog instead of a user: install a responder, which runs once the
 // dialog is open and modal, fills entries() and presses saveButton() or cancelButton().
 //

@@ -12,6 +12,11 @@
 
 namespace corvanta {
 
+// The kit's one rule for corners: every panel on a page (list areas, header strips, list
+// rows) rounds them by this radius; cards keep their own 10 px, and the window's own frames
+// (navigation column, content area) stay square.
+constexpr int PANEL_RADIUS = 6;
+
 class Frame : public QWidget {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 //     auto* title = new Label(page, "📊 Dashboard", arial_font(24, true), colors["text-primary"]);
 //     auto* cell = new Label(row, name, arial_font(10), colors["text-primary"]);
 //     cell->setFixedWidth(150);
+//     cell->setElided(true); // narrower than its text: "Jane Doe-Smi…", whole text in the tooltip
 
 #include "kit/Appearance.h"
 
@@ -22,6 +23,22 @@ public:
 
     virtual void setTextColor(const QString& color);
     QString textColor() const;
+
+    // An elided label may be narrower than its text: it ends in "…" then, and its tooltip
+    // holds the whole text.
+    void setElided(bool elided);
+    bool isElided() const;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateElision();
+
+    bool elide_ = false;
+    bool cut_ = false;
 };
 
 } // namespace corvanta

@@ -71,6 +71,7 @@ void OptionMenu::paintEvent(QPaintEvent*) {
                      text());
     painter.drawText(QRect(width() - arrowWidth, 0, arrowWidth, height()), Qt::AlignCenter,
                      QStringLiteral("▾"));
+    paintFocusRing(painter);
 }
 
 } // namespace corvanta

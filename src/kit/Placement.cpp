@@ -45,6 +45,10 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, Pad pad, Qt:
     grid->addLayout(paddedCell(widget, pad, align), row, column);
 }
 
+void clip_to_width(QWidget* widget) {
+    widget->setSizePolicy(QSizePolicy::Ignored, widget->sizePolicy().verticalPolicy());
+}
+
 void destroy_children(QWidget* parent) {
     // Detached at once and deleted once control is back in the event loop: the button whose
     // handler refills a list is often one of the children going.
@@ -58,6 +62,22 @@ void destroy_children(QWidget* parent) {
         while (QLayoutItem* item = layout->takeAt(0))
             delete item;
     }
+}
+
+void destroy_placed(QWidget* widget) {
+    if (QWidget* parent = widget->parentWidget(); parent && parent->layout()) {
+        QLayout* layout = parent->layout();
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayout* cell = layout->itemAt(i)->layout();
+            if (cell && cell->indexOf(widget) >= 0) {
+                delete layout->takeAt(i);
+                break;
+            }
+        }
+    }
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }
 
 QSize screen_size() {

@@ -44,9 +44,18 @@ void place(QBoxLayout* box, QWidget* widget, Pad pad = {}, Qt::Alignment align =
 void place(QGridLayout* grid, QWidget* widget, int row, int column, Pad pad = {},
            Qt::Alignment align = {});
 
+// Lets the widget be narrower than its content, which is then cut off at its right edge
+// instead of widening whatever holds it (a row of fixed-width cells on a narrow window).
+void clip_to_width(QWidget* widget);
+
 // Destroys every child widget of the parent, with all of theirs, and empties its layout.
 // They leave the parent at once; the memory goes when the event loop next runs.
 void destroy_children(QWidget* parent);
+
+// Destroys one placed widget with all its children and drops the padded cell that held it,
+// so that rows added and removed many times leave nothing behind in the parent's layout.
+// The widget leaves at once; its memory goes when the event loop next runs.
+void destroy_placed(QWidget* widget);
 
 // The size of the screen the program runs on, in pixels.
 QSize screen_size();

@@ -1,7 +1,10 @@
 #include "kit/RadioButton.h"
 
 #include "kit/Appearance.h"
+#include "kit/KeyboardFocus.h"
 #include "kit/PaintedColor.h"
+
+#include <QFocusEvent>
 
 #include <QPainter>
 
@@ -23,6 +26,7 @@ RadioButton::RadioButton(QWidget* parent, const QString& text, TextVariable* var
     setCheckable(true);
     setChecked(variable_->get() == value_);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     connect(variable_, &TextVariable::changed, this,
             [this](const QString& v) { setChecked(v == value_); });
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -49,7 +53,7 @@ QString RadioButton::textColor() const {
 
 QSize RadioButton::sizeHint() const {
     QSize textSize = fontMetrics().size(Qt::TextSingleLine, text());
-    return {indicatorSize + gap + textSize.width() + 2, std::max(indicatorSize, textSize.height())};
+    return {indicatorSize + gap + textSize.width() + 6, std::max(indicatorSize, textSize.height())};
 }
 
 void RadioButton::paintEvent(QPaintEvent*) {
@@ -72,6 +76,17 @@ void RadioButton::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.drawText(rect().adjusted(indicatorSize + gap, 0, 0, 0),
                      Qt::AlignVCenter | Qt::AlignLeft, text());
+    if (hasFocus() && keyboardFocus_) {
+        painter.setPen(QPen(fill, 2));
+        painter.setBrush(Qt::NoBrush);
+        // Around the label, clear of the indicator.
+        painter.drawRoundedRect(QRectF(rect()).adjusted(indicatorSize + gap / 2, 1, -1, -1), 4, 4);
+    }
+}
+
+void RadioButton::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ = keyboard_focus_after(event->reason(), keyboardFocus_);
+    QAbstractButton::focusInEvent(event);
 }
 
 } // namespace corvanta

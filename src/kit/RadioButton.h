@@ -5,6 +5,8 @@
 //
 //     auto* status = new TextVariable("Unpaid", dialog);
 //     new RadioButton(dialog, "✅ Paid", status, "Paid", colors["accent_green"]);
+//
+// It takes the keyboard focus like the kit's buttons; Space picks it.
 
 #include "kit/TextVariable.h"
 
@@ -28,12 +30,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     TextVariable* variable_;
     QString value_;
     QString fill_;
     QString text_;
+    bool keyboardFocus_ = false;
 };
 
 } // namespace corvanta

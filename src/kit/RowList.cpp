@@ -1,6 +1,12 @@
 #include "kit/RowList.h"
 
-#include <QCoreApplication>
+#include "kit/KeyboardFocus.h"
+#include "kit/Palette.h"
+#include "kit/ScrollBarStyle.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -11,6 +17,28 @@ namespace {
 // Rows kept built beyond each edge of the view, so that a short scroll shows finished rows.
 constexpr int overscan = 4;
 constexpr int assumedMinimumHeight = 300;
+
+// Drawn over the rows, which cover the list's own surface; clicks go through it.
+class FocusRing : public QWidget {
+public:
+    FocusRing(QWidget* list, int radius)
+        : QWidget(list)
+        , radius_(radius) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(get_current_colors()["accent_blue"]), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius_, radius_);
+    }
+
+private:
+    int radius_;
+};
 } // namespace
 
 RowList::RowList(QWidget* parent, int rowHeight, Pad rowPad, const QString& fill, int cornerRadius)
@@ -18,11 +46,14 @@ RowList::RowList(QWidget* parent, int rowHeight, Pad rowPad, const QString& fill
     , rowHeight_(rowHeight)
     , rowPad_(rowPad)
     , canvas_(new Frame(this))
-    , bar_(new QScrollBar(Qt::Vertical, this)) {
+    , bar_(new QScrollBar(Qt::Vertical, this))
+    , focusRing_(new FocusRing(this, cornerRadius)) {
     auto* box = hstack(this);
     box->addWidget(canvas_, 1);
     box->addWidget(bar_);
     bar_->hide();
+    ScrollBarStyle::apply(bar_);
+    setFocusPolicy(Qt::StrongFocus);
     connect(bar_, &QScrollBar::valueChanged, this, [this] { layoutRows(); });
 }
 
@@ -49,12 +80,54 @@ void RowList::scrollToRow(int index) {
 
 void RowList::resizeEvent(QResizeEvent* event) {
     Frame::resizeEvent(event);
+    focusRing_->setGeometry(rect());
     updateScrollRange();
     layoutRows();
 }
 
 void RowList::wheelEvent(QWheelEvent* event) {
-    QCoreApplication::sendEvent(bar_, event);
+    QApplication::sendEvent(bar_, event);
+}
+
+void RowList::keyPressEvent(QKeyEvent* event) {
+    // Keys the rows' own widgets leave alone come up here as well.
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        action = QAbstractSlider::SliderSingleStepSub;
+        break;
+    case Qt::Key_Down:
+        action = QAbstractSlider::SliderSingleStepAdd;
+        break;
+    case Qt::Key_PageUp:
+        action = QAbstractSlider::SliderPageStepSub;
+        break;
+    case Qt::Key_PageDown:
+        action = QAbstractSlider::SliderPageStepAdd;
+        break;
+    case Qt::Key_Home:
+        action = QAbstractSlider::SliderToMinimum;
+        break;
+    case Qt::Key_End:
+        action = QAbstractSlider::SliderToMaximum;
+        break;
+    default:
+        Frame::keyPressEvent(event);
+        return;
+    }
+    bar_->triggerAction(action);
+}
+
+void RowList::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ = keyboard_focus_after(event->reason(), keyboardFocus_);
+    focusRing_->setVisible(keyboardFocus_);
+    focusRing_->raise();
+    Frame::focusInEvent(event);
+}
+
+void RowList::focusOutEvent(QFocusEvent* event) {
+    focusRing_->hide();
+    Frame::focusOutEvent(event);
 }
 
 int RowList::viewportHeight() const {
@@ -73,6 +146,9 @@ void RowList::updateScrollRange() {
 }
 
 void RowList::dropRow(std::map<int, QWidget*>::iterator it) {
+    // A row leaving with the focus hands it to the list, so that the keys keep scrolling.
+    if (it->second->isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
     // Deleted later: the row's own button may be what started this refill.
     it->second->hide();
     it->second->setParent(nullptr);

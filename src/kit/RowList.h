@@ -9,6 +9,10 @@
 //     list_->setRowFactory([this](int i, QWidget* parent) { return _create_row(i, parent); });
 //     list_->setRowCount(int(customers_.size())); // a refill: all rows are built afresh
 //
+// The list takes the focus on a click or Tab (a ring shows it when it came by keyboard); the
+// arrow keys, Page Up/Down, Home and End scroll it, also while one of its rows' buttons has
+// the focus.
+//
 // Before the list has been shown it assumes it is as tall as its minimum height (at least
 // 300 px), so that a page just built already holds its first rows.
 
@@ -28,7 +32,7 @@ public:
     using RowFactory = std::function<QWidget*(int index, QWidget* parent)>;
 
     RowList(QWidget* parent, int rowHeight, Pad rowPad = Pad::xy(0, 2), const QString& fill = {},
-            int cornerRadius = 0);
+            int cornerRadius = PANEL_RADIUS);
 
     void setRowFactory(RowFactory factory);
     // Destroys every row built so far; the first rows are built at once.
@@ -45,6 +49,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int slotHeight() const { return rowHeight_ + rowPad_.top + rowPad_.bottom; }
@@ -59,6 +66,8 @@ private:
     int count_ = 0;
     Frame* canvas_;
     QScrollBar* bar_;
+    QWidget* focusRing_;
+    bool keyboardFocus_ = false;
     std::map<int, QWidget*> rows_;
 };
 

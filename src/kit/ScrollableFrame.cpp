@@ -1,8 +1,10 @@
 #include "kit/ScrollableFrame.h"
 
 #include "kit/Placement.h"
+#include "kit/ScrollBarStyle.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace corvanta {
 
@@ -13,6 +15,8 @@ ScrollableFrame::ScrollableFrame(QWidget* parent, const QString& fill, int corne
     area_->setFrameShape(QFrame::NoFrame);
     area_->setWidgetResizable(true);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ScrollBarStyle::apply(area_->verticalScrollBar());
+    ScrollBarStyle::apply(area_->horizontalScrollBar());
     // The frame paints the fill; the scroll area stays see-through.
     area_->viewport()->setAutoFillBackground(false);
     area_->setWidget(body_);

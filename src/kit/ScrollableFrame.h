@@ -19,7 +19,8 @@ namespace corvanta {
 class ScrollableFrame : public Frame {
     Q_OBJECT
 public:
-    explicit ScrollableFrame(QWidget* parent, const QString& fill = {}, int cornerRadius = 0);
+    explicit ScrollableFrame(QWidget* parent, const QString& fill = {},
+                             int cornerRadius = PANEL_RADIUS);
 
     Frame* body() const { return body_; }
     QVBoxLayout* bodyLayout() const { return bodyLayout_; }

@@ -5,6 +5,8 @@
 #include "kit/Label.h"
 #include "kit/Placement.h"
 
+#include <QKeyEvent>
+
 namespace corvanta {
 
 namespace {
@@ -66,6 +68,15 @@ void StatusDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     QSize screen = screen_size();
     move((screen.width() - 350) / 2, (screen.height() - 250) / 2);
+}
+
+void StatusDialog::keyPressEvent(QKeyEvent* event) {
+    // QDialog only presses push buttons on Enter; the kit's buttons are not.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        update_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 const std::optional<std::string>& StatusDialog::wait() {

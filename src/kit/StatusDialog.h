@@ -6,6 +6,9 @@
 //     if (auto status = StatusDialog::ask(this))
 //         db.update_invoice_status(id, *status);
 //
+// Enter picks the chosen status, as Update does, unless a button has the focus; Escape
+// cancels.
+//
 // Tests answer it with a responder, as with EntryDialog:
 //
 //     StatusDialog::ScopedResponder answer([](StatusDialog& d) {
@@ -52,6 +55,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createButtons();

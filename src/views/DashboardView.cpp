@@ -4,12 +4,12 @@
 #include "common/SystemServices.h"
 #include "database/DatabaseManager.h"
 #include "kit/Button.h"
+#include "kit/ColumnRow.h"
+#include "kit/HeaderStrip.h"
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 #include "views/SummaryCard.h"
-
-#include <QFontMetrics>
 
 #include <iostream>
 
@@ -17,14 +17,17 @@ namespace corvanta {
 
 namespace {
 
-struct Column {
-    const char* title;
-    int width;
-};
-
-// The header strip and every row share these widths, so that the cells line up.
-constexpr Column columns[] = {
+// The header strip and every row share these widths, so that the cells line up; narrower
+// than they need, both shrink them alike.
+const std::vector<HeaderStrip::Column> columns = {
     {"Invoice ID", 150}, {"Date", 100}, {"Customer", 200}, {"Status", 100}, {"Amount", 100}};
+
+std::vector<int> columnWidths() {
+    std::vector<int> widths;
+    for (const HeaderStrip::Column& c : columns)
+        widths.push_back(c.width);
+    return widths;
+}
 
 constexpr int cellPad = 10;
 
@@ -40,16 +43,11 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-void addCell(QHBoxLayout* row, QWidget* parent, const QString& text, const QFont& font,
-             const QString& color, int width) {
-    // A long customer name ends in an ellipsis rather than a cut letter; the whole text
-    // stays in the tooltip.
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
-    auto* cell = new Label(parent, shown, font, color);
-    cell->setFixedWidth(width);
-    if (shown != text)
-        cell->setToolTip(text);
-    place(row, cell, Pad::xy(cellPad, 0), Qt::AlignVCenter);
+// A cell too narrow for its text ends in "…", with the whole text in its tooltip.
+void addCell(ColumnRow* row, const QString& text, const QFont& font, const QString& color) {
+    auto* cell = new Label(row, text, font, color);
+    cell->setElided(true);
+    row->addCell(cell);
 }
 
 } // namespace
@@ -97,20 +95,8 @@ Frame* DashboardView::_create_card(QWidget* parent, const QString& title, const 
 }
 
 QWidget* DashboardView::createHeaderStrip() {
-    auto* strip = new Frame(this, colors["header_bg"]);
-    strip->setFixedHeight(40);
-    // The titles sit on a strip of their own width: on a page narrower than the columns the
-    // strip cuts them off at its right edge instead of squeezing them out of line with the
-    // rows below.
-    auto* titles = new Frame(strip);
-    QHBoxLayout* cells = hstack(titles);
-    for (const Column& c : columns) {
-        auto* header = new Label(titles, c.title, arial_font(12, true), colors["text-primary"]);
-        header->setFixedWidth(c.width);
-        place(cells, header, Pad::xy(cellPad, 10), Qt::AlignVCenter);
-    }
-    titles->setFixedSize(titles->sizeHint().width(), strip->height());
-    return strip;
+    header_ = new HeaderStrip(this, colors, columns, cellPad);
+    return header_;
 }
 
 QWidget* DashboardView::createButtonRow() {
@@ -156,20 +142,18 @@ void DashboardView::_load_recent_invoices(const std::string& currency) {
 
 QWidget* DashboardView::createRecentRow(const RecentDocument& document,
                                         const std::string& currency) {
-    auto* row = new Frame(recentList_->body(), colors["bg_tertiary"]);
+    auto* row = new ColumnRow(recentList_->body(), columnWidths(), cellPad, colors["bg_tertiary"],
+                              PANEL_RADIUS);
     row->setFixedHeight(40);
-    QHBoxLayout* cells = hstack(row);
+    row->followColumnsOf(header_);
     const QFont font = arial_font(10);
     const QString& text = colors["text-primary"];
     const std::string& status = document.status;
     const QString texts[] = {qs(document.invoice_number), qs(document.date_created),
                              qs(document.customer_name), qs(status),
                              qs(formatMoney(document.total_amount, currency))};
-    for (int i = 0; i < 5; ++i) {
-        const QString& color = i == 3 ? status_color(colors, status) : text;
-        addCell(cells, row, texts[i], font, color, columns[i].width);
-    }
-    cells->addStretch(1);
+    for (int i = 0; i < 5; ++i)
+        addCell(row, texts[i], font, i == 3 ? status_color(colors, status) : text);
     return row;
 }
 

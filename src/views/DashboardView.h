@@ -19,6 +19,7 @@ namespace corvanta {
 
 class DatabaseManager;
 class Frame;
+class HeaderStrip;
 class Label;
 class ScrollableFrame;
 
@@ -57,6 +58,7 @@ private:
     Label* pendingInvoices_ = nullptr;
     Label* totalRevenue_ = nullptr;
     ScrollableFrame* recentList_ = nullptr;
+    HeaderStrip* header_ = nullptr;
 };
 
 } // namespace corvanta

@@ -2,6 +2,7 @@
 
 #include "kit/Button.h"
 #include "kit/FailedAction.h"
+#include "kit/HeaderStrip.h"
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/RowList.h"
@@ -13,8 +14,7 @@ namespace {
 constexpr RecordListPage::Column actionsColumn = {"Actions", 100};
 constexpr int deleteWidth = 80;
 constexpr int rowHeight = 50;
-// The toolkit's frames have rounded corners unless told otherwise.
-constexpr int frameRadius = 6;
+constexpr int frameRadius = PANEL_RADIUS;
 
 // A row's cells stand side by side from the left, 10 px apart from their neighbours.
 void addCell(QHBoxLayout* cells, QWidget* cell, int width) {
@@ -49,7 +49,8 @@ void RecordListPage::create_widgets() {
 
 Frame* RecordListPage::_create_header() {
     auto* header = new Frame(this, colors["header_bg"], frameRadius);
-    header->setFixedHeight(40);
+    header->setFixedHeight(HeaderStrip::HEIGHT);
+    HeaderStrip::keepApartFromList(header, colors);
     QHBoxLayout* row = hstack(header);
     auto addTitle = [&](const Column& c) {
         auto* label = new Label(header, c.title, arial_font(12, true), colors["text-primary"]);

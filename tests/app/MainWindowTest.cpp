@@ -2,14 +2,16 @@
 
 #include "app/CorvantaApp.h"
 #include "app/Sidebar.h"
-#include "support/CaptureStdout.h"
+#include "database/DatabaseManager.h"
 #include "kit/Button.h"
 #include "kit/Frame.h"
 #include "kit/Label.h"
+#include "support/CaptureStdout.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -154,6 +156,77 @@ TEST_F(MainWindowTest, APageThatFailsLeavesTheAreaEmptyAndTheNextSwitchWorks) {
     EXPECT_EQ(window->current_page_name, "Dashboard");
     ASSERT_NE(window->current_page_frame, nullptr);
     EXPECT_EQ(pagesShown().size(), 1);
+}
+
+// The window shown and active, so that its shortcuts take keys.
+class MainWindowKeysTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void press(QKeySequence keys) { QTest::keySequence(window.get(), keys); }
+};
+
+TEST_F(MainWindowKeysTest, CtrlDigitsChooseTheSixPagesInSidebarOrder) {
+    const char* names[] = {"Dashboard", "Customers", "Products", "Invoices", "Reports", "Settings"};
+    for (int i = 5; i >= 0; --i) {
+        CaptureStdout quiet;
+        press(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+        EXPECT_EQ(window->current_page_name, names[i]);
+    }
+    EXPECT_EQ(builds["Dashboard"], 2);
+    EXPECT_EQ(builds["Customers"], 1);
+}
+
+TEST_F(MainWindowKeysTest, PagesWithoutAClassShowThePlaceholderAndAFailingOneEndsOnlyItsKey) {
+    press(QKeySequence(Qt::CTRL | Qt::Key_4));
+    ASSERT_NE(window->current_page_frame, nullptr);
+    EXPECT_EQ(window->current_page_frame->findChild<Label*>()->text(),
+              "Invoices Module\n\nComing soon!");
+    press(QKeySequence(Qt::CTRL | Qt::Key_5)); // "Reports" throws while being built
+    EXPECT_EQ(window->current_page_name, "Reports");
+    EXPECT_TRUE(pagesShown().isEmpty());
+    press(QKeySequence(Qt::Key_F5)); // fails again, and the window carries on
+    press(QKeySequence(Qt::CTRL | Qt::Key_2));
+    EXPECT_EQ(window->current_page_frame->objectName(), "Customers");
+}
+
+TEST_F(MainWindowKeysTest, F5BuildsThePageOnShowAgain) {
+    press(QKeySequence(Qt::CTRL | Qt::Key_2));
+    QPointer<QWidget> first = window->current_page_frame;
+    press(QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(builds["Customers"], 2);
+    EXPECT_EQ(window->current_page_name, "Customers");
+    EXPECT_NE(window->current_page_frame, first.data());
+}
+
+TEST_F(MainWindowKeysTest, CtrlQClosesTheStoreAndTheWindowAsTheCloseButtonDoes) {
+    QPointer<CorvantaApp> closing = window.release();
+    QTest::keySequence(closing, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_THROW(closing->db->conn(), std::exception);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
+}
+
+TEST_F(MainWindowKeysTest, TabReachesEverySidebarButtonAndSpacePressesIt) {
+    QList<QWidget*> reached;
+    window->sidebar->findChildren<Button*>().first()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 6; ++i) {
+        reached << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QList<QWidget*> buttons;
+    for (auto* b : window->sidebar->findChildren<Button*>())
+        buttons << b;
+    EXPECT_EQ(reached, buttons);
+
+    Button* customers = navigationButton("👥 Customers");
+    customers->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(customers, Qt::Key_Space);
+    EXPECT_EQ(window->current_page_name, "Customers");
+    EXPECT_EQ(builds["Customers"], 1);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <iostream>
@@ -26,13 +27,19 @@ template <class Dialog> void whenOpen(std::function<void(Dialog&)> answer) {
 TEST(QtSystemServicesTest, QuestionAnswersYesOnlyForYes) {
     QtSystemServices services;
     for (auto [button, expected] : {std::pair{QMessageBox::Yes, true}, {QMessageBox::No, false}}) {
-        whenOpen<QMessageBox>([button](QMessageBox& box) {
+        whenOpen<QMessageBox>([button = button](QMessageBox& box) {
             EXPECT_EQ(box.windowTitle(), "Confirm");
             EXPECT_EQ(box.text(), "Delete?");
             box.button(button)->click();
         });
         EXPECT_EQ(services.askYesNo("Confirm", "Delete?"), expected);
     }
+}
+
+TEST(QtSystemServicesTest, QuestionAnswersNoToAStrayEnter) {
+    QtSystemServices services;
+    whenOpen<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    EXPECT_FALSE(services.askYesNo("Confirm", "Are you sure you want to delete this customer?"));
 }
 
 TEST(QtSystemServicesTest, SaveDialogTakesTitleTypesSuffixAndInitialName) {

@@ -2,10 +2,13 @@
 
 #include "app/CorvantaApp.h"
 #include "app/Startup.h"
+#include "backup/BackupManager.h"
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "kit/Appearance.h"
 #include "support/CaptureStdout.h"
+#include "support/CrashedRestore.h"
+#include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +177,45 @@ TEST_F(StartupTest, CloseButtonClosesTheStoreDestroysTheWindowAndEndsWithZero) {
     EXPECT_TRUE(window.isNull());
     cleanup_plots(); // a second time changes nothing
 }
+
+#ifndef _WIN32
+// A restore killed after it had moved the restored database in but not yet the key: the next
+// start finishes it before the store opens the database, so the user's restored data is there
+// and nothing is seeded over it.
+TEST_F(StartupTest, ARestoreCutShortIsFinishedBeforeTheStoreOpens) {
+    const auto appDir = dir / "Corvanta";
+    const auto archive = dir / "backup.zip";
+    {
+        CaptureStdout quiet;
+        DatabaseManager db;
+        db.add_customer("Restored Customer", "", "", "", std::nullopt);
+        db.close();
+        testing::ScriptedServices services;
+        services.fileAnswers.push_back(archive);
+        ASSERT_TRUE(BackupManager(appDir).create_backup());
+        DatabaseManager later;
+        later.add_customer("Customer Added Later", "", "", "", std::nullopt);
+    }
+    ASSERT_TRUE(testing::killRestoreAt(appDir, archive, "place secret.key"));
+
+    CaptureStdout out;
+    EXPECT_EQ(startAndClose(), 0);
+
+    std::vector<std::string> lines = out.lines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "⚠️ An interrupted restore was completed: " + appDir.string() +
+                            " holds the restored backup.");
+    EXPECT_EQ(lines[1], "📁 Database directory: " + appDir.string());
+    EXPECT_EQ(lines[3], "🚀 Starting Corvanta Offline...");
+    EXPECT_EQ(lines[5], "✅ Database already has data.");
+    DatabaseManager check;
+    auto customers = check.get_all_customers();
+    ASSERT_EQ(customers.size(), 1u);
+    EXPECT_EQ(customers[0].name, "Restored Customer");
+    for (const auto& entry : std::filesystem::directory_iterator(appDir))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".restore-staging-"));
+}
+#endif
 
 } // namespace
 } // namespace corvanta

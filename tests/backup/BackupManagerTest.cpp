@@ -1,7 +1,9 @@
 #include "backup/BackupManager.h"
+#include "backup/ZipArchive.h"
 
 #include "TestArchive.h"
 #include "support/CaptureStdout.h"
+#include "support/FileMode.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
@@ -19,6 +21,9 @@
 #endif
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -60,6 +65,36 @@ std::string randomBytes(std::size_t size) {
         b = static_cast<char>(generator());
     return bytes;
 }
+
+// Text that compresses like a database, with stretches of noise like stored images.
+std::string wordsAndNoise(std::size_t size) {
+    static const char* const words[] = {"invoice ", "Consulting ", "paper ", "toner ", "42 "};
+    std::mt19937 generator(3);
+    std::string bytes;
+    while (bytes.size() < size) {
+        bytes += words[generator() % 5];
+        if (generator() % 10 == 0)
+            for (auto n = 200 + generator() % 200; n > 0; --n)
+                bytes += static_cast<char>(generator());
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+// The command's exit status and standard output.
+std::pair<int, std::string> runCommand(const std::string& command) {
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return {-1, {}};
+    std::string output;
+    char buffer[512];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    return {pclose(pipe), output};
+}
+
+// Bits 1 and 2 of a DEFLATE member's general purpose flags tell the level it was made with.
+constexpr std::uint16_t DEFLATE_LEVEL_FLAGS = 0x0006;
 
 std::time_t toTimeT(fs::file_time_type t) {
     return std::chrono::system_clock::to_time_t(
@@ -248,12 +283,95 @@ TEST_F(BackupManagerTest, AssetsAreWalkedTopDownWithSlashNamesDeflatedAndDated) 
     EXPECT_EQ(run.lines, expectedLines);
     auto members = testing::readTestArchive(archive);
     EXPECT_EQ(namesOf(members), expectedOrder);
-    for (const auto& m : members) {
+    auto flags = testing::memberFlags(archive);
+    ASSERT_EQ(flags.size(), members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const auto& m = members[i];
         SCOPED_TRACE(m.name);
         EXPECT_EQ(m.compressionMethod, ZIP_CM_DEFLATE);
+        EXPECT_EQ(flags[i] & DEFLATE_LEVEL_FLAGS, 0) << "the default level, not maximum";
         EXPECT_EQ(m.encryptionMethod, ZIP_EM_NONE);
         EXPECT_EQ(m.mtime, toTimeT(fs::last_write_time(appDir / m.name)));
         EXPECT_EQ(m.content, readFile(appDir / m.name));
+    }
+}
+
+#ifndef _WIN32
+// Files of several compression blocks and an empty one, read back by other ZIP readers:
+// Info-ZIP's unzip tests every member, Python's zipfile module extracts them.
+TEST_F(BackupManagerTest, OtherZipReadersTestAndExtractTheArchive) {
+    if (std::system("command -v unzip >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1"))
+        GTEST_SKIP() << "unzip or python3 is not installed";
+    put("Corvanta.db", wordsAndNoise(3'500'000));
+    put("secret.key", "k9V8ZkQ6Y0q5m2c4pJ9iQ0wM8b5bGz1yB7v3n6Xh2aE=");
+    put("assets/empty.png", "");
+    put("assets/sub/logo.png", randomBytes(70000));
+    fs::path archive = archives / "backup.zip";
+    ASSERT_TRUE(backup(archive).result);
+
+    EXPECT_EQ(std::system(("unzip -tqq '" + archive.string() + "'").c_str()), 0);
+
+    fs::path extracted = root / "extracted";
+    auto [status, output] =
+        runCommand("python3 -c 'import sys, zipfile\n"
+                   "z = zipfile.ZipFile(sys.argv[1])\n"
+                   "assert z.testzip() is None\n"
+                   "for i in z.infolist(): print(i.filename, i.compress_type, i.flag_bits & 6)\n"
+                   "z.extractall(sys.argv[2])' '" +
+                   archive.string() + "' '" + extracted.string() + "'");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(output, "Corvanta.db 8 0\nsecret.key 8 0\nassets/empty.png 8 0\n"
+                      "assets/sub/logo.png 8 0\n");
+    for (const char* name :
+         {"Corvanta.db", "secret.key", "assets/empty.png", "assets/sub/logo.png"})
+        EXPECT_EQ(readFile(extracted / name), readFile(appDir / name)) << name;
+}
+#endif
+
+// Sources are read while the archive is written; one gone by then fails it in its own words.
+TEST(ZipArchiveWriting, ASourceGoneBeforeTheArchiveIsWrittenFailsNamingIt) {
+    testing::TempDir dir;
+    writeFile(dir / "kept.db", wordsAndNoise(3'000'000));
+    writeFile(dir / "gone.db", "soon gone");
+    ZipArchive archive = ZipArchive::create(dir / "out.zip");
+    archive.addFile("kept.db", dir / "kept.db", 0);
+    archive.addFile("gone.db", dir / "gone.db", 0);
+    fs::remove(dir / "gone.db");
+
+    try {
+        archive.close();
+        ADD_FAILURE() << "no failure";
+    } catch (const fs::filesystem_error& e) {
+        EXPECT_EQ(e.path1(), dir / "gone.db");
+        EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
+    }
+}
+
+// The archive is written (and the restore extracted) off the interface thread, behind a
+// progress dialog that hears of every byte done until the total.
+TEST_F(BackupManagerTest, BackupAndRestoreReportTheirBytesUpToTheTotal) {
+    put("Corvanta.db", wordsAndNoise(2'500'000));
+    put("secret.key", "key");
+    put("assets/logo.png", randomBytes(5000));
+    const std::uint64_t total = 2'500'000 + 3 + 5000;
+    fs::path archive = archives / "backup.zip";
+    ASSERT_TRUE(backup(archive).result);
+    ASSERT_EQ(restore(archive).exitStatus, 0);
+
+    ASSERT_EQ(services.progressRuns.size(), 2u);
+    const char* titles[] = {"Creating Backup", "Restoring Backup"};
+    for (std::size_t run = 0; run < 2; ++run) {
+        const auto& progress = services.progressRuns[run];
+        SCOPED_TRACE(progress.title);
+        EXPECT_EQ(progress.title, titles[run]);
+        ASSERT_GE(progress.reports.size(), 3u) << "reported along the way, not only at the end";
+        for (std::size_t i = 0; i < progress.reports.size(); ++i) {
+            EXPECT_EQ(progress.reports[i].total, total);
+            if (i > 0) {
+                EXPECT_GE(progress.reports[i].done, progress.reports[i - 1].done);
+            }
+        }
+        EXPECT_EQ(progress.reports.back().done, total);
     }
 }
 
@@ -349,6 +467,66 @@ TEST_F(BackupManagerTest, AFailedBackupLeavesTheEarlierArchiveUntouched) {
     EXPECT_EQ(services.messages[0].title, "Backup Failed");
     EXPECT_EQ(readFile(archive), "the earlier archive");
     EXPECT_EQ(std::distance(fs::directory_iterator(archives), {}), 1) << "no temporary file left";
+}
+#endif
+
+#ifndef _WIN32
+using testing::modeOf;
+
+constexpr fs::perms SHARED_FILE =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms SHARED_FOLDER = fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec;
+
+// It holds the key file: other accounts on the machine must not read it.
+TEST_F(BackupManagerTest, TheArchiveIsTheOwnersOnlyAlsoWhereAnOlderFileWas) {
+    put("secret.key", "key");
+    fs::path fresh = archives / "fresh.zip";
+    fs::path older = archives / "older.zip";
+    writeFile(older, "an older file");
+    fs::permissions(older, SHARED_FILE);
+    fs::path empty = archives / "empty.zip";
+
+    ASSERT_TRUE(backup(fresh).result);
+    ASSERT_TRUE(backup(older).result);
+    fs::remove(appDir / "secret.key");
+    ASSERT_TRUE(backup(empty).result);
+
+    for (const auto& archive : {fresh, older, empty})
+        EXPECT_EQ(modeOf(archive), "0600") << archive;
+}
+
+TEST_F(BackupManagerTest, RestoredFilesAreTheOwnersWhateverTheArchiveSays) {
+    fs::create_directories(appDir / "assets");
+    fs::permissions(appDir / "assets", SHARED_FOLDER);
+    put("secret.key", "current key");
+    fs::permissions(appDir / "secret.key", SHARED_FILE);
+
+    RestoreRun run = restoreMembers({{"secret.key", "restored key", TestMember::Kind::File, 0644},
+                                     {"Corvanta.db", "database", TestMember::Kind::File, 0666},
+                                     {"assets/run.sh", "script", TestMember::Kind::File, 04777},
+                                     {"assets/new/logo.png", "logo"}});
+
+    ASSERT_EQ(run.exitStatus, 0);
+    for (const char* file : {"secret.key", "Corvanta.db", "assets/run.sh", "assets/new/logo.png"})
+        EXPECT_EQ(modeOf(appDir / file), "0600") << file;
+    EXPECT_EQ(modeOf(appDir / "assets/new"), "0700") << "a folder the restore made";
+    EXPECT_EQ(modeOf(appDir / "assets"), "0755") << "a folder that was there";
+}
+
+TEST_F(BackupManagerTest, TheDataFolderItCreatesIsTheOwnersAndOneThatExistsKeepsItsMode) {
+    fs::path shared = root / "Shared";
+    fs::create_directories(shared);
+    fs::permissions(shared, SHARED_FOLDER);
+
+    testing::CaptureStdout quiet;
+    BackupManager created(root / "new" / "Corvanta");
+    BackupManager existing(shared);
+
+    EXPECT_EQ(modeOf(root / "new" / "Corvanta"), "0700");
+    EXPECT_EQ(modeOf(root / "new"), "0700");
+    EXPECT_EQ(modeOf(shared), "0755");
 }
 #endif
 

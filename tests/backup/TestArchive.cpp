@@ -50,6 +50,10 @@ void writeTestArchive(const std::filesystem::path& file, const std::vector<TestM
             check(zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX,
                                                    (S_IFLNK | 0777) << 16) == 0,
                   archive);
+        else if (m.mode != 0)
+            check(zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX,
+                                                   (S_IFREG | m.mode) << 16) == 0,
+                  archive);
     }
     check(zip_close(archive) == 0, archive);
 }
@@ -99,6 +103,19 @@ void damageMember(const std::filesystem::path& file, const std::string& name, Da
         entry = next;
     }
     throw std::runtime_error("no member named " + name);
+}
+
+std::vector<std::uint16_t> memberFlags(const std::filesystem::path& file) {
+    std::string bytes = readAll(file);
+    std::size_t end = bytes.size() - 22; // no archive comment
+    std::size_t entry = little(bytes, end + 16, 4);
+    std::vector<std::uint16_t> flags;
+    for (std::uint32_t n = little(bytes, end + 10, 2); n > 0; --n) {
+        flags.push_back(static_cast<std::uint16_t>(little(bytes, entry + 8, 2)));
+        entry += 46 + little(bytes, entry + 28, 2) + little(bytes, entry + 30, 2) +
+                 little(bytes, entry + 32, 2);
+    }
+    return flags;
 }
 
 } // namespace corvanta::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@ struct TestMember {
     std::string name;
     std::string content;
     Kind kind = Kind::File;
+    unsigned mode = 0; // a file's Unix permissions as recorded in the archive; 0 records none
 };
 
 struct ArchivedMember {
@@ -35,5 +37,8 @@ enum class Damage { Data, LocalHeader };
 // of its local header, which moves where its data seems to start.
 void damageMember(const std::filesystem::path& file, const std::string& name,
                   Damage where = Damage::Data);
+
+// The general purpose flags of each member in the central directory, in member order.
+std::vector<std::uint16_t> memberFlags(const std::filesystem::path& file);
 
 } // namespace corvanta::testing

@@ -309,6 +309,21 @@ TEST_F(StoreTest, IdsContinueAfterEveryRowWasDeleted) {
     EXPECT_EQ(store().get_all_products()[0].id, 2);
 }
 
+TEST_F(StoreTest, HasCustomersLooksAtCustomersOnly) {
+    store().add_product("Pen", "blue", 1.5);
+    store().save_setting("company_name", "Acme");
+    EXPECT_FALSE(store().has_customers());
+    const auto first = addCustomer("A");
+    addCustomer("B");
+    EXPECT_TRUE(store().has_customers());
+    store().delete_customer(first);
+    EXPECT_TRUE(store().has_customers());
+    store().reset_database();
+    EXPECT_FALSE(store().has_customers());
+    store().close();
+    EXPECT_THROW(store().has_customers(), DatabaseError);
+}
+
 TEST_F(StoreTest, DeletingACustomerLeavesTheirDocuments) {
     const auto customer = addCustomer("Gone");
     store().create_document(customer, {{"x", 1, 10, 10}}, 0, 0);

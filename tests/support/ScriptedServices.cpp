@@ -59,6 +59,15 @@ bool ScriptedServices::openWithDefaultApplication(const std::filesystem::path& f
     return openSucceeds;
 }
 
+void ScriptedServices::runWithProgress(const std::string& title,
+                                       const std::function<void(const ProgressReporter&)>& work) {
+    progressRuns.push_back({title, {}});
+    std::size_t run = progressRuns.size() - 1;
+    work([this, run](std::uint64_t done, std::uint64_t total) {
+        progressRuns[run].reports.push_back({done, total});
+    });
+}
+
 void ScriptedServices::exitProcess(int status) {
     throw ProcessExit{status};
 }

@@ -2,6 +2,7 @@
 
 #include "common/SystemServices.h"
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -29,6 +30,14 @@ public:
         std::string kind; // "open", "save"
         FileDialogOptions options;
     };
+    struct Progress {
+        std::uint64_t done;
+        std::uint64_t total;
+    };
+    struct ProgressRun {
+        std::string title;
+        std::vector<Progress> reports;
+    };
 
     ScriptedServices();
     ~ScriptedServices() override;
@@ -42,6 +51,8 @@ public:
     std::vector<Message> messages;
     std::vector<Dialog> dialogs;
     std::vector<std::filesystem::path> openedFiles;
+    // Each runWithProgress, run at once on the calling thread.
+    std::vector<ProgressRun> progressRuns;
 
     void showInfo(const std::string& title, const std::string& text) override;
     void showWarning(const std::string& title, const std::string& text) override;
@@ -50,6 +61,8 @@ public:
     std::optional<std::filesystem::path> askOpenFileName(const FileDialogOptions& o) override;
     std::optional<std::filesystem::path> askSaveFileName(const FileDialogOptions& o) override;
     bool openWithDefaultApplication(const std::filesystem::path& file) override;
+    void runWithProgress(const std::string& title,
+                         const std::function<void(const ProgressReporter&)>& work) override;
     [[noreturn]] void exitProcess(int status) override;
 
 private:

@@ -3,14 +3,14 @@
 #include "app/PageRegistry.h"
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
-#include "support/CaptureStdout.h"
-#include "support/FixedClock.h"
-#include "support/ScriptedServices.h"
-#include "support/TempDir.h"
 #include "kit/Appearance.h"
 #include "kit/Button.h"
 #include "kit/Label.h"
 #include "kit/ScrollableFrame.h"
+#include "support/CaptureStdout.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedServices.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -334,6 +334,57 @@ TEST_F(DashboardViewTest, LayoutKeepsItsSizesAtTheSmallestWindow) {
         EXPECT_EQ(left(title), left(cells[i])) << titles[i].toStdString();
         EXPECT_EQ(title->width(), cells[i]->width());
     }
+}
+
+TEST_F(DashboardViewTest, EveryTitleAndCellStaysReadableAtTheSmallestWindow) {
+    addDocument(addCustomer("Bartholomew Oyelaran-Wainwright of Nairobi"), 1234567.5);
+    host.resize(720, 520);
+    build();
+    host.show();
+    QApplication::processEvents();
+
+    for (const char* title : {"Invoice ID", "Date", "Customer", "Status", "Amount"}) {
+        Label* label = nullptr;
+        for (Label* l : page->findChildren<Label*>())
+            if (l->text() == title)
+                label = l;
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->isElided()) << title;
+        EXPECT_LE(label->mapTo(page, QPoint(label->width(), 0)).x(), page->width() - 20) << title;
+    }
+    const auto rows = page->recentList()->body()->findChildren<Frame*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(rows.size(), 1);
+    const auto cells = rows[0]->findChildren<Label*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(cells.size(), 5);
+    EXPECT_TRUE(cells[2]->isElided());
+    EXPECT_EQ(cells[2]->toolTip(), "Bartholomew Oyelaran-Wainwright of Nairobi");
+    EXPECT_FALSE(cells[4]->isElided()) << cells[4]->text().toStdString();
+    EXPECT_LE(cells[4]->mapTo(page, QPoint(cells[4]->width(), 0)).x(), page->width() - 20);
+}
+
+TEST_F(DashboardViewTest, HeaderStripListAndRowsRoundTheirCornersAndTheStripStandsOutInDark) {
+    addDocument(addCustomer("Ada"), 10);
+    set_appearance_mode("Dark");
+    build();
+    host.show();
+    QApplication::processEvents();
+    const QImage shot = page->grab().toImage();
+    Label* title = nullptr;
+    for (Label* l : page->findChildren<Label*>())
+        if (l->text() == "Invoice ID")
+            title = l;
+    ASSERT_NE(title, nullptr);
+    const QWidget* strip = title->parentWidget();
+    const QWidget* row = page->recentList()->body()->findChild<Frame*>();
+    for (const QWidget* panel : {strip, static_cast<const QWidget*>(page->recentList()), row}) {
+        const QPoint corner = panel->mapTo(page, QPoint(0, 0));
+        const QPoint inside = panel->mapTo(page, QPoint(panel->width() - 8, panel->height() / 2));
+        EXPECT_NE(shot.pixelColor(corner), shot.pixelColor(inside)) << "square corner";
+    }
+    // The strip's fill is the list's colour in Dark; a rule keeps them apart.
+    EXPECT_EQ(DARK_COLORS["header_bg"], DARK_COLORS["bg_secondary"]);
+    const QPoint edge = strip->mapTo(page, QPoint(strip->width() / 2, strip->height() - 1));
+    EXPECT_EQ(shot.pixelColor(edge).name(), DARK_COLORS["border_color"]);
 }
 
 TEST_F(DashboardViewTest, CardKeepsItsHeightWhateverItsContent) {

@@ -1,0 +1,190 @@
+// The Invoices page is built afresh on every visit and after every save, status change and
+// delete, and its customer box lists every customer. Timed with 10,000 customers, 1,000
+// products and 1,000 or 100,000 stored documents: the page built and first painted; one save
+// with its list refill and repaint; one key typed into a Qty entry with the totals and the
+// repaint it causes; a customer picked, with the link candidates looked up; the customer
+// box's list opened. Goal: each well under 100 ms.
+
+#include "BenchSupport.h"
+#include "PageBench.h"
+
+#include "database/DatabaseManager.h"
+#include "kit/ComboBox.h"
+#include "kit/Entry.h"
+#include "kit/OptionMenu.h"
+#include "support/CaptureStdout.h"
+#include "support/ScriptedServices.h"
+#include "views/InvoiceView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <memory>
+
+namespace {
+
+using namespace corvanta;
+using corvanta::testing::CaptureStdout;
+using corvanta::testing::ScriptedServices;
+
+constexpr std::int64_t customers = 10000;
+constexpr std::int64_t products = 1000;
+
+// Each filled in one statement, so that the fixture builds quickly. The documents cycle
+// through the four types and three statuses, each with one line item, spread over the
+// customers.
+void fill(DatabaseManager& db, std::int64_t documents) {
+    const char* numbers =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ";
+    db.cursor().execute(std::string("INSERT INTO customers (name, phone, email, address) ") +
+                            numbers +
+                            "SELECT 'Customer ' || i, '0700 ' || i, 'c' || i || '@example.com', "
+                            "'P.O. Box ' || i FROM n",
+                        {customers});
+    db.cursor().execute(std::string("INSERT INTO products (name, description, price) ") + numbers +
+                            "SELECT 'Product ' || i, 'Description', i * 1.5 FROM n",
+                        {products});
+    db.cursor().execute(
+        std::string("INSERT INTO invoices (invoice_number, document_type, customer_id, "
+                    "date_created, status, subtotal, tax_rate, tax_amount, discount, "
+                    "total_amount) ") +
+            numbers +
+            "SELECT 'DOC-202401-' || i, "
+            "CASE i % 4 WHEN 0 THEN 'Invoice' WHEN 1 THEN 'Receipt' WHEN 2 THEN 'Quotation' "
+            "ELSE 'Delivery Note' END, 1 + i % ?, '2024-01-15', "
+            "CASE i % 3 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Partial' ELSE 'Unpaid' END, "
+            "100, 16, 16, 0, 116 FROM n",
+        {documents, customers});
+    db.cursor().execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, "
+                        "unit_price, total_price) SELECT id, 'Product', 1, 100, 100 FROM invoices");
+    db.conn().commit();
+}
+
+bench::StoreFolders stores(fill);
+
+// What the event loop does before the user sees the result: every posted event (layout
+// requests, queued shows, deferred deletes) is delivered, then the page is painted. Without
+// it the queue only grows from one iteration to the next and every deletion scans it.
+void settleAndPaint(QWidget& page) {
+    QCoreApplication::sendPostedEvents();
+    bench::paint(page);
+}
+
+struct ShownPage {
+    bench::PageHost host;
+    std::unique_ptr<InvoiceView> page;
+
+    ShownPage() {
+        page = std::make_unique<InvoiceView>(&host);
+        page->resize(host.size());
+        page->show();
+        settleAndPaint(*page);
+    }
+};
+
+void typeKey(QWidget* entry, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(entry, &press);
+}
+
+void BM_InvoicesBuildAndPaint(benchmark::State& state) {
+    stores.use(state.range(0));
+    bench::PageHost host;
+    CaptureStdout quiet; // each page prints its connection line
+    for (auto _ : state) {
+        InvoiceView page(&host);
+        page.resize(host.size());
+        page.show();
+        settleAndPaint(page);
+    }
+}
+
+void BM_InvoicesSaveAndRefill(benchmark::State& state) {
+    stores.use(state.range(0));
+    CaptureStdout quiet;
+    ScriptedServices services;
+    ShownPage shown;
+    InvoiceView& page = *shown.page;
+    for (auto _ : state) {
+        state.PauseTiming(); // the user fills the form
+        page.customer_combo->set(page.customer_keys.at(1234));
+        page.add_item_row();
+        page.items.back().combo->set(page.product_keys.at(10));
+        page.items.back().qty->setText("2");
+        page.items.back().price->setText("15");
+        page.tax_entry->setText("16");
+        state.ResumeTiming();
+
+        page.save_invoice();
+        settleAndPaint(page);
+
+        state.PauseTiming(); // the count stays as it was
+        page.db.cursor().execute("DELETE FROM invoices WHERE id = (SELECT MAX(id) FROM invoices)");
+        page.db.conn().commit();
+        services.messages.clear();
+        state.ResumeTiming();
+    }
+}
+
+void BM_InvoicesTypeQtyKey(benchmark::State& state) {
+    stores.use(state.range(0));
+    CaptureStdout quiet;
+    ShownPage shown;
+    InvoiceView& page = *shown.page;
+    for (int i = 0; i < 5; ++i) {
+        page.add_item_row();
+        page.items.back().price->setText("12.5");
+    }
+    settleAndPaint(page);
+    QWidget* qty = page.items.back().qty;
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            typeKey(qty, Qt::Key_Backspace, {});
+        else
+            typeKey(qty, Qt::Key_3, "3");
+        typed = !typed;
+        settleAndPaint(page);
+    }
+}
+
+// A pick in the customer box looks up the customer's link candidates among every document.
+void BM_InvoicesPickCustomer(benchmark::State& state) {
+    stores.use(state.range(0));
+    CaptureStdout quiet;
+    ShownPage shown;
+    InvoiceView& page = *shown.page;
+    page.doc_type_menu->pick("Delivery Note"); // both candidate queries
+    for (auto _ : state) {
+        page.customer_combo->set(page.customer_keys.at(42));
+        emit page.customer_combo->textActivated(page.customer_keys.at(42));
+        settleAndPaint(page);
+    }
+}
+
+void BM_InvoicesOpenCustomerList(benchmark::State& state) {
+    stores.use(state.range(0));
+    CaptureStdout quiet;
+    ShownPage shown;
+    ComboBox* box = shown.page->customer_combo;
+    for (auto _ : state) {
+        box->showPopup();
+        bench::paint(*box->view());
+        box->hidePopup();
+    }
+}
+
+void documentCounts(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_InvoicesBuildAndPaint)->Apply(documentCounts);
+BENCHMARK(BM_InvoicesSaveAndRefill)->Apply(documentCounts);
+BENCHMARK(BM_InvoicesTypeQtyKey)->Apply(documentCounts);
+BENCHMARK(BM_InvoicesPickCustomer)->Apply(documentCounts);
+BENCHMARK(BM_InvoicesOpenCustomerList)->Apply(documentCounts);
+
+} // namespace

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "backup/DeflateBlock.h"
+#include "backup/WorkerPool.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <vector>
+
+#include <zip.h>
+
+namespace corvanta {
+
+// A file handed to libzip already DEFLATE-compressed: its blocks are compressed side by side
+// on a worker pool, a few ahead of the one libzip is reading, and come out joined in order
+// as one stream, with the CRC-32 of the whole file combined from those of the blocks. libzip
+// copies data whose compression method is the member's own as it is.
+class DeflatedFileSource {
+public:
+    using Progress = std::function<void(std::uint64_t bytes)>;
+
+    // Reads the file's size and permissions now and its content when libzip reads the source.
+    DeflatedFileSource(std::filesystem::path file, WorkerPool& pool);
+    ~DeflatedFileSource();
+    DeflatedFileSource(const DeflatedFileSource&) = delete;
+    DeflatedFileSource& operator=(const DeflatedFileSource&) = delete;
+
+    std::uint64_t size() const { return size_; }
+    // Hears of each block's uncompressed bytes as libzip takes it.
+    void setProgress(Progress progress) { progress_ = std::move(progress); }
+
+    // A libzip source reading this object, which it keeps alive until libzip frees it.
+    static zip_source_t* open(zip_t* archive, const std::shared_ptr<DeflatedFileSource>& self);
+
+    // The failure that made a read fail, with its own message; null when there was none.
+    std::exception_ptr failure() const { return failure_; }
+
+private:
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command);
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command);
+
+    void start();
+    zip_int64_t read(unsigned char* data, std::size_t length);
+    bool takeNextBlock();
+    void submitBlocks();
+    void finish() noexcept;
+    zip_int64_t stat(void* data, zip_uint64_t length);
+    zip_int64_t attributes(void* data, zip_uint64_t length);
+
+    struct Close {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
+    std::filesystem::path file_;
+    WorkerPool& pool_;
+    Progress progress_;
+    std::uint64_t size_ = 0;
+    std::filesystem::perms permissions_ = std::filesystem::perms::none;
+
+    std::unique_ptr<std::FILE, Close> input_;
+    std::uint64_t submitted_ = 0;
+    bool lastSubmitted_ = false;
+    std::vector<unsigned char> window_; // the file's last bytes before the next block
+    std::deque<std::future<DeflatedBlock>> pending_;
+    std::vector<unsigned char> output_;
+    std::size_t outputTaken_ = 0;
+    std::uint32_t crc_ = 0;
+    bool complete_ = false;
+
+    zip_error_t error_{};
+    std::exception_ptr failure_;
+};
+
+} // namespace corvanta

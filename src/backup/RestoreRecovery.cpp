@@ -1,0 +1,66 @@
+#include "backup/RestoreRecovery.h"
+
+#include "backup/PathText.h"
+#include "backup/RestoreJournal.h"
+#include "backup/RestoreMoves.h"
+
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace corvanta {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> stagingFolders(const fs::path& app_dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(app_dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(RestoreMoves::PREFIX) && entry.is_directory() && !entry.is_symlink())
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+void recover(const RestoreMoves& moves) {
+    const auto plan = readRestoreJournal(moves.journal());
+    const bool forward = plan && moves.committed();
+    if (forward) {
+        moves.prepare(*plan);
+        moves.place(*plan);
+    } else if (plan) {
+        moves.undo(*plan);
+    }
+    moves.finish();
+    if (!plan)
+        return;
+    const std::string folder = utf8Text(moves.target());
+    if (forward)
+        std::cout << "⚠️ An interrupted restore was completed: " << folder
+                  << " holds the restored backup.\n";
+    else
+        std::cout << "⚠️ An interrupted restore was rolled back: " << folder
+                  << " holds the data from before it.\n";
+}
+
+} // namespace
+
+void recover_interrupted_restore(const fs::path& app_dir) {
+    std::error_code unknown;
+    if (!fs::is_directory(app_dir, unknown))
+        return;
+    for (const auto& root : stagingFolders(app_dir)) {
+        try {
+            recover(RestoreMoves(app_dir, root));
+        } catch (const std::exception& e) {
+            throw std::runtime_error("Cannot finish or undo the restore that was cut short in " +
+                                     utf8Text(root) + ": " + e.what());
+        }
+    }
+}
+
+} // namespace corvanta

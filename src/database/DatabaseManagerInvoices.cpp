@@ -1,0 +1,52 @@
+// The store operations of the Invoices page: its list of the newest documents, the heading
+// of one document for its export, and a receipt that pays an invoice.
+
+#include "database/DatabaseManager.h"
+
+#include "database/Transaction.h"
+
+namespace corvanta {
+
+std::vector<ListedDocument> DatabaseManager::get_latest_documents(int limit) {
+    const std::vector<Row> rows =
+        cursor()
+            .execute("SELECT i.id, i.invoice_number, i.document_type, i.date_created, c.name, "
+                     "i.total_amount, i.status FROM invoices i "
+                     "JOIN customers c ON i.customer_id = c.id ORDER BY i.id DESC LIMIT ?",
+                     {std::int64_t{limit}})
+            .fetchall();
+    std::vector<ListedDocument> documents;
+    documents.reserve(rows.size());
+    for (const Row& row : rows)
+        documents.push_back({toInt(row.at(0)), toText(row.at(1)), toText(row.at(2)),
+                             toText(row.at(3)), toText(row.at(4)), toReal(row.at(5)),
+                             toText(row.at(6))});
+    return documents;
+}
+
+std::optional<DocumentHeading> DatabaseManager::get_document_heading(std::int64_t document_id) {
+    const std::optional<Row> row =
+        cursor()
+            .execute("SELECT invoice_number, document_type FROM invoices WHERE id = ?",
+                     {document_id})
+            .fetchone();
+    if (!row)
+        return std::nullopt;
+    return DocumentHeading{toText(row->at(0)), toText(row->at(1))};
+}
+
+std::string DatabaseManager::create_receipt_for_invoice(std::optional<std::int64_t> customer_id,
+                                                        const std::vector<LineRecord>& items,
+                                                        double tax_rate, double discount,
+                                                        std::int64_t invoice_id) {
+    // The update opens the transaction that create_document commits with the receipt; when
+    // the receipt fails, both are rolled back and the invoice keeps its status.
+    Transaction tx(conn(), Transaction::Lock::Immediate);
+    cursor().execute("UPDATE invoices SET status = 'Paid' WHERE id = ?", {invoice_id});
+    std::string number = create_document(customer_id, items, tax_rate, discount, "Receipt", "Paid",
+                                         invoice_id, std::string("INVOICE"));
+    tx.commit();
+    return number;
+}
+
+} // namespace corvanta

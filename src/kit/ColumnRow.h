@@ -1,0 +1,58 @@
+#pragma once
+
+// A row of cells standing in columns, left to right: each cell gets its column's width and
+// `pad` px on either side, and is centred in the row's height. When the row is narrower
+// than its columns need, every width shrinks in the same proportion, so that all columns
+// stay in view; elided labels (Label::setElided) then end in "…" with their whole text in
+// the tooltip.
+//
+// Rows under a header take the header's widths, so that they line up with it however wide
+// each row is (a list's rows lose the width of its scroll bar):
+//
+//     auto* header = new ColumnRow(page, {150, 100, 200}, 10, colors["header_bg"]);
+//     auto* row = new ColumnRow(list->body(), {150, 100, 200}, 10, colors["bg_tertiary"]);
+//     row->followColumnsOf(header);
+//     row->addCell(cell); // in column order
+
+#include "kit/Frame.h"
+
+#include <QPointer>
+
+#include <vector>
+
+namespace corvanta {
+
+class ColumnRow : public Frame {
+    Q_OBJECT
+public:
+    ColumnRow(QWidget* parent, std::vector<int> widths, int pad, const QString& fill = {},
+              int cornerRadius = 0);
+
+    // The next column's cell; it becomes a child of the row.
+    void addCell(QWidget* cell);
+    void followColumnsOf(ColumnRow* header);
+
+    // The widths the columns have now, after any shrinking.
+    std::vector<int> columnWidths() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void columnsChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // 1 when the columns fit, less when they must shrink.
+    double scale() const;
+    void layoutCells();
+
+    std::vector<int> widths_;
+    int pad_;
+    std::vector<QWidget*> cells_;
+    QPointer<ColumnRow> header_;
+};
+
+} // namespace corvanta

@@ -1,0 +1,86 @@
+#include "views/InvoiceView.h"
+
+#include "kit/Button.h"
+#include "kit/Label.h"
+#include "kit/Placement.h"
+#include "kit/ScrollableFrame.h"
+
+#include <QScrollArea>
+
+#include <QStringListModel>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <typeinfo>
+
+namespace corvanta {
+
+namespace {
+
+std::string typeName(const std::exception& e) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && name ? name.get() : typeid(e).name();
+}
+
+} // namespace
+
+InvoiceView::InvoiceView(QWidget* parent)
+    : Page(parent)
+    , product_model_(new QStringListModel(this)) {
+    // A page that fails half-way stays with what was built; the window carries on.
+    const char* step = "create_widgets";
+    try {
+        create_widgets();
+        step = "load_customers";
+        load_customers();
+        step = "load_products";
+        load_products();
+        step = "load_saved_invoices";
+        load_saved_invoices();
+    } catch (const std::exception& e) {
+        std::cout << "InvoiceView Error: " << e.what() << std::endl;
+        // C++ exceptions carry no stack, so the trace names the step, the type and the message.
+        std::cerr << "Traceback (InvoiceView::" << step << "):\n"
+                  << typeName(e) << ": " << e.what() << std::endl;
+    }
+}
+
+InvoiceView::~InvoiceView() = default;
+
+void InvoiceView::create_widgets() {
+    QVBoxLayout* page = vstack(this);
+    main_scroll = new ScrollableFrame(this, colors["bg_primary"]);
+    // Rows wider than the window are cut at its right edge, so that what stands at the right
+    // (the type menu, the totals, the save button) stays in view.
+    main_scroll->scrollArea()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    place(page, main_scroll, Pad::all(20), {}, 1);
+
+    QWidget* body = main_scroll->body();
+    QVBoxLayout* column = main_scroll->bodyLayout();
+    place(column, _create_header_row(body), {0, 0, 0, 10});
+    doc_info_label = new Label(body, "Creating: Invoice", arial_font(12), colors["accent_blue"]);
+    place(column, doc_info_label, {0, 0, 0, 10}, Qt::AlignLeft);
+    place(column, _create_link_row(body), Pad::xy(0, 10));
+    place(column, _create_customer_row(body), Pad::xy(0, 10));
+    place(column, _create_item_header(body), {0, 10, 0, 0});
+    place(column, _create_items_area(body), Pad::xy(0, 5));
+
+    auto* add = new Button(body, "+ Add Item", colors["accent_green"], fixed_colors::BUTTON_TEXT);
+    add->setFixedWidth(100);
+    connect(add, &QAbstractButton::clicked, this, [this] { add_item_row(); });
+    place(column, add, Pad::xy(0, 5), Qt::AlignLeft);
+
+    place(column, _create_totals_card(body), Pad::xy(0, 10));
+    place(column, _create_action_row(body), Pad::xy(0, 10));
+    _create_list_section(body, column);
+    // A window taller than the page leaves the room below the list.
+    column->addStretch(1);
+}
+
+} // namespace corvanta

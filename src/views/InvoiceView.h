@@ -1,0 +1,138 @@
+#pragma once
+
+// The Invoices page, where every document is made and managed. One scrolling page in two
+// sections: the document editor on top (type, customer, link to an earlier document, item
+// rows, tax, discount, running totals, save) and the saved documents list below it (the
+// newest documents with buttons to change their status, export them as PDF and delete them,
+// and a debug listing of everything stored). Built afresh on every visit.
+//
+//     auto* page = new InvoiceView(content_area); // prints its store's connection line
+
+#include "database/DatabaseManager.h"
+#include "kit/Page.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QStringListModel;
+class QVBoxLayout;
+
+namespace corvanta {
+
+class Button;
+class ComboBox;
+class Entry;
+class Frame;
+class Label;
+class OptionMenu;
+class ScrollableFrame;
+class TextVariable;
+
+class InvoiceView : public Page {
+    Q_OBJECT
+public:
+    // The widgets of one item row.
+    struct ItemRow {
+        Frame* frame = nullptr;
+        ComboBox* combo = nullptr;
+        Entry* qty = nullptr;
+        Entry* price = nullptr;
+        Label* total_lbl = nullptr;
+    };
+
+    // Opens the page's store object (a failure there reaches the caller), then builds and
+    // fills the page. A failure while building or filling prints "InvoiceView Error: ..."
+    // and its trace, and leaves the page with what was built.
+    explicit InvoiceView(QWidget* parent);
+    ~InvoiceView() override;
+
+    void create_widgets();
+
+    // The editor (InvoiceViewEditor.cpp)
+    void load_customers();
+    void load_products();
+    void on_doc_type_change(const QString& type);
+    void load_linked_docs();
+    void on_link_change();
+    void add_item_row();
+    void remove_item_row(Frame* row_frame);
+    void update_row_total(const ItemRow& row);
+    void calculate_totals();
+    void save_invoice();
+
+    // The saved documents list (InvoiceViewList.cpp)
+    void load_saved_invoices();
+    void change_status(std::int64_t document_id);
+    void download_specific_pdf(std::int64_t document_id);
+    void download_pdf();
+    void delete_invoice(std::int64_t document_id);
+    void show_debug_invoices();
+    void force_delete_invoice(std::int64_t document_id);
+
+    DatabaseManager db;
+
+    std::vector<ItemRow> items;
+    std::optional<std::int64_t> selected_link_id;
+    std::optional<std::string> selected_link_type;
+    TextVariable* doc_type_var = nullptr;
+    // "{name} ({phone})" to the customer's id; keys in the store's order in customer_keys.
+    QHash<QString, std::int64_t> customer_map;
+    QStringList customer_keys;
+    // "{name} - ${price}" to the product; keys in the store's order in product_keys.
+    QHash<QString, Product> product_map;
+    QStringList product_keys;
+    QStringList link_options;
+
+    ScrollableFrame* main_scroll = nullptr;
+    OptionMenu* doc_type_menu = nullptr;
+    Label* doc_info_label = nullptr;
+    ComboBox* link_doc_combo = nullptr;
+    ComboBox* customer_combo = nullptr;
+    Frame* items_container = nullptr;
+    ScrollableFrame* items_scroll = nullptr;
+    Label* subtotal_lbl = nullptr;
+    Entry* tax_entry = nullptr;
+    Entry* discount_entry = nullptr;
+    Label* total_lbl = nullptr;
+    Frame* invoice_list_frame = nullptr;
+    // What the list area shows now: the list or the debug listing.
+    Frame* list_body = nullptr;
+
+private:
+    void _build_page();
+    // Editor rows
+    QWidget* _create_header_row(QWidget* parent);
+    QWidget* _create_link_row(QWidget* parent);
+    QWidget* _create_customer_row(QWidget* parent);
+    QWidget* _create_item_header(QWidget* parent);
+    QWidget* _create_items_area(QWidget* parent);
+    QWidget* _create_totals_card(QWidget* parent);
+    QWidget* _create_action_row(QWidget* parent);
+    std::optional<std::int64_t> _chosen_customer_id() const;
+    std::optional<std::vector<LineRecord>> _line_records() const;
+    std::string _store_document(std::optional<std::int64_t> customer_id,
+                                const std::vector<LineRecord>& lines);
+    void _reset_form();
+
+    // List rows
+    void _create_list_section(QWidget* parent, QVBoxLayout* column);
+    QWidget* _create_list_header(QWidget* parent);
+    QWidget* _create_list_row(const ListedDocument& document, const std::string& currency);
+    QWidget* _create_list_actions(QWidget* row, std::int64_t id, const std::string& status);
+    QWidget* _create_debug_row(const RawTable& table, std::size_t index,
+                               const std::string& currency, QWidget* parent);
+    std::string _currency_symbol();
+    // Replaces the list area's content with an empty body and gives its column.
+    QVBoxLayout* _clear_list();
+
+    // Every item row's product box lists these, built once per page.
+    QStringListModel* product_model_;
+};
+
+} // namespace corvanta

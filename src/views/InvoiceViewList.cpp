@@ -1,0 +1,353 @@
+// The saved documents list: the lower section of the Invoices page.
+
+#include "views/InvoiceView.h"
+
+#include "common/Formatting.h"
+#include "common/SystemServices.h"
+#include "kit/Button.h"
+#include "kit/ElidedLabel.h"
+#include "kit/Label.h"
+#include "kit/Placement.h"
+#include "kit/RowList.h"
+#include "kit/StatusDialog.h"
+#include "pdf/PDFGenerator.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace corvanta {
+
+namespace {
+
+constexpr int frameRadius = 6;
+// The list shows the newest documents only; the debug listing shows them all.
+constexpr int listedDocuments = 50;
+// Debug rows in view at once; the listing scrolls through the rest, building only what shows.
+constexpr int debugRowsInView = 6;
+constexpr int debugRowHeight = 90;
+
+// The cells of the header and of every row, side by side from the left. The customer cell
+// gives way first on a narrow window, so that the figures and the buttons stay in view; the
+// actions cell is as wide as its three buttons.
+constexpr int cellMargin = 5;
+constexpr int statusButtonWidth = 70;
+constexpr int smallButtonWidth = 60;
+constexpr int actionsWidth = statusButtonWidth + 2 * smallButtonWidth + 3 * 4;
+
+enum class Cell { Type, Number, Date, Customer, Status, Amount, Actions };
+
+struct Column {
+    Cell cell;
+    const char* title;
+    int width;
+};
+
+constexpr Column listColumns[] = {{Cell::Type, "Type", 80},
+                                  {Cell::Number, "Doc #", 120},
+                                  {Cell::Date, "Date", 100},
+                                  {Cell::Customer, "Customer", 150},
+                                  {Cell::Status, "Status", 80},
+                                  {Cell::Amount, "Amount", 100},
+                                  {Cell::Actions, "Actions", actionsWidth}};
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+const QString& type_color(const Palette& colors, const std::string& type) {
+    if (type == "Invoice")
+        return colors["accent_blue"];
+    if (type == "Receipt")
+        return colors["accent_green"];
+    if (type == "Quotation")
+        return colors["accent_orange"];
+    return fixed_colors::GREY;
+}
+
+// The type column is 80 px, or as wide as "Delivery Note" where the font needs more, so
+// that no type name is cut.
+int columnWidth(const Column& column) {
+    if (column.cell != Cell::Type)
+        return column.width;
+    return std::max(column.width,
+                    QFontMetrics(arial_font(10, true)).horizontalAdvance("Delivery Note") + 2);
+}
+
+// One text cell of the header or of a row; a text longer than its cell ends in an ellipsis
+// and shows whole in the tooltip.
+QWidget* textCell(QWidget* row, const Column& column, const QString& text, const QFont& font,
+                  const QString& color) {
+    if (column.cell == Cell::Customer)
+        return new ElidedLabel(row, text, column.width, font, color);
+    const int width = columnWidth(column);
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    auto* label = new Label(row, shown, font, color);
+    label->setFixedWidth(width);
+    if (shown != text)
+        label->setToolTip(text);
+    return label;
+}
+
+void addCell(QHBoxLayout* row, QWidget* cell) {
+    place(row, cell, Pad::xy(cellMargin, 0), Qt::AlignVCenter);
+}
+
+} // namespace
+
+void InvoiceView::_create_list_section(QWidget* parent, QVBoxLayout* column) {
+    auto* separator = new Frame(parent, colors["border_color"]);
+    separator->setFixedHeight(2);
+    place(column, separator, Pad::xy(0, 20));
+    place(column,
+          new Label(parent, "📋 Saved Documents", arial_font(20, true), colors["text-primary"]),
+          Pad::xy(0, 10), Qt::AlignLeft);
+
+    auto* buttons = new Frame(parent);
+    QHBoxLayout* box = hstack(buttons);
+    box->addStretch(1);
+    auto* debug = new Button(buttons, "🐛 Debug: Show All", fixed_colors::GREY);
+    debug->setFixedWidth(150);
+    connect(debug, &QAbstractButton::clicked, this, [this] { show_debug_invoices(); });
+    place(box, debug, Pad::xy(10, 0));
+    auto* refresh = new Button(buttons, "🔄 Refresh", colors["bg_tertiary"], colors["text-primary"]);
+    refresh->setFixedWidth(100);
+    connect(refresh, &QAbstractButton::clicked, this, [this] { load_saved_invoices(); });
+    place(box, refresh, Pad::xy(10, 0));
+    place(column, buttons, Pad::xy(0, 5));
+
+    place(column, _create_list_header(parent), Pad::xy(0, 5));
+    invoice_list_frame = new Frame(parent);
+    clip_to_width(invoice_list_frame);
+    vstack(invoice_list_frame);
+    place(column, invoice_list_frame, Pad::xy(0, 10));
+    _clear_list();
+}
+
+QWidget* InvoiceView::_create_list_header(QWidget* parent) {
+    auto* header = new Frame(parent, colors["header_bg"], frameRadius);
+    clip_to_width(header);
+    header->setFixedHeight(40);
+    QHBoxLayout* box = hstack(header);
+    for (const Column& c : listColumns)
+        addCell(box, textCell(header, c, c.title, arial_font(12, true), colors["text-primary"]));
+    box->addStretch(1);
+    return header;
+}
+
+std::string InvoiceView::_currency_symbol() {
+    const std::optional<std::string> currency = db.get_setting("currency");
+    return currency && !currency->empty() ? *currency : "KES";
+}
+
+QVBoxLayout* InvoiceView::_clear_list() {
+    // The rows live in one body that goes as a whole: one deferred delete instead of one
+    // per row keeps a refill from waiting on the event queue.
+    destroy_children(invoice_list_frame);
+    list_body = new Frame(invoice_list_frame);
+    place(static_cast<QVBoxLayout*>(invoice_list_frame->layout()), list_body);
+    return vstack(list_body);
+}
+
+void InvoiceView::load_saved_invoices() {
+    QVBoxLayout* column = _clear_list();
+    const std::vector<ListedDocument> documents = db.get_latest_documents(listedDocuments);
+    const std::string currency = _currency_symbol();
+    if (documents.empty()) {
+        auto* note =
+            new Label(list_body, "No documents yet.", arial_font(12), colors["text_muted"]);
+        place(column, note, Pad::xy(0, 20), Qt::AlignHCenter);
+        return;
+    }
+    for (const ListedDocument& document : documents)
+        place(column, _create_list_row(document, currency), Pad::xy(0, 2));
+}
+
+QWidget* InvoiceView::_create_list_row(const ListedDocument& document,
+                                       const std::string& currency) {
+    auto* row = new Frame(list_body, colors["bg_tertiary"], frameRadius);
+    row->setFixedHeight(45);
+    QHBoxLayout* box = hstack(row);
+    const QString texts[] = {
+        qs(document.document_type), qs(document.invoice_number),
+        qs(document.date_created),  qs(document.customer_name),
+        qs(document.status),        qs(formatMoney(document.total_amount, currency))};
+    for (const Column& c : listColumns) {
+        if (c.cell == Cell::Actions)
+            break;
+        const QString& shown = texts[int(c.cell)];
+        if (c.cell == Cell::Type)
+            addCell(box, textCell(row, c, shown, arial_font(10, true),
+                                  type_color(colors, document.document_type)));
+        else
+            addCell(box, textCell(row, c, shown, arial_font(10),
+                                  c.cell == Cell::Status ? status_color(colors, document.status)
+                                                         : colors["text-primary"]));
+    }
+    addCell(box, _create_list_actions(row, document.id, document.status));
+    box->addStretch(1);
+    return row;
+}
+
+QWidget* InvoiceView::_create_list_actions(QWidget* row, std::int64_t id,
+                                           const std::string& status) {
+    auto* actions = new Frame(row);
+    actions->setFixedWidth(actionsWidth);
+    QHBoxLayout* buttons = hstack(actions);
+    const auto add = [&](const QString& label, const QString& fill, const QString& color, int width,
+                         auto action) {
+        auto* button = new Button(actions, label, fill, color);
+        button->setFixedSize(width, 30);
+        connect(button, &QAbstractButton::clicked, this, action);
+        place(buttons, button, Pad::xy(2, 0), Qt::AlignVCenter);
+    };
+    add(qs(status), status_color(colors, status), fixed_colors::BUTTON_TEXT, statusButtonWidth,
+        [this, id] { change_status(id); });
+    add("📄 PDF", colors["bg_tertiary"], colors["text-primary"], smallButtonWidth,
+        [this, id] { download_specific_pdf(id); });
+    add("🗑️ Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT, smallButtonWidth,
+        [this, id] { delete_invoice(id); });
+    return actions;
+}
+
+void InvoiceView::change_status(std::int64_t document_id) {
+    const std::optional<std::string> status = StatusDialog::ask(this);
+    if (!status)
+        return;
+    try {
+        db.update_invoice_status(document_id, *status);
+        systemServices().showInfo("Success", "Invoice status updated to " + *status + "!");
+        load_saved_invoices();
+    } catch (const std::exception& e) {
+        systemServices().showError("Error", std::string("Failed to update status:\n") + e.what());
+    }
+}
+
+void InvoiceView::download_specific_pdf(std::int64_t document_id) {
+    const std::optional<DocumentHeading> heading = db.get_document_heading(document_id);
+    if (!heading) {
+        systemServices().showError("Error", "Document not found");
+        return;
+    }
+    const std::optional<std::filesystem::path> path = systemServices().askSaveFileName(
+        {"Save Document PDF", {{"PDF Files", "*.pdf"}}, ".pdf", heading->invoice_number + ".pdf"});
+    if (!path || path->empty())
+        return;
+    try {
+        PDFGenerator generator(db);
+        generator.generate_document_pdf(document_id, *path);
+        systemServices().showInfo("Success", heading->document_type + " saved to:\n" + utf8(*path));
+        if (!systemServices().openWithDefaultApplication(*path))
+            throw std::runtime_error("No application opened " + utf8(*path));
+    } catch (const std::exception& e) {
+        systemServices().showError("Error", std::string("Failed to generate PDF:\n") + e.what());
+    }
+}
+
+void InvoiceView::download_pdf() {
+    // The newest listed document: right after a save, the one just saved.
+    const std::vector<ListedDocument> newest = db.get_latest_documents(1);
+    if (newest.empty()) {
+        systemServices().showWarning("Warning", "No documents found. Create one first.");
+        return;
+    }
+    download_specific_pdf(newest.front().id);
+}
+
+void InvoiceView::delete_invoice(std::int64_t document_id) {
+    if (!systemServices().askYesNo(
+            "Confirm Delete",
+            "Are you sure you want to delete this document?\n\nThis cannot be undone!"))
+        return;
+    try {
+        db.delete_invoice(document_id);
+        systemServices().showInfo("Success", "Document deleted successfully!");
+        load_saved_invoices();
+    } catch (const std::exception& e) {
+        systemServices().showError("Error", std::string("Failed to delete document:\n") + e.what());
+    }
+}
+
+void InvoiceView::show_debug_invoices() {
+    QVBoxLayout* column = _clear_list();
+    auto table = std::make_shared<const RawTable>(db.debug_get_all_invoices_raw());
+    const std::string currency = _currency_symbol();
+    if (table->rows.empty()) {
+        place(column, new Label(list_body, "No invoices in database.", arial_font(12)),
+              Pad::xy(0, 20), Qt::AlignHCenter);
+        return;
+    }
+    place(column,
+          new Label(list_body, "🐛 DEBUG MODE - All Invoices from Database", arial_font(12, true),
+                    fixed_colors::DEBUG_RED),
+          Pad::xy(0, 10), Qt::AlignHCenter);
+
+    // Every stored document may be many thousands: only the rows in view are built, each
+    // with its own count of line items.
+    auto* rows = new RowList(list_body, debugRowHeight, Pad::xy(0, 2));
+    const int count = int(table->rows.size());
+    rows->setFixedHeight(std::min(count, debugRowsInView) * (debugRowHeight + 4));
+    rows->setRowFactory([this, table, currency](int index, QWidget* parent) {
+        return _create_debug_row(*table, std::size_t(index), currency, parent);
+    });
+    rows->setRowCount(count);
+    place(column, rows);
+
+    auto* back = new Button(list_body, "← Back to Normal View");
+    back->setFixedWidth(150);
+    connect(back, &QAbstractButton::clicked, this, [this] { load_saved_invoices(); });
+    place(column, back, Pad::xy(0, 10), Qt::AlignHCenter);
+}
+
+QWidget* InvoiceView::_create_debug_row(const RawTable& table, std::size_t index,
+                                        const std::string& currency, QWidget* parent) {
+    const Row& document = table.rows.at(index);
+    const auto value = [&](const char* column) -> const Value& {
+        return document.at(table.column(column));
+    };
+    const std::int64_t id = toInt(value("id"));
+    const Value& customer = value("customer_id");
+    auto* row = new Frame(parent, fixed_colors::DEBUG_YELLOW, frameRadius);
+    QVBoxLayout* lines = vstack(row);
+    lines->setAlignment(Qt::AlignVCenter);
+    // The yellow stays light in both themes, so its texts stay dark.
+    const QString& ink = LIGHT_COLORS["text-primary"];
+    const QString line = QString("ID: %1 | %2 | Customer ID: %3 | Status: %4 | Total: %5")
+                             .arg(id)
+                             .arg(qs(toText(value("invoice_number"))),
+                                  isNull(customer) ? QString("none") : qs(toText(customer)),
+                                  qs(toText(value("status"))),
+                                  qs(formatMoney(toReal(value("total_amount")), currency)));
+    place(lines, new Label(row, line, arial_font(10), ink), Pad::xy(10, 5), Qt::AlignHCenter);
+    const std::size_t items = db.debug_get_invoice_items(id).size();
+    if (items > 0)
+        place(lines, new Label(row, QString("Items: %1").arg(items), arial_font(9), "gray"),
+              Pad::xy(10, 0), Qt::AlignHCenter);
+    auto* remove = new Button(row, "🗑️ Force Delete", fixed_colors::DEBUG_RED);
+    remove->setFixedSize(100, 30);
+    connect(remove, &QAbstractButton::clicked, this, [this, id] { force_delete_invoice(id); });
+    place(lines, remove, Pad::xy(0, 5), Qt::AlignHCenter);
+    return row;
+}
+
+void InvoiceView::force_delete_invoice(std::int64_t document_id) {
+    const std::string id = std::to_string(document_id);
+    if (!systemServices().askYesNo("Confirm Force Delete",
+                                   "Force delete invoice ID " + id + "?\n\nThis cannot be undone!"))
+        return;
+    try {
+        db.delete_invoice(document_id);
+        systemServices().showInfo("Success", "Invoice " + id + " deleted!");
+        show_debug_invoices();
+    } catch (const std::exception& e) {
+        systemServices().showError("Error", std::string("Failed to delete:\n") + e.what());
+    }
+}
+
+} // namespace corvanta

@@ -1,0 +1,75 @@
+#include "backup/RestoreJournal.h"
+
+#include "backup/PathText.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace corvanta {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+RestorePlan oddNames() {
+    return {{pathFromUtf8("assets"), pathFromUtf8("assets/new folder")},
+            {pathFromUtf8("Corvanta.db"), pathFromUtf8("Corvanta.db-wal")},
+            {pathFromUtf8("Corvanta.db"), pathFromUtf8("assets/new folder/line\nbreak.png"),
+             pathFromUtf8("assets/back\\slash and \\n.png"), pathFromUtf8("assets/Ünïcödé €.png")}};
+}
+
+TEST(RestoreJournal, GivesBackThePlanItWasWrittenWith) {
+    testing::TempDir dir;
+    writeRestoreJournal(dir / "journal", oddNames());
+
+    EXPECT_EQ(readRestoreJournal(dir / "journal"), oddNames());
+}
+
+TEST(RestoreJournal, OneCutShortAnywhereOrMissingMeansNothingWasMoved) {
+    testing::TempDir dir;
+    writeRestoreJournal(dir / "whole", oddNames());
+    const std::string whole = readFile(dir / "whole");
+
+    EXPECT_EQ(readRestoreJournal(dir / "missing"), std::nullopt);
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        std::ofstream(dir / "cut", std::ios::binary | std::ios::trunc) << whole.substr(0, length);
+        EXPECT_EQ(readRestoreJournal(dir / "cut"), std::nullopt) << length << " bytes";
+    }
+}
+
+struct DamagedLine {
+    const char* name;
+    const char* line;
+};
+
+class DamagedJournal : public ::testing::TestWithParam<DamagedLine> {};
+
+// Written whole and then changed: nothing in it can be trusted to undo the moves.
+TEST_P(DamagedJournal, IsRefused) {
+    testing::TempDir dir;
+    std::ofstream(dir / "journal", std::ios::binary)
+        << "corvanta restore journal 1\nplace Corvanta.db\n"
+        << GetParam().line << "\nend\n";
+
+    EXPECT_THROW(readRestoreJournal(dir / "journal"), std::runtime_error);
+}
+
+const DamagedLine damagedLines[] = {
+    {"ClimbsOut", "place ../outside"}, {"Absolute", "aside /etc/passwd"},
+    {"EmptyName", "folder "},          {"DotComponent", "place assets/./x"},
+    {"UnknownKind", "move x"},         {"NoName", "place"},
+    {"BadEscape", "place a\\q"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, DamagedJournal, ::testing::ValuesIn(damagedLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace corvanta

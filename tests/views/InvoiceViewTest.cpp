@@ -1,0 +1,662 @@
+#include "PageTestFixture.h"
+
+#include "app/PageRegistry.h"
+#include "kit/ComboBox.h"
+#include "kit/Entry.h"
+#include "kit/OptionMenu.h"
+#include "kit/Palette.h"
+#include "kit/ScrollableFrame.h"
+#include "kit/StatusDialog.h"
+#include "support/FixedClock.h"
+#include "views/InvoiceView.h"
+
+#include <QKeyEvent>
+
+#include <filesystem>
+#include <fstream>
+
+namespace corvanta::testing {
+namespace {
+
+struct TypedRow {
+    std::string product;
+    std::string qty;
+    std::string price;
+};
+
+class InvoiceViewTest : public PageTest {
+protected:
+    std::int64_t addCustomer(const std::string& name, const std::string& phone = "0700") {
+        store().add_customer(name, phone, "", "", std::nullopt);
+        return store().cursor().lastrowid();
+    }
+
+    // A document stored directly, for the list and the link candidates.
+    std::int64_t addDocument(std::optional<std::int64_t> customer, const std::string& type,
+                             const std::string& status = "Unpaid", double total = 100) {
+        store().create_document(customer, {{"Item", 1, total, total}}, 0, 0, type, status);
+        return toInt(store().cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0));
+    }
+
+    std::string statusOf(std::int64_t id) {
+        return toText(store()
+                          .cursor()
+                          .execute("SELECT status FROM invoices WHERE id = ?", {id})
+                          .fetchone()
+                          ->at(0));
+    }
+
+    std::int64_t documentCount() {
+        return toInt(store().cursor().execute("SELECT COUNT(*) FROM invoices").fetchone()->at(0));
+    }
+
+    // Typing as a user does: each key goes to the entry, which reports the edit.
+    static void type(QLineEdit* entry, const std::string& text) {
+        for (const QChar c : QString::fromStdString(text)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(entry, &press);
+        }
+    }
+
+    // A pick from the box's list, as a click on an entry makes it.
+    static void pick(ComboBox* box, const QString& text) {
+        box->set(text);
+        emit box->textActivated(text);
+    }
+
+    static void addRow(InvoiceView& page, const TypedRow& row) {
+        page.add_item_row();
+        const InvoiceView::ItemRow& added = page.items.back();
+        added.combo->set(QString::fromStdString(row.product));
+        type(added.qty, row.qty);
+        type(added.price, row.price);
+    }
+
+    // A page with one customer picked, the rows typed and the tax and discount entered.
+    std::unique_ptr<InvoiceView> filled(const std::vector<TypedRow>& rows,
+                                        const std::string& tax = "",
+                                        const std::string& discount = "") {
+        auto page = build<InvoiceView>();
+        pick(page->customer_combo, "Ada (0700)");
+        for (const TypedRow& row : rows)
+            addRow(*page, row);
+        type(page->tax_entry, tax);
+        type(page->discount_entry, discount);
+        return page;
+    }
+
+    // The list area's rows, one text line per row.
+    static std::vector<std::string> listedRows(const InvoiceView& page) {
+        std::vector<std::string> rows;
+        for (QObject* child : page.list_body->children())
+            if (auto* row = qobject_cast<Frame*>(child); row && !row->isHidden())
+                rows.push_back(rowText(row));
+        return rows;
+    }
+
+    static RowList* debugList(const InvoiceView& page) {
+        return page.list_body->findChild<RowList*>();
+    }
+
+    static Button* buttonIn(QWidget* parent, const QString& text) {
+        for (Button* button : parent->findChildren<Button*>())
+            if (button->text() == text)
+                return button;
+        return nullptr;
+    }
+
+    FixedClock clock_{{2024, 3, 5, 14, 7, 9}};
+};
+
+TEST_F(InvoiceViewTest, IsThePageBehindInvoices) {
+    const auto* factory = PageRegistry::pages().find("Invoices");
+    ASSERT_NE(factory, nullptr);
+    CaptureStdout quiet;
+    std::unique_ptr<QWidget> page((*factory)(nullptr));
+    EXPECT_NE(dynamic_cast<InvoiceView*>(page.get()), nullptr);
+}
+
+TEST_F(InvoiceViewTest, StartsEmptyWithItsTextsAndColours) {
+    auto page = build<InvoiceView>();
+    const Palette& colors = get_current_colors();
+    EXPECT_EQ(page->doc_type_var->get(), "Invoice");
+    EXPECT_EQ(page->doc_type_menu->values(),
+              (QStringList{"Invoice", "Receipt", "Quotation", "Delivery Note"}));
+    EXPECT_EQ(page->doc_type_menu->width(), 200);
+    EXPECT_EQ(page->doc_info_label->text(), "Creating: Invoice");
+    EXPECT_EQ(page->doc_info_label->textColor(), QColor(colors["accent_blue"]).name());
+    EXPECT_EQ(page->link_doc_combo->values(), QStringList{"None"});
+    EXPECT_EQ(page->link_doc_combo->currentText(), "None");
+    EXPECT_EQ(page->link_doc_combo->maximumWidth(), 400);
+    EXPECT_EQ(page->link_doc_combo->height(), 35);
+    // Without customers the box lists only its prompt.
+    EXPECT_EQ(page->customer_combo->values(), QStringList{"Select Customer"});
+    EXPECT_EQ(page->customer_combo->currentText(), "Select Customer");
+    EXPECT_EQ(page->subtotal_lbl->text(), "Subtotal: $0.00");
+    EXPECT_EQ(page->total_lbl->text(), "Grand Total: $0.00");
+    EXPECT_EQ(page->tax_entry->placeholderText(), "Tax %");
+    EXPECT_EQ(page->discount_entry->placeholderText(), "Discount");
+    EXPECT_EQ(page->items_scroll->height(), 200);
+    EXPECT_TRUE(page->items.empty());
+    EXPECT_EQ(listedRows(*page), std::vector<std::string>{});
+    auto* note = page->invoice_list_frame->findChild<Label*>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "No documents yet.");
+    EXPECT_EQ(note->textColor(), colors["text_muted"]);
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(InvoiceViewTest, ListsCustomersAndProductsByTheirKeys) {
+    addCustomer("Ada", "555");
+    addCustomer("Bob", "777");
+    const std::int64_t second = addCustomer("Ada", "555"); // same key: stands for the last
+    store().add_product("Widget", "", 50);
+    store().add_product("Gadget - large", "", 12.5);
+    store().add_product("Dust", "", 0.1 + 0.2);
+    auto page = build<InvoiceView>();
+    EXPECT_EQ(page->customer_combo->values(), (QStringList{"Ada (555)", "Bob (777)"}));
+    EXPECT_EQ(page->customer_map.value("Ada (555)"), second);
+    EXPECT_EQ(page->customer_combo->currentText(), "Select Customer");
+    page->add_item_row();
+    EXPECT_EQ(
+        page->items.back().combo->values(),
+        (QStringList{"Widget - $50.0", "Gadget - large - $12.5", "Dust - $0.30000000000000004"}));
+    EXPECT_EQ(page->items.back().combo->currentText(), "");
+    EXPECT_EQ(page->items.back().total_lbl->text(), "$0.00");
+}
+
+struct PreviewCase {
+    const char* name;
+    std::vector<TypedRow> rows;
+    std::string tax;
+    std::string discount;
+    std::vector<std::string> rowTotals;
+    std::string subtotal;
+    std::string grandTotal;
+};
+
+class InvoicePreviewTest : public InvoiceViewTest,
+                           public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(InvoicePreviewTest, RowAndRunningTotalsFollowTheTyping) {
+    addCustomer("Ada");
+    const PreviewCase& c = GetParam();
+    auto page = filled(c.rows, c.tax, c.discount);
+    std::vector<std::string> totals;
+    for (const auto& row : page->items)
+        totals.push_back(row.total_lbl->text().toStdString());
+    EXPECT_EQ(totals, c.rowTotals);
+    EXPECT_EQ(page->subtotal_lbl->text().toStdString(), "Subtotal: " + c.subtotal);
+    EXPECT_EQ(page->total_lbl->text().toStdString(), "Grand Total: " + c.grandTotal);
+}
+
+const PreviewCase previewCases[] = {
+    {"HalfTimesThree", {{"A", "0.5", "3"}}, "", "", {"$1.50"}, "$1.50", "$1.50"},
+    {"ShownRowsAreSummed",
+     {{"A", "1", "0.333"}, {"B", "1", "0.333"}, {"C", "1", "0.333"}},
+     "",
+     "",
+     {"$0.33", "$0.33", "$0.33"},
+     "$0.99",
+     "$0.99"},
+    {"TaxAndDiscount", {{"A", "1", "100"}}, "16", "5", {"$100.00"}, "$100.00", "$111.00"},
+    {"NegativeQuantityLowersTheSubtotal",
+     {{"A", "-1", "10"}, {"B", "2", "10"}},
+     "",
+     "",
+     {"$-10.00", "$20.00"},
+     "$10.00",
+     "$10.00"},
+    {"DiscountAboveTheTotal", {{"A", "1", "10"}}, "", "25", {"$10.00"}, "$10.00", "$-15.00"},
+    {"NoThousandsSeparator",
+     {{"A", "1000", "1000"}},
+     "",
+     "",
+     {"$1000000.00"},
+     "$1000000.00",
+     "$1000000.00"},
+    // An unreadable quantity keeps the row at what it showed; an unreadable tax keeps the
+    // grand total at what it showed.
+    {"UnreadableQuantityKeepsTheRow", {{"A", "2,5", "4"}}, "", "", {"$0.00"}, "$0.00", "$0.00"},
+    {"UnreadableTaxKeepsTheGrandTotal", {{"A", "2", "4"}}, "x", "", {"$8.00"}, "$8.00", "$8.00"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InvoicePreviewTest, ::testing::ValuesIn(previewCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InvoiceViewTest, RemovingARowRecomputesTheTotals) {
+    addCustomer("Ada");
+    auto page = filled({{"A", "1", "10"}, {"B", "2", "5"}});
+    EXPECT_EQ(page->subtotal_lbl->text(), "Subtotal: $20.00");
+    buttonIn(page->items.front().frame, "X")->click();
+    ASSERT_EQ(page->items.size(), 1u);
+    EXPECT_EQ(page->items.front().total_lbl->text(), "$10.00");
+    EXPECT_EQ(page->subtotal_lbl->text(), "Subtotal: $10.00");
+    EXPECT_EQ(page->items_scroll->bodyLayout()->count(), 1); // nothing left of the row
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string customer; // the text in the customer box
+    std::vector<TypedRow> rows;
+    std::string tax;
+    std::string discount;
+    std::string message;
+};
+
+class InvoiceSaveRefusalTest : public InvoiceViewTest,
+                               public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(InvoiceSaveRefusalTest, ShowsWhyAndWritesNothing) {
+    addCustomer("Ada");
+    const RefusalCase& c = GetParam();
+    auto page = filled(c.rows, c.tax, c.discount);
+    page->customer_combo->set(QString::fromStdString(c.customer));
+    page->save_invoice();
+    EXPECT_EQ(shown(), std::vector<std::string>{"error|Error|" + c.message});
+    EXPECT_EQ(documentCount(), 0);
+    EXPECT_EQ(page->items.size(), c.rows.size()); // the form keeps its content
+}
+
+const std::vector<TypedRow> oneGoodRow = {{"Widget - $5.0", "1", "5"}};
+
+const RefusalCase refusalCases[] = {
+    {"NoCustomer", "Select Customer", oneGoodRow, "", "", "Please select a customer"},
+    {"EmptyCustomer", "", oneGoodRow, "", "", "Please select a customer"},
+    {"TypedCustomerOfNoOne", "Nobody (000)", oneGoodRow, "", "", "Please select a customer"},
+    {"NoRows", "Ada (0700)", {}, "", "", "Please add at least one item"},
+    {"OnlySkippedRows",
+     "Ada (0700)",
+     {{"A", "2", "0"}, {"B", "-1", "10"}, {"C", "two", "10"}, {"D", "", "10"}, {"E", "nan", "1"}},
+     "",
+     "",
+     "Please add at least one item"},
+    {"TaxNoNumber", "Ada (0700)", oneGoodRow, "16%", "", "Tax % must be a number (e.g., 16)"},
+    {"TaxInfinite", "Ada (0700)", oneGoodRow, "inf", "", "Tax % must be a number (e.g., 16)"},
+    {"DiscountNoNumber", "Ada (0700)", oneGoodRow, "", "1,000",
+     "Discount must be a number (e.g., 100)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InvoiceSaveRefusalTest, ::testing::ValuesIn(refusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InvoiceViewTest, SaveStoresTheUsedRowsAndResetsTheForm) {
+    const std::int64_t ada = addCustomer("Ada");
+    store().add_product("Gadget - large", "", 12.5);
+    auto page = filled({{"Gadget - large - $12.5", "0.5", "3"},
+                        {"Skipped", "2", "0"},
+                        {"Skipped", "-1", "10"},
+                        {"Skipped", "x", "10"},
+                        {"", "2", "1"}},
+                       "16", "5");
+    page->save_invoice();
+    EXPECT_EQ(shown(),
+              std::vector<std::string>{"info|Success|Invoice INV-202403-0001 saved successfully!"});
+
+    const std::vector<LineItem> items = store().debug_get_invoice_items(1);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].product_name, "Gadget"); // cut before its first " - "
+    EXPECT_EQ(items[0].quantity, 0.5);
+    EXPECT_EQ(items[0].unit_price, 3);
+    EXPECT_EQ(items[0].total_price, 1.5);
+    EXPECT_EQ(items[1].product_name, "");
+    const auto stored =
+        store()
+            .cursor()
+            .execute("SELECT customer_id, subtotal, tax_amount, discount, total_amount, status, "
+                     "document_type, linked_from_invoice_id FROM invoices")
+            .fetchone();
+    EXPECT_EQ(toInt(stored->at(0)), ada);
+    EXPECT_DOUBLE_EQ(toReal(stored->at(1)), 3.5);
+    EXPECT_DOUBLE_EQ(toReal(stored->at(2)), 0.56);
+    EXPECT_DOUBLE_EQ(toReal(stored->at(4)), 3.5 + 0.56 - 5);
+    EXPECT_EQ(toText(stored->at(5)), "Unpaid");
+    EXPECT_EQ(toText(stored->at(6)), "Invoice");
+    EXPECT_TRUE(isNull(stored->at(7)));
+
+    // The form is cleared for the next document; its list shows the new one.
+    EXPECT_EQ(page->customer_combo->currentText(), "");
+    EXPECT_TRUE(page->items.empty());
+    flushDeletes();
+    EXPECT_TRUE(page->items_scroll->body()->findChildren<Frame*>().empty());
+    EXPECT_EQ(page->tax_entry->text(), "");
+    EXPECT_EQ(page->discount_entry->text(), "");
+    EXPECT_EQ(page->subtotal_lbl->text(), "Subtotal: $0.00");
+    EXPECT_EQ(page->total_lbl->text(), "Grand Total: $0.00");
+    EXPECT_EQ(listedRows(*page),
+              (std::vector<std::string>{"Invoice|INV-202403-0001|2024-03-05|Ada|Unpaid|KES-0.94"}));
+
+    // Saving again at once needs a customer first.
+    page->save_invoice();
+    EXPECT_EQ(shown().back(), "error|Error|Please select a customer");
+}
+
+struct CandidateCase {
+    const char* name;
+    const char* type;
+    std::vector<QString> entries;
+};
+
+class InvoiceLinkTest : public InvoiceViewTest,
+                        public ::testing::WithParamInterface<CandidateCase> {};
+
+// Ada has a quotation (id 1), an unpaid invoice (2), a paid one (3) and a partial one (4);
+// Bob has a quotation (5).
+TEST_P(InvoiceLinkTest, OffersTheCandidatesOfTheTypeForTheCustomer) {
+    const std::int64_t ada = addCustomer("Ada");
+    const std::int64_t bob = addCustomer("Bob");
+    addDocument(ada, "Quotation", "Unpaid", 1234.5);
+    addDocument(ada, "Invoice", "Unpaid", 50);
+    addDocument(ada, "Invoice", "Paid", 60);
+    addDocument(ada, "Invoice", "Partial", 70);
+    addDocument(bob, "Quotation");
+    auto page = build<InvoiceView>();
+    page->doc_type_menu->pick(GetParam().type);
+    EXPECT_EQ(page->link_doc_combo->values(), QStringList{"None"}); // no customer yet
+    pick(page->customer_combo, "Ada (0700)");
+    const QStringList expected(GetParam().entries.begin(), GetParam().entries.end());
+    EXPECT_EQ(page->link_doc_combo->values(), expected);
+    EXPECT_EQ(page->link_options, expected);
+    EXPECT_EQ(page->doc_info_label->text(), QString("Creating: ") + GetParam().type);
+}
+
+const CandidateCase candidateCases[] = {
+    {"Invoice", "Invoice", {"None", "[1] QUO: QUO-202403-0001 ($1,234.50)"}},
+    {"Receipt",
+     "Receipt",
+     {"None", "[2] INV: INV-202403-0001 ($50.00)", "[4] INV: INV-202403-0003 ($70.00)"}},
+    {"Quotation", "Quotation", {"None"}},
+    {"DeliveryNote",
+     "Delivery Note",
+     {"None", "[2] INV: INV-202403-0001 ($50.00)", "[4] INV: INV-202403-0003 ($70.00)",
+      "[1] QUO: QUO-202403-0001 ($1,234.50)"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Types, InvoiceLinkTest, ::testing::ValuesIn(candidateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InvoiceViewTest, APickSetsTheLinkAndTheTypeSwitchKeepsIt) {
+    const std::int64_t ada = addCustomer("Ada");
+    const std::int64_t quotation = addDocument(ada, "Quotation");
+    auto page = build<InvoiceView>();
+    pick(page->customer_combo, "Ada (0700)");
+    pick(page->link_doc_combo, page->link_options.at(1));
+    EXPECT_EQ(page->selected_link_id, quotation);
+    EXPECT_EQ(page->selected_link_type, "QUOTATION");
+
+    // A quotation picked under "Invoice" stays selected under "Receipt": the receipt is
+    // stored unpaid with that link and changes no other document.
+    page->doc_type_menu->pick("Receipt");
+    EXPECT_EQ(page->link_doc_combo->currentText(), page->link_doc_combo->currentText());
+    addRow(*page, {"Service", "1", "10"});
+    page->save_invoice();
+    const auto receipt = store()
+                             .cursor()
+                             .execute("SELECT status, linked_from_invoice_id, linked_from_type "
+                                      "FROM invoices WHERE document_type = 'Receipt'")
+                             .fetchone();
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(toText(receipt->at(0)), "Unpaid");
+    EXPECT_EQ(toInt(receipt->at(1)), quotation);
+    EXPECT_EQ(toText(receipt->at(2)), "QUOTATION");
+    EXPECT_EQ(statusOf(quotation), "Unpaid");
+    // The type and the link stay after the save.
+    EXPECT_EQ(page->doc_type_var->get(), "Receipt");
+    EXPECT_EQ(page->selected_link_id, quotation);
+
+    for (const QString& text : {QString("None"), QString("typed by hand")}) {
+        pick(page->link_doc_combo, text);
+        EXPECT_FALSE(page->selected_link_id) << text.toStdString();
+        EXPECT_FALSE(page->selected_link_type) << text.toStdString();
+    }
+}
+
+TEST_F(InvoiceViewTest, AReceiptForAnUnpaidInvoiceStoresBothAsPaid) {
+    const std::int64_t ada = addCustomer("Ada");
+    const std::int64_t invoice = addDocument(ada, "Invoice");
+    auto page = build<InvoiceView>();
+    page->doc_type_menu->pick("Receipt");
+    pick(page->customer_combo, "Ada (0700)");
+    pick(page->link_doc_combo, page->link_options.at(1));
+    EXPECT_EQ(page->selected_link_type, "INVOICE");
+    addRow(*page, {"Payment", "1", "100"});
+    page->save_invoice();
+    EXPECT_EQ(shown(),
+              std::vector<std::string>{"info|Success|Receipt RCT-202403-0001 saved successfully!"});
+    EXPECT_EQ(statusOf(invoice), "Paid");
+    const auto receipt = store()
+                             .cursor()
+                             .execute("SELECT status, linked_from_invoice_id, linked_from_type "
+                                      "FROM invoices WHERE document_type = 'Receipt'")
+                             .fetchone();
+    EXPECT_EQ(toText(receipt->at(0)), "Paid");
+    EXPECT_EQ(toInt(receipt->at(1)), invoice);
+    EXPECT_EQ(toText(receipt->at(2)), "INVOICE");
+    // Paid now, so no longer offered.
+    pick(page->customer_combo, "Ada (0700)");
+    EXPECT_EQ(page->link_options, QStringList{"None"});
+}
+
+TEST_F(InvoiceViewTest, AReceiptThatFailsLeavesTheInvoiceUnpaid) {
+    const std::int64_t ada = addCustomer("Ada");
+    const std::int64_t invoice = addDocument(ada, "Invoice");
+    auto page = build<InvoiceView>();
+    page->doc_type_menu->pick("Receipt");
+    pick(page->customer_combo, "Ada (0700)");
+    pick(page->link_doc_combo, page->link_options.at(1));
+    addRow(*page, {"Payment", "1", "100"});
+    store().conn().executeScript("CREATE TRIGGER refuse BEFORE INSERT ON invoice_items "
+                                 "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    page->save_invoice();
+    EXPECT_EQ(shown(), std::vector<std::string>{"error|Error|disk is full"});
+    EXPECT_EQ(statusOf(invoice), "Unpaid");
+    EXPECT_EQ(documentCount(), 1);
+    EXPECT_EQ(page->items.size(), 1u);
+}
+
+TEST_F(InvoiceViewTest, ListsTheNewestFiftyAndTheDebugListingAll) {
+    const std::int64_t ada = addCustomer("Ada");
+    for (int i = 0; i < 60; ++i)
+        addDocument(ada, "Invoice");
+    auto page = build<InvoiceView>();
+    const std::vector<std::string> rows = listedRows(*page);
+    ASSERT_EQ(rows.size(), 50u);
+    EXPECT_EQ(rows.front(), "Invoice|INV-202403-0060|2024-03-05|Ada|Unpaid|KES100.00");
+    EXPECT_EQ(rows.back(), "Invoice|INV-202403-0011|2024-03-05|Ada|Unpaid|KES100.00");
+
+    buttonIn(page.get(), "🐛 Debug: Show All")->click();
+    flushDeletes();
+    ASSERT_NE(debugList(*page), nullptr);
+    EXPECT_EQ(debugList(*page)->rowCount(), 60);
+    EXPECT_EQ(rowText(debugList(*page)->row(0)),
+              "ID: 60 | INV-202403-0060 | Customer ID: 1 | Status: Unpaid | Total: KES100.00|"
+              "Items: 1");
+    buttonIn(page.get(), "← Back to Normal View")->click();
+    flushDeletes();
+    EXPECT_EQ(listedRows(*page).size(), 50u);
+}
+
+TEST_F(InvoiceViewTest, ADocumentOfADeletedCustomerShowsOnlyInTheDebugListing) {
+    const std::int64_t ada = addCustomer("Ada");
+    const std::int64_t gone = addCustomer("Gone");
+    addDocument(ada, "Quotation", "Partial", 5);
+    const std::int64_t orphan = addDocument(gone, "Invoice");
+    store().cursor().execute("INSERT INTO invoices (invoice_number, status, total_amount) "
+                             "VALUES ('OLD-1', 'Unpaid', 7)");
+    store().conn().commit();
+    store().delete_customer(gone);
+    auto page = build<InvoiceView>();
+    EXPECT_EQ(listedRows(*page), (std::vector<std::string>{
+                                     "Quotation|QUO-202403-0001|2024-03-05|Ada|Partial|KES5.00"}));
+    page->show_debug_invoices();
+    RowList* debug = debugList(*page);
+    ASSERT_EQ(debug->rowCount(), 3);
+    EXPECT_EQ(rowText(debug->row(0)),
+              "ID: 3 | OLD-1 | Customer ID: none | Status: Unpaid | Total: KES7.00");
+    EXPECT_EQ(rowText(debug->row(1)),
+              "ID: 2 | INV-202403-0001 | Customer ID: 2 | Status: Unpaid | Total: KES100.00|"
+              "Items: 1");
+
+    // Removed there, after confirmation; the debug listing stays.
+    services.yesNoAnswers = {false, true};
+    buttonIn(debug->row(1), "🗑️ Force Delete")->click();
+    EXPECT_EQ(documentCount(), 3);
+    buttonIn(debug->row(1), "🗑️ Force Delete")->click();
+    flushDeletes();
+    EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "question|Confirm Force Delete|Force delete invoice ID 2?\n\n"
+                           "This cannot be undone!",
+                           "question|Confirm Force Delete|Force delete invoice ID 2?\n\n"
+                           "This cannot be undone!",
+                           "info|Success|Invoice 2 deleted!"}));
+    EXPECT_EQ(documentCount(), 2);
+    EXPECT_TRUE(store().debug_get_invoice_items(orphan).empty());
+    ASSERT_NE(debugList(*page), nullptr);
+    EXPECT_EQ(debugList(*page)->rowCount(), 2);
+}
+
+TEST_F(InvoiceViewTest, RowsShowTypeAndStatusColoursAndTheCurrency) {
+    const std::int64_t ada = addCustomer("Ada");
+    addDocument(ada, "Delivery Note", "Partial", -26);
+    const Palette& colors = get_current_colors();
+    for (const auto& [setting, expected] :
+         std::vector<std::pair<std::optional<std::string>, std::string>>{
+             {std::nullopt, "KES-26.00"}, {"", "KES-26.00"}, {"€", "€-26.00"}}) {
+        if (setting)
+            store().save_setting("currency", *setting);
+        auto page = build<InvoiceView>();
+        const std::vector<std::string> rows = listedRows(*page);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0], "Delivery Note|DN-202403-0001|2024-03-05|Ada|Partial|" + expected);
+        auto* row = page->list_body->findChild<Frame*>(QString(), Qt::FindDirectChildrenOnly);
+        const QList<Label*> cells = row->findChildren<Label*>();
+        EXPECT_EQ(cells[0]->textColor(), "#6c757d");
+        EXPECT_EQ(cells[4]->textColor(), colors["accent_orange"]);
+        Button* status = buttonIn(row, "Partial");
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->fillColor(), colors["accent_orange"]);
+        EXPECT_EQ(status->size(), QSize(70, 30));
+        EXPECT_EQ(row->height(), 45);
+    }
+}
+
+TEST_F(InvoiceViewTest, StatusChangeStoresThePickAndACancelChangesNothing) {
+    const std::int64_t ada = addCustomer("Ada");
+    const std::int64_t invoice = addDocument(ada, "Receipt");
+    auto page = build<InvoiceView>();
+    {
+        StatusDialog::ScopedResponder cancel([](StatusDialog& d) {
+            d.radioButtons()[0]->click();
+            d.cancelButton()->click();
+        });
+        page->change_status(invoice);
+    }
+    EXPECT_EQ(statusOf(invoice), "Unpaid");
+    EXPECT_TRUE(shown().empty());
+
+    StatusDialog::ScopedResponder paid([](StatusDialog& d) {
+        d.radioButtons()[1]->click();
+        d.updateButton()->click();
+    });
+    buttonIn(page->invoice_list_frame, "Unpaid")->click();
+    flushDeletes();
+    EXPECT_EQ(statusOf(invoice), "Partial");
+    EXPECT_EQ(shown(), std::vector<std::string>{"info|Success|Invoice status updated to Partial!"});
+    EXPECT_EQ(listedRows(*page)[0], "Receipt|RCT-202403-0001|2024-03-05|Ada|Partial|KES100.00");
+}
+
+TEST_F(InvoiceViewTest, DeleteAsksFirst) {
+    const std::int64_t ada = addCustomer("Ada");
+    const std::int64_t invoice = addDocument(ada, "Invoice");
+    auto page = build<InvoiceView>();
+    services.yesNoAnswers = {false, true};
+    const std::string question = "question|Confirm Delete|Are you sure you want to delete this "
+                                 "document?\n\nThis cannot be undone!";
+    page->delete_invoice(invoice);
+    EXPECT_EQ(documentCount(), 1);
+    buttonIn(page->invoice_list_frame, "🗑️ Delete")->click();
+    flushDeletes();
+    EXPECT_EQ(documentCount(), 0);
+    EXPECT_TRUE(store().debug_get_invoice_items(invoice).empty());
+    EXPECT_EQ(shown(), (std::vector<std::string>{question, question,
+                                                 "info|Success|Document deleted successfully!"}));
+    EXPECT_EQ(listedRows(*page), std::vector<std::string>{});
+}
+
+TEST_F(InvoiceViewTest, ExportAsksForTheFileThenWritesAndOpensIt) {
+    const std::int64_t ada = addCustomer("Ada");
+    addDocument(ada, "Quotation");
+    auto page = build<InvoiceView>();
+
+    page->download_pdf(); // cancelled
+    ASSERT_EQ(services.dialogs.size(), 1u);
+    const FileDialogOptions& asked = services.dialogs[0].options;
+    EXPECT_EQ(asked.title, "Save Document PDF");
+    EXPECT_EQ(asked.defaultExtension, ".pdf");
+    ASSERT_EQ(asked.fileTypes.size(), 1u);
+    EXPECT_EQ(asked.fileTypes[0].description, "PDF Files");
+    EXPECT_EQ(asked.fileTypes[0].pattern, "*.pdf");
+    EXPECT_EQ(asked.initialFileName, "QUO-202403-0001.pdf");
+    EXPECT_TRUE(shown().empty());
+
+    const std::filesystem::path file = dir / "quote.pdf";
+    services.fileAnswers = {file};
+    buttonIn(page->invoice_list_frame, "📄 PDF")->click();
+    EXPECT_EQ(shown(),
+              std::vector<std::string>{"info|Success|Quotation saved to:\n" + file.string()});
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(services.openedFiles, std::vector<std::filesystem::path>{file});
+
+    // The success box comes first; a viewer that does not open is reported after it.
+    services.messages.clear();
+    services.openSucceeds = false;
+    services.fileAnswers = {file};
+    page->download_pdf();
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0].rfind("info|Success|", 0), 0u);
+    EXPECT_EQ(shown()[1].rfind("error|Error|Failed to generate PDF:\n", 0), 0u);
+}
+
+TEST_F(InvoiceViewTest, AFailingExportSaysWhyAndLeavesNoFile) {
+    const std::int64_t ada = addCustomer("Ada");
+    // A tax PIN that does not decrypt with this key stops the writer before it writes.
+    store().cursor().execute("UPDATE customers SET tax_pin = 'not-a-token' WHERE id = ?", {ada});
+    store().conn().commit();
+    const std::int64_t invoice = addDocument(ada, "Invoice");
+    auto page = build<InvoiceView>();
+    const std::filesystem::path file = dir / "invoice.pdf";
+    services.fileAnswers = {file};
+    page->download_specific_pdf(invoice);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].rfind("error|Error|Failed to generate PDF:\n", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(services.openedFiles.empty());
+
+    services.messages.clear();
+    page->download_specific_pdf(invoice + 100);
+    EXPECT_EQ(shown(), std::vector<std::string>{"error|Error|Document not found"});
+}
+
+TEST_F(InvoiceViewTest, DownloadWithoutListedDocumentsWarns) {
+    addDocument(std::nullopt, "Invoice"); // no customer: never listed, never exported
+    auto page = build<InvoiceView>();
+    page->download_pdf();
+    EXPECT_EQ(shown(),
+              std::vector<std::string>{"warning|Warning|No documents found. Create one first."});
+    EXPECT_TRUE(services.dialogs.empty());
+}
+
+TEST_F(InvoiceViewTest, AFailureWhileBuildingIsPrintedAndThePageStays) {
+    // A products view without the page's columns: the store's set-up keeps it.
+    store().conn().executeScript(
+        "DROP TABLE products; CREATE VIEW products AS SELECT 1 AS id, 'x' AS name");
+    CaptureStdout out;
+    InvoiceView page(nullptr);
+    EXPECT_NE(out.text().find("InvoiceView Error: "), std::string::npos);
+    EXPECT_NE(out.text().find("no such column: description"), std::string::npos);
+    EXPECT_NE(page.customer_combo, nullptr);
+    EXPECT_NE(page.invoice_list_frame, nullptr);
+}
+
+} // namespace
+} // namespace corvanta::testing
