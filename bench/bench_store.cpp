@@ -70,6 +70,23 @@ DatabaseManager& storeWith(std::int64_t documents) {
     return *db;
 }
 
+// The same documents on a file of its own, without the indexes the store adds on opening.
+DatabaseManager& storeWithout(std::int64_t documents) {
+    storeWith(documents); // the process's store context
+    static std::map<std::int64_t, std::unique_ptr<DatabaseManager>> stores;
+    auto& db = stores[documents];
+    if (!db) {
+        CaptureStdout quiet;
+        db = std::make_unique<DatabaseManager>(folder() /
+                                               ("store-" + std::to_string(documents) + "-bare.db"));
+        fill(*db, documents);
+        db->cursor().execute("DROP INDEX idx_invoices_status_date");
+        db->cursor().execute("DROP INDEX idx_invoices_status_customer");
+        db->conn().commit();
+    }
+    return *db;
+}
+
 template <typename Query> void run(benchmark::State& state, Query query) {
     auto& db = storeWith(state.range(0));
     for (auto _ : state)
@@ -114,6 +131,37 @@ void BM_reports_page_figures(benchmark::State& state) {
     }
 }
 
+// Every store call of one load of the reports page, in its order.
+void BM_reports_page_load(benchmark::State& state) {
+    auto& db = storeWith(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(db.get_setting("currency"));
+        benchmark::DoNotOptimize(db.get_sales_summary());
+        benchmark::DoNotOptimize(db.get_outstanding_summary());
+        benchmark::DoNotOptimize(db.get_payment_status_breakdown());
+        benchmark::DoNotOptimize(db.get_monthly_sales());
+        benchmark::DoNotOptimize(db.get_top_customers(5));
+        benchmark::DoNotOptimize(db.get_oldest_outstanding(10));
+    }
+}
+
+void BM_get_oldest_outstanding(benchmark::State& state) {
+    run(state, [](DatabaseManager& db) { return db.get_oldest_outstanding(10); });
+}
+
+// Saving one document (numbering, totals, three line items, one commit) on a large store,
+// with the figure indexes (second argument 1) and on a copy whose store object dropped them
+// after opening (0): what the indexes add to each save. Each round adds a document, so
+// this runs after the queries.
+void BM_create_document(benchmark::State& state) {
+    const bool indexed = state.range(1) != 0;
+    auto& db = indexed ? storeWith(state.range(0)) : storeWithout(state.range(0));
+    const std::vector<corvanta::LineRecord> items = {
+        {"Item 1", 1, 10, 10}, {"Item 2", 2, 10, 20}, {"Item 3", 3, 10, 30}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.create_document(1, items, 16, 0, "Invoice", "Unpaid"));
+}
+
 void documentCounts(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
@@ -124,7 +172,10 @@ BENCHMARK(BM_get_payment_status_breakdown)->Apply(documentCounts);
 BENCHMARK(BM_get_top_customers)->Apply(documentCounts);
 BENCHMARK(BM_get_outstanding_summary)->Apply(documentCounts);
 BENCHMARK(BM_get_recent_invoices)->Apply(documentCounts);
+BENCHMARK(BM_get_oldest_outstanding)->Apply(documentCounts);
 BENCHMARK(BM_reports_page_figures)->Apply(documentCounts);
+BENCHMARK(BM_reports_page_load)->Apply(documentCounts);
+BENCHMARK(BM_create_document)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
