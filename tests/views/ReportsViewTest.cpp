@@ -1,4 +1,5 @@
 #include "views/ReportsView.h"
+#include "FiguresPageFixture.h"
 
 #include "app/PageRegistry.h"
 #include "database/DatabaseManager.h"
@@ -8,9 +9,6 @@
 #include "kit/Label.h"
 #include "kit/ScrollableFrame.h"
 #include "support/CaptureStdout.h"
-#include "support/FixedClock.h"
-#include "support/ScriptedServices.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +33,8 @@ namespace corvanta {
 namespace {
 
 using testing::CaptureStdout;
-using testing::FixedClock;
-using testing::ScriptedServices;
-using testing::TempDir;
 
-constexpr LocalDateTime today = {2024, 3, 5, 14, 7, 9};
+constexpr LocalDateTime today = testing::figuresToday;
 
 LocalDateTime day(int year, int month, int d) {
     return {year, month, d, 10, 0, 0};
@@ -84,38 +79,12 @@ struct Slice {
     std::string share;
 };
 
-// Every test gets a data directory of its own, the clock at 2024-03-05 and scripted
-// message boxes; the page is built inside a 1000 x 660 parent.
-class ReportsViewTest : public ::testing::Test {
+class ReportsViewTest : public testing::FiguresPageTest<ReportsPage> {
 protected:
-    ReportsViewTest() {
-        CaptureStdout quiet;
-        StoreContext::setUp(dir / "Corvanta");
-        store = std::make_unique<DatabaseManager>();
-        host.resize(1000, 660);
-    }
-    ~ReportsViewTest() override { set_appearance_mode("Light"); }
-
-    ReportsPage& build() {
-        CaptureStdout quiet;
-        page = new ReportsPage(&host);
-        page->resize(host.size());
-        return *page;
-    }
-
-    std::int64_t addCustomer(const std::string& name) {
-        store->add_customer(name, "0700", "", "Nairobi", std::nullopt);
-        return store->cursor().lastrowid();
-    }
-
     std::string addDocument(std::optional<std::int64_t> customer, double total,
                             const std::string& status = "Unpaid", LocalDateTime date = today,
                             const std::string& type = "Invoice") {
-        clock.set(date);
-        std::string number =
-            store->create_document(customer, {{"Item", 1, total, total}}, 0, 0, type, status);
-        clock.set(today);
-        return number;
+        return addDatedDocument(customer, total, type, status, date);
     }
 
     static std::string value(Frame* card) {
@@ -167,13 +136,6 @@ protected:
                            shares->slices()[i]->label().toStdString()});
         return all;
     }
-
-    TempDir dir;
-    FixedClock clock{today};
-    ScriptedServices services;
-    std::unique_ptr<DatabaseManager> store;
-    QWidget host;
-    QPointer<ReportsPage> page;
 };
 
 TEST_F(ReportsViewTest, NoDocumentsFillsEveryPanelWithItsNote) {
