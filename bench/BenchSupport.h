@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace corvanta::bench {
 
@@ -31,5 +32,14 @@ private:
     Fill fill_;
     std::map<std::int64_t, std::unique_ptr<testing::TempDir>> folders_;
 };
+
+// customers customers, then documents documents of all four types and three statuses, spread
+// over the customers and over the spanDays days up to today, numbered prefix + i; one
+// statement per table so that a large store fills quickly. Nothing is committed.
+void addMixedDocuments(DatabaseManager& db, std::int64_t documents, std::int64_t customers,
+                       const std::string& prefix, std::int64_t spanDays);
+
+// Every store call of one load of the reports page, in its order.
+void loadReportsFigures(DatabaseManager& db);
 
 } // namespace corvanta::bench

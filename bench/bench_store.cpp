@@ -1,6 +1,7 @@
 // The dashboard and the reports page run these queries every time they open, so their
 // speed on large stores bounds how fast those pages can appear.
-#include "common/Clock.h"
+#include "BenchSupport.h"
+
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "support/CaptureStdout.h"
@@ -28,22 +29,8 @@ const TempDir& folder() {
 // Documents of all four types and three statuses, spread over the last two years, with three
 // line items each; written in one statement per table so that building is quick.
 void fill(DatabaseManager& db, std::int64_t documents) {
+    corvanta::bench::addMixedDocuments(db, documents, customerCount, "BENCH-", 730);
     auto& cursor = db.cursor();
-    cursor.execute("INSERT INTO customers (name, phone, email, address) "
-                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                   "SELECT 'Customer ' || i, '0700', 'c' || i || '@example.com', 'Nairobi' FROM n",
-                   {std::int64_t{customerCount}});
-    cursor.execute(
-        "INSERT INTO invoices (invoice_number, document_type, customer_id, date_created, status, "
-        "subtotal, tax_rate, tax_amount, discount, total_amount) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-        "SELECT 'BENCH-' || i, "
-        "CASE i % 4 WHEN 0 THEN 'Invoice' WHEN 1 THEN 'Receipt' WHEN 2 THEN 'Quotation' "
-        "ELSE 'Delivery Note' END, "
-        "1 + i % ?, date(?, '-' || (i % 730) || ' days'), "
-        "CASE i % 3 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Partial' ELSE 'Unpaid' END, "
-        "100.0 + i % 97, 16.0, (100.0 + i % 97) * 0.16, 0.0, (100.0 + i % 97) * 1.16 FROM n",
-        {documents, std::int64_t{customerCount}, corvanta::isoDate(corvanta::clock().now())});
     cursor.execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, unit_price, "
                    "total_price) SELECT i.id, 'Item ' || k.k, k.k, 10.0, 10.0 * k.k "
                    "FROM invoices i CROSS JOIN (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL "
@@ -134,15 +121,8 @@ void BM_reports_page_figures(benchmark::State& state) {
 // Every store call of one load of the reports page, in its order.
 void BM_reports_page_load(benchmark::State& state) {
     auto& db = storeWith(state.range(0));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(db.get_setting("currency"));
-        benchmark::DoNotOptimize(db.get_sales_summary());
-        benchmark::DoNotOptimize(db.get_outstanding_summary());
-        benchmark::DoNotOptimize(db.get_payment_status_breakdown());
-        benchmark::DoNotOptimize(db.get_monthly_sales());
-        benchmark::DoNotOptimize(db.get_top_customers(5));
-        benchmark::DoNotOptimize(db.get_oldest_outstanding(10));
-    }
+    for (auto _ : state)
+        corvanta::bench::loadReportsFigures(db);
 }
 
 void BM_get_oldest_outstanding(benchmark::State& state) {
