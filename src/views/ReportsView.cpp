@@ -46,6 +46,13 @@ QColor withOpacity(const QString& color, double opacity) {
     return c;
 }
 
+// Two panels side by side in the row, sharing its width leftShare to rightShare.
+void placeSideBySide(QWidget* row, Frame* left, int leftShare, Frame* right, int rightShare) {
+    QHBoxLayout* panels = hstack(row);
+    place(panels, left, Pad::xy(5, 0), {}, leftShare);
+    place(panels, right, Pad::xy(5, 0), {}, rightShare);
+}
+
 // Whole percent as the pie shows it, "67%".
 QString percentText(std::int64_t count, std::int64_t total) {
     return QString::asprintf("%.0f%%", 100.0 * double(count) / double(total));
@@ -132,7 +139,6 @@ ScrollableFrame* ReportsView::addPanelList(Frame* panel) {
 
 QWidget* ReportsView::createChartRow(QWidget* parent) {
     auto* row = new Frame(parent);
-    QHBoxLayout* panels = hstack(row);
     monthly_frame = createPanel(row, "📈 Monthly Sales");
     monthly_canvas = addMessageLabel(monthly_frame);
     status_frame = createPanel(row, "💳 Payment Status");
@@ -140,22 +146,19 @@ QWidget* ReportsView::createChartRow(QWidget* parent) {
     // Shared as the figures' own widths are, 4 to 3: at the smallest window the bar chart
     // then has room for all six month labels, which the charting library would otherwise
     // drop at the edges.
-    place(panels, monthly_frame, Pad::xy(5, 0), {}, 4);
-    place(panels, status_frame, Pad::xy(5, 0), {}, 3);
+    placeSideBySide(row, monthly_frame, 4, status_frame, 3);
     return row;
 }
 
 QWidget* ReportsView::createListRow(QWidget* parent) {
     auto* row = new Frame(parent);
-    QHBoxLayout* panels = hstack(row);
     top_customers_frame = createPanel(row, "🏆 Top Customers");
     top_customers_scroll = addPanelList(top_customers_frame);
     outstanding_frame = createPanel(row, "⚠️ Outstanding Invoices");
     outstanding_scroll = addPanelList(outstanding_frame);
     // The outstanding rows have five cells to the customers' four: shared 2 to 3, both keep
     // their figures whole down to the smallest window.
-    place(panels, top_customers_frame, Pad::xy(5, 0), {}, 2);
-    place(panels, outstanding_frame, Pad::xy(5, 0), {}, 3);
+    placeSideBySide(row, top_customers_frame, 2, outstanding_frame, 3);
     return row;
 }
 
@@ -191,18 +194,12 @@ void ReportsView::clear_charts() {
 }
 
 void ReportsView::_load_monthly_chart() {
-    try {
+    drawChart(monthly_frame, monthly_canvas, {400, 300}, "No sales data yet", [this]() -> QChart* {
         const std::vector<MonthlySales> series = db->get_monthly_sales();
         const bool anySales =
             std::any_of(series.begin(), series.end(), [](const auto& m) { return m.sales != 0; });
-        if (!anySales) {
-            showMessage(monthly_canvas, "No sales data yet");
-            return;
-        }
-        showChart(monthly_frame, monthly_canvas, build_monthly_chart(series), 400, 300);
-    } catch (const std::exception& e) {
-        showMessage(monthly_canvas, QString("Error: ") + QString::fromUtf8(e.what()));
-    }
+        return anySales ? build_monthly_chart(series) : nullptr;
+    });
 }
 
 void ReportsView::_load_payment_chart() {
@@ -210,17 +207,25 @@ void ReportsView::_load_payment_chart() {
 }
 
 void ReportsView::drawPaymentChart(const std::function<PaymentStatusBreakdown()>& read) {
-    try {
+    drawChart(status_frame, status_canvas, {300, 300}, "No invoice data yet", [&]() -> QChart* {
         const PaymentStatusBreakdown breakdown = read();
         const bool anyDocument = std::any_of(breakdown.begin(), breakdown.end(),
                                              [](const auto& s) { return s.second.count > 0; });
-        if (!anyDocument) {
-            showMessage(status_canvas, "No invoice data yet");
+        return anyDocument ? build_payment_chart(breakdown) : nullptr;
+    });
+}
+
+void ReportsView::drawChart(Frame* panel, Label* message, QSize size, const QString& empty,
+                            const std::function<QChart*()>& build) {
+    try {
+        QChart* chart = build();
+        if (!chart) {
+            showMessage(message, empty);
             return;
         }
-        showChart(status_frame, status_canvas, build_payment_chart(breakdown), 300, 300);
+        showChart(panel, message, chart, size.width(), size.height());
     } catch (const std::exception& e) {
-        showMessage(status_canvas, QString("Error: ") + QString::fromUtf8(e.what()));
+        showMessage(message, QString("Error: ") + QString::fromUtf8(e.what()));
     }
 }
 

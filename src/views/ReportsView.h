@@ -10,6 +10,7 @@
 #include "database/DatabaseManager.h"
 #include "kit/Page.h"
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -83,6 +84,10 @@ private:
     ScrollableFrame* addPanelList(Frame* panel);
     // The pie from the figures `read` gives, or the message instead; catches every failure.
     void drawPaymentChart(const std::function<PaymentStatusBreakdown()>& read);
+    // One chart step: the figure `build` draws, or the `empty` note where it finds nothing to
+    // draw (nullptr); whatever fails shows "Error: {error}" in the panel instead.
+    void drawChart(Frame* panel, Label* message, QSize size, const QString& empty,
+                   const std::function<QChart*()>& build);
     // The summary card and the oldest outstanding documents, into the emptied panel.
     void fillOutstanding(const OutstandingSummary& summary, const std::string& currency);
     void showChart(Frame* panel, Label* message, QChart* chart, int width, int height);
