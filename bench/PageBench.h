@@ -28,7 +28,7 @@ void paint(QWidget& page);
 void settleAndPaint(QWidget& page);
 
 // Sizes a page built in the host to it and shows it, as the main window does.
-inline void place(QWidget& page, const QWidget& host) {
+inline void fitAndShow(QWidget& page, const QWidget& host) {
     page.resize(host.size());
     page.show();
 }
@@ -36,14 +36,14 @@ inline void place(QWidget& page, const QWidget& host) {
 // Builds a page in the host as the main window does, shows and paints it.
 template <class Page> void buildAndPaint(QWidget& host) {
     Page page(&host);
-    place(page, host);
+    fitAndShow(page, host);
     paint(page);
 }
 
 // The same for pages whose building posts events: they are delivered before painting.
 template <class Page> void buildSettleAndPaint(QWidget& host) {
     Page page(&host);
-    place(page, host);
+    fitAndShow(page, host);
     settleAndPaint(page);
 }
 
@@ -55,7 +55,7 @@ template <class Page> struct ShownPage {
 
     explicit ShownPage(void (*firstPaint)(QWidget&) = paint)
         : page(std::make_unique<Page>(&host)) {
-        place(*page, host);
+        fitAndShow(*page, host);
         firstPaint(*page);
     }
 };
