@@ -8,6 +8,8 @@
 //     bench::StoreFolders stores(fill);
 //     ... stores.use(state.range(0)); CustomerView page(&host);
 
+#include "MixedDocuments.h"
+
 #include "database/DatabaseManager.h"
 #include "support/TempDir.h"
 
@@ -33,11 +35,9 @@ private:
     std::map<std::int64_t, std::unique_ptr<testing::TempDir>> folders_;
 };
 
-// customers customers, then documents documents of all four types and three statuses, spread
-// over the customers and over the spanDays days up to today, numbered prefix + i; one
-// statement per table so that a large store fills quickly. Nothing is committed.
-void addMixedDocuments(DatabaseManager& db, std::int64_t documents, std::int64_t customers,
-                       const std::string& prefix, std::int64_t spanDays);
+// A fill for StoreFolders: addMixedDocuments over the given customers, committed.
+StoreFolders::Fill mixedDocuments(std::int64_t customers, std::string prefix,
+                                  std::int64_t spanDays);
 
 // Every store call of one load of the reports page, in its order.
 void loadReportsFigures(DatabaseManager& db);

@@ -21,12 +21,7 @@ constexpr std::int64_t customerCount = 200;
 
 // Documents of all four types and three statuses over the last year, a few of them dated
 // today, written with one statement per table so that the fixture builds quickly.
-void fill(DatabaseManager& db, std::int64_t documents) {
-    bench::addMixedDocuments(db, documents, customerCount, "DASH-", 365);
-    db.conn().commit();
-}
-
-bench::StoreFolders stores(fill);
+bench::StoreFolders stores(bench::mixedDocuments(customerCount, "DASH-", 365));
 
 void BM_DashboardBuildAndPaint(benchmark::State& state) {
     stores.use(state.range(0));

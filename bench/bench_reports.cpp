@@ -22,12 +22,7 @@ constexpr std::int64_t customerCount = 200;
 
 // Documents of all four types and three statuses over the last two years, so that the six
 // months of the bar chart hold a quarter of them; one statement per table.
-void fill(DatabaseManager& db, std::int64_t documents) {
-    bench::addMixedDocuments(db, documents, customerCount, "REP-", 730);
-    db.conn().commit();
-}
-
-bench::StoreFolders stores(fill);
+bench::StoreFolders stores(bench::mixedDocuments(customerCount, "REP-", 730));
 
 void BM_ReportsBuildAndPaint(benchmark::State& state) {
     stores.use(state.range(0));
