@@ -1,7 +1,8 @@
 #include "views/DashboardView.h"
-#include "FiguresPageFixture.h"
 
-#include "app/PageRegistry.h"
+#include "FiguresPageFixture.h"
+#include "RegisteredPage.h"
+
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "kit/Appearance.h"
@@ -374,11 +375,7 @@ TEST_F(DashboardViewTest, PageBuiltInDarkModeTakesTheDarkPalette) {
 }
 
 TEST_F(DashboardViewTest, MainWindowBuildsItForTheDashboardName) {
-    const PageRegistry::Factory* factory = PageRegistry::pages().find("Dashboard");
-    ASSERT_NE(factory, nullptr);
-    CaptureStdout quiet;
-    QWidget* built = (*factory)(&host);
-    EXPECT_NE(dynamic_cast<DashboardView*>(built), nullptr);
+    EXPECT_TRUE(testing::buildsPage<DashboardView>("Dashboard"));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "views/ReportsView.h"
-#include "FiguresPageFixture.h"
 
-#include "app/PageRegistry.h"
+#include "FiguresPageFixture.h"
+#include "RegisteredPage.h"
+
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "kit/Appearance.h"
@@ -453,11 +454,7 @@ TEST_F(ReportsViewTest, SmallestWindowKeepsMonthsAndFiguresWhole) {
 }
 
 TEST_F(ReportsViewTest, MainWindowBuildsItForTheReportsName) {
-    const PageRegistry::Factory* factory = PageRegistry::pages().find("Reports");
-    ASSERT_NE(factory, nullptr);
-    CaptureStdout quiet;
-    QWidget* built = (*factory)(&host);
-    EXPECT_NE(dynamic_cast<ReportsView*>(built), nullptr);
+    EXPECT_TRUE(testing::buildsPage<ReportsView>("Reports"));
 }
 
 } // namespace
