@@ -22,7 +22,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-
 namespace {
 
 using namespace corvanta;
