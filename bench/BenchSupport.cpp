@@ -3,6 +3,8 @@
 #include "database/StoreContext.h"
 #include "support/CaptureStdout.h"
 
+#include <benchmark/benchmark.h>
+
 namespace corvanta::bench {
 
 StoreFolders::StoreFolders(Fill fill)
@@ -19,6 +21,24 @@ void StoreFolders::use(std::int64_t size) {
         DatabaseManager db;
         fill_(db, size);
     }
+}
+
+StoreFolders::Fill mixedDocuments(std::int64_t customers, std::string prefix,
+                                  std::int64_t spanDays) {
+    return [=](DatabaseManager& db, std::int64_t documents) {
+        addMixedDocuments(db, documents, customers, prefix, spanDays);
+        db.conn().commit();
+    };
+}
+
+void loadReportsFigures(DatabaseManager& db) {
+    benchmark::DoNotOptimize(db.get_setting("currency"));
+    benchmark::DoNotOptimize(db.get_sales_summary());
+    benchmark::DoNotOptimize(db.get_outstanding_summary());
+    benchmark::DoNotOptimize(db.get_payment_status_breakdown());
+    benchmark::DoNotOptimize(db.get_monthly_sales());
+    benchmark::DoNotOptimize(db.get_top_customers(5));
+    benchmark::DoNotOptimize(db.get_oldest_outstanding(10));
 }
 
 } // namespace corvanta::bench

@@ -8,6 +8,8 @@
 //     bench::StoreFolders stores(fill);
 //     ... stores.use(state.range(0)); CustomerView page(&host);
 
+#include "MixedDocuments.h"
+
 #include "database/DatabaseManager.h"
 #include "support/TempDir.h"
 
@@ -15,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace corvanta::bench {
 
@@ -31,5 +34,12 @@ private:
     Fill fill_;
     std::map<std::int64_t, std::unique_ptr<testing::TempDir>> folders_;
 };
+
+// A fill for StoreFolders: addMixedDocuments over the given customers, committed.
+StoreFolders::Fill mixedDocuments(std::int64_t customers, std::string prefix,
+                                  std::int64_t spanDays);
+
+// Every store call of one load of the reports page, in its order.
+void loadReportsFigures(DatabaseManager& db);
 
 } // namespace corvanta::bench

@@ -19,4 +19,9 @@ void paint(QWidget& page) {
     benchmark::DoNotOptimize(picture.constBits());
 }
 
+void settleAndPaint(QWidget& page) {
+    QCoreApplication::sendPostedEvents();
+    paint(page);
+}
+
 } // namespace corvanta::bench

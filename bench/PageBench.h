@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace corvanta::bench {
 
 class PageHost : public QWidget {
@@ -19,12 +21,43 @@ public:
 // Drops the widgets a refill let go of, then paints the page into an image.
 void paint(QWidget& page);
 
+// What the event loop does before the user sees the result: every posted event (layout
+// requests, queued shows, deferred deletes) is delivered, then the page is painted. Left
+// waiting, they would pile up over the rounds and make each later deletion search a longer
+// queue.
+void settleAndPaint(QWidget& page);
+
+// Sizes a page built in the host to it and shows it, as the main window does.
+inline void fitAndShow(QWidget& page, const QWidget& host) {
+    page.resize(host.size());
+    page.show();
+}
+
 // Builds a page in the host as the main window does, shows and paints it.
 template <class Page> void buildAndPaint(QWidget& host) {
     Page page(&host);
-    page.resize(host.size());
-    page.show();
+    fitAndShow(page, host);
     paint(page);
 }
+
+// The same for pages whose building posts events: they are delivered before painting.
+template <class Page> void buildSettleAndPaint(QWidget& host) {
+    Page page(&host);
+    fitAndShow(page, host);
+    settleAndPaint(page);
+}
+
+// A page built once in a host of its own, shown and painted with firstPaint, for
+// benchmarks that time what is done on a page already on screen.
+template <class Page> struct ShownPage {
+    PageHost host;
+    std::unique_ptr<Page> page;
+
+    explicit ShownPage(void (*firstPaint)(QWidget&) = paint)
+        : page(std::make_unique<Page>(&host)) {
+        fitAndShow(*page, host);
+        firstPaint(*page);
+    }
+};
 
 } // namespace corvanta::bench

@@ -15,8 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
 using namespace corvanta;
@@ -41,17 +39,7 @@ std::int64_t lastCustomerId(DatabaseManager& db) {
     return db.get_all_customers().back().id;
 }
 
-struct ShownPage {
-    bench::PageHost host;
-    std::unique_ptr<CustomerView> page;
-
-    ShownPage() {
-        page = std::make_unique<CustomerView>(&host);
-        page->resize(host.size());
-        page->show();
-        bench::paint(*page);
-    }
-};
+using ShownPage = bench::ShownPage<CustomerView>;
 
 void BM_CustomersBuildAndPaint(benchmark::State& state) {
     stores.use(state.range(0));

@@ -6,13 +6,11 @@
 #include "BenchSupport.h"
 #include "PageBench.h"
 
-#include "common/Clock.h"
 #include "database/DatabaseManager.h"
 #include "support/CaptureStdout.h"
 #include "views/DashboardView.h"
 
 #include <benchmark/benchmark.h>
-
 
 namespace {
 
@@ -23,27 +21,7 @@ constexpr std::int64_t customerCount = 200;
 
 // Documents of all four types and three statuses over the last year, a few of them dated
 // today, written with one statement per table so that the fixture builds quickly.
-void fill(DatabaseManager& db, std::int64_t documents) {
-    SqliteCursor& cursor = db.cursor();
-    cursor.execute("INSERT INTO customers (name, phone, email, address) "
-                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                   "SELECT 'Customer ' || i, '0700', 'c' || i || '@example.com', 'Nairobi' FROM n",
-                   {customerCount});
-    cursor.execute(
-        "INSERT INTO invoices (invoice_number, document_type, customer_id, date_created, status, "
-        "subtotal, tax_rate, tax_amount, discount, total_amount) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-        "SELECT 'DASH-' || i, "
-        "CASE i % 4 WHEN 0 THEN 'Invoice' WHEN 1 THEN 'Receipt' WHEN 2 THEN 'Quotation' "
-        "ELSE 'Delivery Note' END, "
-        "1 + i % ?, date(?, '-' || (i % 365) || ' days'), "
-        "CASE i % 3 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Partial' ELSE 'Unpaid' END, "
-        "100.0 + i % 97, 16.0, (100.0 + i % 97) * 0.16, 0.0, (100.0 + i % 97) * 1.16 FROM n",
-        {documents, customerCount, isoDate(corvanta::clock().now())});
-    db.conn().commit();
-}
-
-bench::StoreFolders stores(fill);
+bench::StoreFolders stores(bench::mixedDocuments(customerCount, "DASH-", 365));
 
 void BM_DashboardBuildAndPaint(benchmark::State& state) {
     stores.use(state.range(0));

@@ -22,8 +22,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-#include <memory>
-
 namespace {
 
 using namespace corvanta;
@@ -65,24 +63,12 @@ void fill(DatabaseManager& db, std::int64_t documents) {
 
 bench::StoreFolders stores(fill);
 
-// What the event loop does before the user sees the result: every posted event (layout
-// requests, queued shows, deferred deletes) is delivered, then the page is painted. Without
-// it the queue only grows from one iteration to the next and every deletion scans it.
-void settleAndPaint(QWidget& page) {
-    QCoreApplication::sendPostedEvents();
-    bench::paint(page);
-}
+using bench::settleAndPaint;
 
-struct ShownPage {
-    bench::PageHost host;
-    std::unique_ptr<InvoiceView> page;
-
-    ShownPage() {
-        page = std::make_unique<InvoiceView>(&host);
-        page->resize(host.size());
-        page->show();
-        settleAndPaint(*page);
-    }
+// The page's first paint delivers what building it posted, as every later paint does.
+struct ShownPage : bench::ShownPage<InvoiceView> {
+    ShownPage()
+        : bench::ShownPage<InvoiceView>(settleAndPaint) {}
 };
 
 void typeKey(QWidget* entry, Qt::Key key, const QString& text) {
@@ -94,12 +80,8 @@ void BM_InvoicesBuildAndPaint(benchmark::State& state) {
     stores.use(state.range(0));
     bench::PageHost host;
     CaptureStdout quiet; // each page prints its connection line
-    for (auto _ : state) {
-        InvoiceView page(&host);
-        page.resize(host.size());
-        page.show();
-        settleAndPaint(page);
-    }
+    for (auto _ : state)
+        bench::buildSettleAndPaint<InvoiceView>(host);
 }
 
 void BM_InvoicesSaveAndRefill(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // The dashboard and the reports page run these queries every time they open, so their
 // speed on large stores bounds how fast those pages can appear.
-#include "common/Clock.h"
+#include "BenchSupport.h"
+
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "support/CaptureStdout.h"
@@ -28,22 +29,8 @@ const TempDir& folder() {
 // Documents of all four types and three statuses, spread over the last two years, with three
 // line items each; written in one statement per table so that building is quick.
 void fill(DatabaseManager& db, std::int64_t documents) {
+    corvanta::bench::addMixedDocuments(db, documents, customerCount, "BENCH-", 730);
     auto& cursor = db.cursor();
-    cursor.execute("INSERT INTO customers (name, phone, email, address) "
-                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                   "SELECT 'Customer ' || i, '0700', 'c' || i || '@example.com', 'Nairobi' FROM n",
-                   {std::int64_t{customerCount}});
-    cursor.execute(
-        "INSERT INTO invoices (invoice_number, document_type, customer_id, date_created, status, "
-        "subtotal, tax_rate, tax_amount, discount, total_amount) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-        "SELECT 'BENCH-' || i, "
-        "CASE i % 4 WHEN 0 THEN 'Invoice' WHEN 1 THEN 'Receipt' WHEN 2 THEN 'Quotation' "
-        "ELSE 'Delivery Note' END, "
-        "1 + i % ?, date(?, '-' || (i % 730) || ' days'), "
-        "CASE i % 3 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Partial' ELSE 'Unpaid' END, "
-        "100.0 + i % 97, 16.0, (100.0 + i % 97) * 0.16, 0.0, (100.0 + i % 97) * 1.16 FROM n",
-        {documents, std::int64_t{customerCount}, corvanta::isoDate(corvanta::clock().now())});
     cursor.execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, unit_price, "
                    "total_price) SELECT i.id, 'Item ' || k.k, k.k, 10.0, 10.0 * k.k "
                    "FROM invoices i CROSS JOIN (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL "
@@ -66,6 +53,23 @@ DatabaseManager& storeWith(std::int64_t documents) {
         db = std::make_unique<DatabaseManager>(folder() /
                                                ("store-" + std::to_string(documents) + ".db"));
         fill(*db, documents);
+    }
+    return *db;
+}
+
+// The same documents on a file of its own, without the indexes the store adds on opening.
+DatabaseManager& storeWithout(std::int64_t documents) {
+    storeWith(documents); // the process's store context
+    static std::map<std::int64_t, std::unique_ptr<DatabaseManager>> stores;
+    auto& db = stores[documents];
+    if (!db) {
+        CaptureStdout quiet;
+        db = std::make_unique<DatabaseManager>(folder() /
+                                               ("store-" + std::to_string(documents) + "-bare.db"));
+        fill(*db, documents);
+        db->cursor().execute("DROP INDEX idx_invoices_status_date");
+        db->cursor().execute("DROP INDEX idx_invoices_status_customer");
+        db->conn().commit();
     }
     return *db;
 }
@@ -114,6 +118,30 @@ void BM_reports_page_figures(benchmark::State& state) {
     }
 }
 
+// Every store call of one load of the reports page, in its order.
+void BM_reports_page_load(benchmark::State& state) {
+    auto& db = storeWith(state.range(0));
+    for (auto _ : state)
+        corvanta::bench::loadReportsFigures(db);
+}
+
+void BM_get_oldest_outstanding(benchmark::State& state) {
+    run(state, [](DatabaseManager& db) { return db.get_oldest_outstanding(10); });
+}
+
+// Saving one document (numbering, totals, three line items, one commit) on a large store,
+// with the figure indexes (second argument 1) and on a copy whose store object dropped them
+// after opening (0): what the indexes add to each save. Each round adds a document, so
+// this runs after the queries.
+void BM_create_document(benchmark::State& state) {
+    const bool indexed = state.range(1) != 0;
+    auto& db = indexed ? storeWith(state.range(0)) : storeWithout(state.range(0));
+    const std::vector<corvanta::LineRecord> items = {
+        {"Item 1", 1, 10, 10}, {"Item 2", 2, 10, 20}, {"Item 3", 3, 10, 30}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.create_document(1, items, 16, 0, "Invoice", "Unpaid"));
+}
+
 void documentCounts(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
@@ -124,7 +152,10 @@ BENCHMARK(BM_get_payment_status_breakdown)->Apply(documentCounts);
 BENCHMARK(BM_get_top_customers)->Apply(documentCounts);
 BENCHMARK(BM_get_outstanding_summary)->Apply(documentCounts);
 BENCHMARK(BM_get_recent_invoices)->Apply(documentCounts);
+BENCHMARK(BM_get_oldest_outstanding)->Apply(documentCounts);
 BENCHMARK(BM_reports_page_figures)->Apply(documentCounts);
+BENCHMARK(BM_reports_page_load)->Apply(documentCounts);
+BENCHMARK(BM_create_document)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "views/DashboardView.h"
 #include "views/InvoiceView.h"
 #include "views/ProductView.h"
+#include "views/ReportsView.h"
 #include "views/SettingsView.h"
 
 namespace corvanta {
@@ -23,6 +24,7 @@ const PageRegistry& PageRegistry::pages() {
         {"Customers", build<CustomerView>()},
         {"Products", build<ProductView>()},
         {"Invoices", build<InvoiceView>()},
+        {"Reports", build<ReportsView>()},
         {"Settings", build<SettingsView>()},
     });
     return registry;

@@ -9,18 +9,20 @@
 // stages the Invoices page: "documents" stores one document of each type in each status,
 // "editor" also half-fills the editor, "debug" shows the debug listing; "tall" added to any
 // of them ("documents-tall") renders the window tall enough to show the whole page, "small"
-// at its minimum size. The window takes the given size (such as 1000x600, its smallest)
-// instead of its own.
+// at its minimum size; "sales" stores six months of documents in all three payment statuses
+// instead, for the Reports page. The window takes the given size (such as 1000x600, its
+// smallest) instead of its own.
 
 #include "app/CorvantaApp.h"
 #include "app/Startup.h"
+#include "common/Clock.h"
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "kit/Appearance.h"
 #include "kit/ComboBox.h"
 #include "kit/Entry.h"
-#include "kit/MessageBox.h"
 #include "kit/EntryDialog.h"
+#include "kit/MessageBox.h"
 #include "kit/StatusDialog.h"
 #include "views/InvoiceView.h"
 
@@ -50,6 +52,39 @@ void storeDocuments() {
         const double price = 1250.5 * (i + 1);
         db.create_document(customer, {{"Consulting", 2, price, 2 * price}}, 16, i * 10.0,
                            types[i % 4], statuses[i % 3]);
+    }
+}
+
+// Dates the sample sales in earlier months.
+class MonthsAgo : public corvanta::Clock {
+public:
+    explicit MonthsAgo(int back)
+        : now_(corvanta::clock().now()) {
+        const int index = now_.year * 12 + now_.month - 1 - back;
+        now_ = {index / 12, index % 12 + 1, 10, 12, 0, 0};
+    }
+    corvanta::LocalDateTime now() const override { return now_; }
+
+private:
+    corvanta::LocalDateTime now_;
+};
+
+void storeSales() {
+    using namespace corvanta;
+    DatabaseManager db;
+    for (const char* name : {"Acme Supplies Ltd", "Baraka Stores", "Jane Wanjiru"})
+        db.add_customer(name, "0700 000 000", "", "Nairobi", std::nullopt);
+    const std::int64_t first = db.cursor().lastrowid() - 2;
+    const char* statuses[] = {"Paid", "Paid", "Unpaid", "Partial", "Paid"};
+    for (int back = 5; back >= 0; --back) {
+        const MonthsAgo then(back);
+        setClock(&then);
+        for (int k = 0; k < 5; ++k) {
+            const double price = 1200.0 + 850.0 * ((back * 3 + k * 7) % 5);
+            db.create_document(first + k % 3, {{"Consulting", 2, price, 2 * price}}, 16, 0,
+                               "Invoice", statuses[(back + k) % 5]);
+        }
+        setClock(nullptr);
     }
 }
 
@@ -85,7 +120,7 @@ void stage(corvanta::CorvantaApp& window, const std::string& scene) {
 }
 
 QImage render(const std::string& what, const std::string& page, const std::string& scene,
-             const QSize& size) {
+              const QSize& size) {
     using namespace corvanta;
     if (what == "entry") {
         EntryDialog dialog(nullptr, "Add Customer",
@@ -108,7 +143,9 @@ QImage render(const std::string& what, const std::string& page, const std::strin
         box.setDefaultButton(QMessageBox::No);
         return renderWidget(box);
     }
-    if (!scene.empty())
+    if (scene.starts_with("sales"))
+        storeSales();
+    else if (!scene.empty())
         storeDocuments();
     CorvantaApp window;
     if (!page.empty())

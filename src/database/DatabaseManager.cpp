@@ -99,6 +99,7 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     connect();
     create_tables();
     add_missing_columns();
+    create_indexes(); // after the upgrade: they cover columns older files lack
 }
 
 DatabaseManager::~DatabaseManager() {

@@ -65,6 +65,15 @@ struct OutstandingSummary {
     std::string newest = "N/A";
 };
 
+// One row of the reports page's list of documents awaiting payment.
+struct OutstandingDocument {
+    std::string invoice_number;
+    std::string customer_name;
+    double total_amount = 0;
+    std::string date_created; // YYYY-MM-DD as stored
+    std::string status;       // "Unpaid" or "Partial"
+};
+
 // The store: one connection to the database file and the queries and updates the pages use.
 // Operations catch nothing: engine failures reach the caller as DatabaseError with the
 // engine's message. Amounts that are not finite are refused with std::invalid_argument before
@@ -149,6 +158,10 @@ public:
     PrintingSettings get_printing_settings();
     DocumentPrintout get_printed_document(std::int64_t document_id);
 
+    // Reports: the `limit` oldest "Unpaid" and "Partial" documents of every type, oldest
+    // first; documents whose customer is gone are left out.
+    std::vector<OutstandingDocument> get_oldest_outstanding(int limit = 10);
+
     // Settings
     void save_setting(const std::string& key, const std::string& value);
     std::optional<std::string> get_setting(const std::string& key);
@@ -177,6 +190,9 @@ public:
     SqliteCursor& cursor();
 
 private:
+    // The indexes behind the sales figures and the reports page; a file that cannot take
+    // them still opens, only slower to read.
+    void create_indexes();
     bool invoicesHaveColumn(const std::string& column);
     // One upgrade step: when `probe` is missing, run the alterations, commit and print the
     // line. Engine failures end the step quietly.

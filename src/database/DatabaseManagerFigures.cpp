@@ -42,7 +42,9 @@ std::string monthLabel(CalendarMonth m) {
 } // namespace
 
 // All four figures in one pass over the documents: the dashboard asks for them on every
-// visit, and each pass reads every document.
+// visit, and each pass reads every document. The pass goes over the table itself, in the
+// order the documents were stored, so the unrounded revenue comes out to the same last
+// digit whatever indexes the file has.
 SalesSummary DatabaseManager::get_sales_summary() {
     const auto row =
         cursor()
@@ -50,7 +52,7 @@ SalesSummary DatabaseManager::get_sales_summary() {
                 std::string("SELECT COALESCE(SUM(total_amount), 0), "
                             "COALESCE(SUM(CASE WHEN date_created = ? THEN total_amount END), 0), "
                             "COUNT(CASE WHEN ") +
-                    pendingStatuses + " THEN 1 END), COUNT(*) FROM invoices",
+                    pendingStatuses + " THEN 1 END), COUNT(*) FROM invoices NOT INDEXED",
                 {isoDate(clock().now())})
             .fetchone();
     SalesSummary s;
@@ -69,11 +71,14 @@ std::vector<MonthlySales> DatabaseManager::get_monthly_sales(int months) {
     const LocalDateTime now = clock().now();
     const auto rows =
         cursor()
+            // A plain range on the date, from the first month's key up to the key of the
+            // month after the current one, so that the index on (status, date) serves it;
+            // what it admits beyond the months' own keys is dropped below.
             .execute("SELECT substr(date_created, 1, 7), SUM(total_amount) "
                      "FROM invoices WHERE status = 'Paid' "
-                     "AND substr(date_created, 1, 7) BETWEEN ? AND ? "
+                     "AND date_created >= ? AND date_created < ? "
                      "GROUP BY substr(date_created, 1, 7)",
-                     {monthKey(monthsBefore(now, months - 1)), monthKey(monthsBefore(now, 0))})
+                     {monthKey(monthsBefore(now, months - 1)), monthKey(monthsBefore(now, -1))})
             .fetchall();
     std::map<std::string, double> salesByKey;
     for (const auto& row : rows)
@@ -106,10 +111,15 @@ PaymentStatusBreakdown DatabaseManager::get_payment_status_breakdown() {
 
 std::vector<TopCustomer> DatabaseManager::get_top_customers(int limit) {
     const auto rows = cursor()
-                          .execute("SELECT c.name, COALESCE(SUM(i.total_amount), 0), COUNT(i.id) "
-                                   "FROM customers c JOIN invoices i ON c.id = i.customer_id "
-                                   "WHERE i.status = 'Paid' GROUP BY c.id "
-                                   "ORDER BY SUM(i.total_amount) DESC, c.id LIMIT ?",
+                          // Summed per customer id first, over the index on (status,
+                          // customer), and only then joined: one customer lookup per
+                          // customer rather than per document.
+                          .execute("SELECT c.name, COALESCE(t.total, 0), t.n FROM "
+                                   "(SELECT customer_id, SUM(total_amount) AS total, "
+                                   "COUNT(*) AS n FROM invoices WHERE status = 'Paid' "
+                                   "GROUP BY customer_id) t "
+                                   "JOIN customers c ON c.id = t.customer_id "
+                                   "ORDER BY t.total DESC, c.id LIMIT ?",
                                    {std::int64_t{limit}})
                           .fetchall();
     std::vector<TopCustomer> top;
@@ -120,12 +130,19 @@ std::vector<TopCustomer> DatabaseManager::get_top_customers(int limit) {
 }
 
 OutstandingSummary DatabaseManager::get_outstanding_summary() {
-    auto row = cursor()
-                   .execute(std::string("SELECT COUNT(*), COALESCE(SUM(total_amount), 0), "
-                                        "MIN(date_created), MAX(date_created) FROM invoices "
-                                        "WHERE ") +
-                            pendingStatuses)
-                   .fetchone();
+    // The dates come from the ends of each status's run in the index on (status, date)
+    // rather than from comparing every outstanding document's date.
+    const auto endOfRange = [](const char* end) {
+        const std::string one =
+            std::string("(SELECT ") + end + "(date_created) FROM invoices WHERE status = ";
+        return std::string("(SELECT ") + end + "(d) FROM (SELECT " + one +
+               "'Unpaid') AS d UNION ALL SELECT " + one + "'Partial')))";
+    };
+    auto row =
+        cursor()
+            .execute("SELECT COUNT(*), COALESCE(SUM(total_amount), 0), " + endOfRange("MIN") +
+                     ", " + endOfRange("MAX") + " FROM invoices WHERE " + pendingStatuses)
+            .fetchone();
     OutstandingSummary s;
     s.count = toInt(row->at(0));
     s.total = roundToCents(toReal(row->at(1)));

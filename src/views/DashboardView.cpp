@@ -9,6 +9,7 @@
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
+#include "views/SummaryCard.h"
 
 #include <iostream>
 
@@ -90,16 +91,7 @@ QWidget* DashboardView::createCardRow() {
 
 Frame* DashboardView::_create_card(QWidget* parent, const QString& title, const QString& value,
                                    const QString& color) {
-    auto* card = new Frame(parent, colors["card_bg"], 10);
-    card->setFixedHeight(100);
-    QVBoxLayout* content = vstack(card);
-    content->setAlignment(Qt::AlignTop);
-    place(content, new Label(card, title, arial_font(12), colors["text_muted"]), {0, 15, 0, 5},
-          Qt::AlignHCenter);
-    auto* valueLabel = new Label(card, value, arial_font(20, true), color);
-    valueLabel->setObjectName("value");
-    place(content, valueLabel, {}, Qt::AlignHCenter);
-    return card;
+    return create_summary_card(parent, colors, title, value, color);
 }
 
 QWidget* DashboardView::createHeaderStrip() {

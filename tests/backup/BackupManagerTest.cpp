@@ -3,6 +3,7 @@
 
 #include "TestArchive.h"
 #include "support/CaptureStdout.h"
+#include "support/FileContents.h"
 #include "support/FileMode.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedServices.h"
@@ -24,9 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -39,32 +38,17 @@ namespace fs = std::filesystem;
 using testing::ArchivedMember;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing::randomBytes;
+using testing::readFile;
 using ::testing::StartsWith;
 using testing::TestMember;
+using testing::writeFile;
 
 const char* const CONFIRM_TEXT =
     "⚠️ WARNING: This will overwrite ALL current data!\n\nBackup files include:\n- Database\n"
     "- Encryption keys\n- Settings\n\nContinue?";
 const char* const RESTORED_TEXT =
     "✅ Data restored successfully!\n\nThe application will now close.\nPlease restart Corvanta.";
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeFile(const fs::path& file, const std::string& content) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
-}
-
-std::string randomBytes(std::size_t size) {
-    std::mt19937 generator(7);
-    std::string bytes(size, '\0');
-    for (auto& b : bytes)
-        b = static_cast<char>(generator());
-    return bytes;
-}
 
 // Text that compresses like a database, with stretches of noise like stored images.
 std::string wordsAndNoise(std::size_t size) {

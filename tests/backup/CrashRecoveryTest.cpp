@@ -9,16 +9,14 @@
 #include "TestArchive.h"
 #include "support/CaptureStdout.h"
 #include "support/CrashedRestore.h"
+#include "support/FileContents.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <random>
 
 namespace corvanta {
 namespace {
@@ -26,26 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::randomBytes;
+using testing::readFile;
+using testing::writeFile;
 
 using Files = std::map<std::string, std::string>; // relative path -> content, "<folder>"
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeFile(const fs::path& file, const std::string& content) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
-}
-
-std::string noise(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (auto& b : bytes)
-        b = static_cast<char>(random());
-    return bytes;
-}
 
 Files filesIn(const fs::path& folder) {
     Files files;
@@ -66,7 +49,7 @@ bool hasStagingFolder(const fs::path& folder) {
 // of the user's own. The archive brings a new database, key and logo, and a picture in a
 // folder that does not exist yet.
 const Files before = {
-    {"Corvanta.db", "old database " + noise(70000, 1)},
+    {"Corvanta.db", "old database " + randomBytes(70000, 1)},
     {"Corvanta.db-wal", "old write-ahead log"},
     {"secret.key", "old key"},
     {"assets", "<folder>"},
@@ -74,7 +57,7 @@ const Files before = {
     {"assets/mine.png", "not in the archive"},
 };
 const std::vector<testing::TestMember> archived = {
-    {"Corvanta.db", "new database " + noise(90000, 2)},
+    {"Corvanta.db", "new database " + randomBytes(90000, 2)},
     {"secret.key", "new key"},
     {"assets/logo.png", "new logo"},
     {"assets/new/pic.png", "new picture"},

@@ -1,22 +1,18 @@
 #include "backup/RestoreJournal.h"
 
 #include "backup/PathText.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 namespace corvanta {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::readFile;
 
 RestorePlan oddNames() {
     return {{pathFromUtf8("assets"), pathFromUtf8("assets/new folder")},

@@ -1,22 +1,18 @@
 #include "TestArchive.h"
 
+#include "support/FileContents.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace corvanta::testing {
 
 namespace {
-
-std::string readAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::uint32_t little(const std::string& bytes, std::size_t at, int size) {
     std::uint32_t value = 0;
@@ -84,7 +80,7 @@ std::vector<ArchivedMember> readTestArchive(const std::filesystem::path& file) {
 
 // Walks the central directory to the member's local header and past it to its data.
 void damageMember(const std::filesystem::path& file, const std::string& name, Damage where) {
-    std::string bytes = readAll(file);
+    std::string bytes = readFile(file);
     std::size_t end = bytes.size() - 22; // no archive comment
     std::size_t entry = little(bytes, end + 16, 4);
     for (std::uint32_t n = little(bytes, end + 10, 2); n > 0; --n) {
@@ -106,7 +102,7 @@ void damageMember(const std::filesystem::path& file, const std::string& name, Da
 }
 
 std::vector<std::uint16_t> memberFlags(const std::filesystem::path& file) {
-    std::string bytes = readAll(file);
+    std::string bytes = readFile(file);
     std::size_t end = bytes.size() - 22; // no archive comment
     std::size_t entry = little(bytes, end + 16, 4);
     std::vector<std::uint16_t> flags;

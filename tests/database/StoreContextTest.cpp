@@ -3,6 +3,7 @@
 #include "database/DatabaseManager.h"
 
 #include "support/CaptureStdout.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -11,7 +12,6 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,12 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using testing::readFile;
 using ::testing::StartsWith;
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void writeFile(const fs::path& file, const std::string& content) {
     std::ofstream(file, std::ios::binary) << content;

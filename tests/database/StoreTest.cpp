@@ -2,6 +2,7 @@
 
 #include "database/SqliteConnection.h"
 #include "database/StoreContext.h"
+#include "support/FileContents.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -21,13 +21,9 @@ using testing::CaptureStdout;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
+using testing::readFile;
 using ::testing::StartsWith;
 using testing::StoreFixture;
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // "name type notnull default pk" per column, from the engine's own view of the table.
 std::vector<std::string> columnsOf(DatabaseManager& db, const std::string& table) {

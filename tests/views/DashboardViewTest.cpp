@@ -1,6 +1,8 @@
 #include "views/DashboardView.h"
 
-#include "app/PageRegistry.h"
+#include "FiguresPageFixture.h"
+#include "RegisteredPage.h"
+
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "kit/Appearance.h"
@@ -8,14 +10,11 @@
 #include "kit/Label.h"
 #include "kit/ScrollableFrame.h"
 #include "support/CaptureStdout.h"
-#include "support/FixedClock.h"
-#include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPointer>
 
 #include <fstream>
 #include <memory>
@@ -27,11 +26,9 @@ namespace corvanta {
 namespace {
 
 using testing::CaptureStdout;
-using testing::FixedClock;
-using testing::ScriptedServices;
 using testing::TempDir;
 
-constexpr LocalDateTime today = {2024, 3, 5, 14, 7, 9};
+constexpr LocalDateTime today = testing::figuresToday;
 constexpr LocalDateTime yesterday = {2024, 3, 4, 9, 0, 0};
 
 // What one row of the recent list shows, cell by cell, and the status cell's colour.
@@ -40,38 +37,12 @@ struct ShownRow {
     QString statusColor;
 };
 
-// Every test gets a data directory and database of its own, the clock at 2024-03-05 and
-// scripted message boxes; the page is built inside a 1000 x 660 parent.
-class DashboardViewTest : public ::testing::Test {
+class DashboardViewTest : public testing::FiguresPageTest<DashboardView> {
 protected:
-    DashboardViewTest() {
-        CaptureStdout quiet;
-        StoreContext::setUp(dir / "Corvanta");
-        store = std::make_unique<DatabaseManager>();
-        host.resize(1000, 660);
-    }
-    ~DashboardViewTest() override { set_appearance_mode("Light"); }
-
-    DashboardView& build() {
-        CaptureStdout quiet;
-        page = new DashboardView(&host);
-        page->resize(host.size());
-        return *page;
-    }
-
-    std::int64_t addCustomer(const std::string& name) {
-        store->add_customer(name, "0700", "", "Nairobi", std::nullopt);
-        return store->cursor().lastrowid();
-    }
-
     std::string addDocument(std::int64_t customer, double total,
                             const std::string& type = "Invoice",
                             const std::string& status = "Unpaid", LocalDateTime date = today) {
-        clock.set(date);
-        std::string number =
-            store->create_document(customer, {{"Item", 1, total, total}}, 0, 0, type, status);
-        clock.set(today);
-        return number;
+        return addDatedDocument(customer, total, type, status, date);
     }
 
     std::vector<std::string> cardTexts() const {
@@ -106,13 +77,6 @@ protected:
                 return b;
         return nullptr;
     }
-
-    TempDir dir;
-    FixedClock clock{today};
-    ScriptedServices services;
-    std::unique_ptr<DatabaseManager> store;
-    QWidget host;
-    QPointer<DashboardView> page;
 };
 
 TEST_F(DashboardViewTest, EmptyStoreShowsZerosAndTheNote) {
@@ -411,11 +375,7 @@ TEST_F(DashboardViewTest, PageBuiltInDarkModeTakesTheDarkPalette) {
 }
 
 TEST_F(DashboardViewTest, MainWindowBuildsItForTheDashboardName) {
-    const PageRegistry::Factory* factory = PageRegistry::pages().find("Dashboard");
-    ASSERT_NE(factory, nullptr);
-    CaptureStdout quiet;
-    QWidget* built = (*factory)(&host);
-    EXPECT_NE(dynamic_cast<DashboardView*>(built), nullptr);
+    EXPECT_TRUE(testing::buildsPage<DashboardView>("Dashboard"));
 }
 
 } // namespace

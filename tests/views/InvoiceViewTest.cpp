@@ -1,6 +1,6 @@
 #include "PageTestFixture.h"
 
-#include "app/PageRegistry.h"
+#include "RegisteredPage.h"
 #include "kit/ComboBox.h"
 #include "kit/Entry.h"
 #include "kit/OptionMenu.h"
@@ -109,11 +109,7 @@ protected:
 };
 
 TEST_F(InvoiceViewTest, IsThePageBehindInvoices) {
-    const auto* factory = PageRegistry::pages().find("Invoices");
-    ASSERT_NE(factory, nullptr);
-    CaptureStdout quiet;
-    std::unique_ptr<QWidget> page((*factory)(nullptr));
-    EXPECT_NE(dynamic_cast<InvoiceView*>(page.get()), nullptr);
+    EXPECT_TRUE(testing::buildsPage<InvoiceView>("Invoices"));
 }
 
 TEST_F(InvoiceViewTest, StartsEmptyWithItsTextsAndColours) {

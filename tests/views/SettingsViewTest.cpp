@@ -9,6 +9,7 @@
 #include "kit/TextVariable.h"
 #include "pdf/PDFGenerator.h"
 #include "pdf/PdfInspector.h"
+#include "support/FileContents.h"
 #include "views/SettingsView.h"
 
 #include <QEventLoop>
@@ -17,25 +18,17 @@
 #include <QTimer>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace corvanta::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readFile;
 
 const std::vector<std::string> companyLabels = {"Company Name", "Address", "Phone", "Email",
                                                 "Currency Symbol"};
 const std::vector<std::string> companyKeys = {"company_name", "company_address", "company_phone",
                                               "company_email", "currency"};
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void runEventsFor(int ms) {
     QEventLoop loop;

@@ -1,0 +1,53 @@
+#include "database/DatabaseManager.h"
+
+namespace corvanta {
+
+namespace {
+
+// Every figure of the dashboard and the reports page picks documents by status, then by
+// date or by customer, and sums their totals: each index holds all that the query reads,
+// so the figures walk a small index instead of the documents. Indexes only: an earlier
+// build opens the file unchanged.
+constexpr const char* createIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_invoices_status_date "
+    "ON invoices (status, date_created, total_amount)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_status_customer "
+    "ON invoices (status, customer_id, total_amount)",
+};
+
+// One status's oldest documents with their customers; the outer query merges the two.
+// Asked one status at a time, each branch walks its documents in date order and stops
+// after `limit` rows, instead of sorting every outstanding document.
+constexpr const char* oldestOfStatus =
+    "SELECT * FROM (SELECT i.invoice_number, c.name, i.total_amount, i.date_created, i.status "
+    "FROM invoices i JOIN customers c ON i.customer_id = c.id "
+    "WHERE i.status = ? ORDER BY i.date_created LIMIT ?)";
+
+} // namespace
+
+void DatabaseManager::create_indexes() {
+    try {
+        for (const char* sql : createIndexes)
+            cursor().execute(sql);
+        conn().commit();
+    } catch (const DatabaseError&) {
+        // A file that cannot be written to (opened read-only, say) keeps working without
+        // them.
+    }
+}
+
+std::vector<OutstandingDocument> DatabaseManager::get_oldest_outstanding(int limit) {
+    const std::string sql =
+        std::string(oldestOfStatus) + " UNION ALL " + oldestOfStatus + " ORDER BY 4 LIMIT ?";
+    const std::int64_t n = limit;
+    const auto rows =
+        cursor().execute(sql, {std::string("Unpaid"), n, std::string("Partial"), n, n}).fetchall();
+    std::vector<OutstandingDocument> documents;
+    documents.reserve(rows.size());
+    for (const auto& row : rows)
+        documents.push_back({toText(row.at(0)), toText(row.at(1)), toReal(row.at(2)),
+                             toText(row.at(3)), toText(row.at(4))});
+    return documents;
+}
+
+} // namespace corvanta

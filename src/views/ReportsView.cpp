@@ -1,0 +1,440 @@
+#include "views/ReportsView.h"
+
+#include "common/Formatting.h"
+#include "kit/Button.h"
+#include "kit/FailedAction.h"
+#include "kit/Label.h"
+#include "kit/Placement.h"
+#include "kit/ScrollableFrame.h"
+#include "views/CellLabel.h"
+#include "views/SummaryCard.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+
+namespace corvanta {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString money(double amount, const std::string& currency) {
+    return qs(formatMoney(amount, currency));
+}
+
+void setValue(Frame* card, const QString& text) {
+    card->findChild<Label*>("value")->setText(text);
+}
+
+void addCell(QHBoxLayout* row, QWidget* parent, const QString& text, const QString& color,
+             int width, CellLabel::Give give = CellLabel::Figure) {
+    place(row, new CellLabel(parent, text, width, color, give), Pad::xy(5, 0), Qt::AlignVCenter);
+}
+
+QColor withOpacity(const QString& color, double opacity) {
+    QColor c(color);
+    c.setAlphaF(opacity);
+    return c;
+}
+
+// Two panels side by side in the row, sharing its width leftShare to rightShare.
+void placeSideBySide(QWidget* row, Frame* left, int leftShare, Frame* right, int rightShare) {
+    QHBoxLayout* panels = hstack(row);
+    place(panels, left, Pad::xy(5, 0), {}, leftShare);
+    place(panels, right, Pad::xy(5, 0), {}, rightShare);
+}
+
+// Whole percent as the pie shows it, "67%".
+QString percentText(std::int64_t count, std::int64_t total) {
+    return QString::asprintf("%.0f%%", 100.0 * double(count) / double(total));
+}
+
+} // namespace
+
+ReportsView::ReportsView(QWidget* parent)
+    : Page(parent)
+    , db(std::make_unique<DatabaseManager>()) {
+    create_widgets();
+    load_reports();
+}
+
+ReportsView::~ReportsView() = default;
+
+void ReportsView::create_widgets() {
+    main_scroll = new ScrollableFrame(this, colors["bg_primary"]);
+    place(vstack(this), main_scroll, Pad::all(20), {}, 1);
+    QWidget* body = main_scroll->body();
+    QVBoxLayout* column = main_scroll->bodyLayout();
+
+    place(column,
+          new Label(body, "📊 Sales Reports & Analytics", arial_font(24, true),
+                    colors["text-primary"]),
+          Pad::xy(0, 20), Qt::AlignLeft);
+    refresh_button =
+        new Button(body, "🔄 Refresh Data", colors["bg_tertiary"], colors["text-primary"]);
+    refresh_button->setFixedWidth(120);
+    connect(refresh_button, &QAbstractButton::clicked, this, [this] {
+        // A failing load ends at its step and leaves the rest as it was; the failure is
+        // caught here, so that it never unwinds through Qt's own frames.
+        runReportingFailure("Failed to refresh the reports", [this] { load_reports(); });
+    });
+    place(column, refresh_button, Pad::xy(0, 10), Qt::AlignRight);
+    place(column, createCardRow(body), Pad::xy(0, 10));
+    place(column, createChartRow(body), Pad::xy(0, 10), {}, 1);
+    place(column, createListRow(body), Pad::xy(0, 10), {}, 1);
+}
+
+QWidget* ReportsView::createCardRow(QWidget* parent) {
+    auto* row = new Frame(parent);
+    QHBoxLayout* cards = hstack(row);
+    const auto addCard = [&](const char* title, const char* value, const char* color) {
+        Frame* card = _create_card(row, title, value, colors[color]);
+        place(cards, card, Pad::xy(5, 0), {}, 1);
+        return card;
+    };
+    card_revenue = addCard("Total Revenue", "$0.00", "accent_blue");
+    card_paid = addCard("Paid Invoices", "0", "accent_green");
+    card_outstanding = addCard("Outstanding", "$0.00", "accent_red");
+    return row;
+}
+
+Frame* ReportsView::_create_card(QWidget* parent, const QString& title, const QString& value,
+                                 const QString& color) {
+    return create_summary_card(parent, colors, title, value, color);
+}
+
+Frame* ReportsView::createPanel(QWidget* parent, const QString& title) {
+    auto* panel = new Frame(parent, colors["bg_secondary"], 10);
+    place(vstack(panel), new Label(panel, title, arial_font(14, true), colors["text-primary"]),
+          Pad::xy(0, 10), Qt::AlignHCenter);
+    return panel;
+}
+
+Label* ReportsView::addMessageLabel(Frame* panel) {
+    auto* message = new Label(panel, "Chart loading...", arial_font(10), colors["text_muted"]);
+    message->setAlignment(Qt::AlignCenter);
+    // Room around a message that stands alone, clear of the rounded corners.
+    message->setMinimumHeight(60);
+    place(static_cast<QBoxLayout*>(panel->layout()), message, {0, 0, 0, 10}, {}, 1);
+    return message;
+}
+
+ScrollableFrame* ReportsView::addPanelList(Frame* panel) {
+    auto* list = new ScrollableFrame(panel, colors["bg_secondary"]);
+    list->setMinimumHeight(200);
+    place(static_cast<QBoxLayout*>(panel->layout()), list, Pad::xy(10, 0), {}, 1);
+    // The rounded corners of the panel stay clear below the list.
+    static_cast<QBoxLayout*>(panel->layout())->addSpacing(10);
+    return list;
+}
+
+QWidget* ReportsView::createChartRow(QWidget* parent) {
+    auto* row = new Frame(parent);
+    monthly_frame = createPanel(row, "📈 Monthly Sales");
+    monthly_canvas = addMessageLabel(monthly_frame);
+    status_frame = createPanel(row, "💳 Payment Status");
+    status_canvas = addMessageLabel(status_frame);
+    // Shared as the figures' own widths are, 4 to 3: at the smallest window the bar chart
+    // then has room for all six month labels, which the charting library would otherwise
+    // drop at the edges.
+    placeSideBySide(row, monthly_frame, 4, status_frame, 3);
+    return row;
+}
+
+QWidget* ReportsView::createListRow(QWidget* parent) {
+    auto* row = new Frame(parent);
+    top_customers_frame = createPanel(row, "🏆 Top Customers");
+    top_customers_scroll = addPanelList(top_customers_frame);
+    outstanding_frame = createPanel(row, "⚠️ Outstanding Invoices");
+    outstanding_scroll = addPanelList(outstanding_frame);
+    // The outstanding rows have five cells to the customers' four: shared 2 to 3, both keep
+    // their figures whole down to the smallest window.
+    placeSideBySide(row, top_customers_frame, 2, outstanding_frame, 3);
+    return row;
+}
+
+void ReportsView::load_reports() {
+    colors = get_current_colors();
+    const auto setting = db->get_setting("currency");
+    const std::string currency = setting && !setting->empty() ? *setting : "$";
+    clear_charts();
+
+    const SalesSummary summary = db->get_sales_summary();
+    const OutstandingSummary outstanding = db->get_outstanding_summary();
+    setValue(card_revenue, money(summary.total_revenue, currency));
+    const PaymentStatusBreakdown breakdown = db->get_payment_status_breakdown();
+    setValue(card_paid, QString::number(breakdown.front().second.count));
+    setValue(card_outstanding, money(outstanding.total, currency));
+
+    _load_monthly_chart();
+    // The pie and the outstanding panel take the figures this load has just read rather
+    // than reading them a second time: each read walks every outstanding or every stored
+    // document. A failure of either read has already ended the load above.
+    drawPaymentChart([&breakdown] { return breakdown; });
+    _load_top_customers(currency);
+    outstanding_scroll->clear();
+    fillOutstanding(outstanding, currency);
+}
+
+void ReportsView::clear_charts() {
+    // Deleted at once rather than later: a load that follows straight away must find
+    // exactly one chart per panel, and each view takes its figure with it.
+    for (Frame* panel : {monthly_frame, status_frame})
+        for (QChartView* view : panel->findChildren<QChartView*>(Qt::FindDirectChildrenOnly))
+            delete view;
+}
+
+void ReportsView::_load_monthly_chart() {
+    drawChart(monthly_frame, monthly_canvas, {400, 300}, "No sales data yet", [this]() -> QChart* {
+        const std::vector<MonthlySales> series = db->get_monthly_sales();
+        const bool anySales =
+            std::any_of(series.begin(), series.end(), [](const auto& m) { return m.sales != 0; });
+        return anySales ? build_monthly_chart(series) : nullptr;
+    });
+}
+
+void ReportsView::_load_payment_chart() {
+    drawPaymentChart([this] { return db->get_payment_status_breakdown(); });
+}
+
+void ReportsView::drawPaymentChart(const std::function<PaymentStatusBreakdown()>& read) {
+    drawChart(status_frame, status_canvas, {300, 300}, "No invoice data yet", [&]() -> QChart* {
+        const PaymentStatusBreakdown breakdown = read();
+        const bool anyDocument = std::any_of(breakdown.begin(), breakdown.end(),
+                                             [](const auto& s) { return s.second.count > 0; });
+        return anyDocument ? build_payment_chart(breakdown) : nullptr;
+    });
+}
+
+void ReportsView::drawChart(Frame* panel, Label* message, QSize size, const QString& empty,
+                            const std::function<QChart*()>& build) {
+    try {
+        QChart* chart = build();
+        if (!chart) {
+            showMessage(message, empty);
+            return;
+        }
+        showChart(panel, message, chart, size.width(), size.height());
+    } catch (const std::exception& e) {
+        showMessage(message, QString("Error: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void ReportsView::showMessage(Label* message, const QString& text) {
+    message->setText(text);
+    message->show();
+}
+
+void ReportsView::showChart(Frame* panel, Label* message, QChart* chart, int width, int height) {
+    auto* view = new QChartView(chart, panel); // the view owns the figure from here on
+    view->setFrameShape(QFrame::NoFrame);
+    view->setBackgroundBrush(QColor(colors["bg_secondary"]));
+    view->setRenderHint(QPainter::Antialiasing);
+    // The figure's own size is its height; it takes the panel's width, down to what keeps
+    // its labels readable at the smallest window.
+    view->setMinimumSize(std::min(width, 260), height);
+    view->resize(width, height);
+    // The chart takes the message's place; the message keeps its text for the next load.
+    message->hide();
+    place(static_cast<QBoxLayout*>(panel->layout()), view, {0, 0, 0, 10}, {}, 1);
+}
+
+void ReportsView::styleChart(QChart& chart, const QString& title) const {
+    // Drawn at once and never moved: no animation, no drop shadow, no rounded backdrop.
+    chart.setAnimationOptions(QChart::NoAnimation);
+    chart.setDropShadowEnabled(false);
+    chart.setBackgroundRoundness(0);
+    chart.setBackgroundBrush(QColor(colors["bg_secondary"]));
+    chart.setBackgroundPen(Qt::NoPen);
+    chart.setPlotAreaBackgroundBrush(QColor(colors["bg_secondary"]));
+    chart.setPlotAreaBackgroundVisible(true);
+    chart.setTitle(title);
+    chart.setTitleFont(arial_font(10));
+    chart.setTitleBrush(QColor(colors["text-primary"]));
+    chart.legend()->hide();
+    chart.layout()->setContentsMargins(0, 0, 0, 0);
+    chart.setMargins(QMargins(4, 4, 4, 4));
+}
+
+QChart* ReportsView::build_monthly_chart(const std::vector<MonthlySales>& series) {
+    auto chart = std::make_unique<QChart>();
+    styleChart(*chart, "Monthly Sales (Paid)");
+    const QColor text(colors["text-primary"]);
+
+    auto* bars = new QBarSet("Sales");
+    bars->setColor(QColor(colors["accent_blue"]));
+    bars->setBorderColor(Qt::white);
+    QStringList months;
+    for (const MonthlySales& m : series) {
+        *bars << m.sales;
+        months << qs(m.month);
+    }
+    auto* barSeries = new QBarSeries;
+    barSeries->append(bars);
+    chart->addSeries(barSeries);
+
+    auto* x = new QBarCategoryAxis;
+    x->append(months);
+    x->setTitleText("Month");
+    x->setLabelsAngle(-45);
+    x->setLabelsFont(arial_font(8));
+    x->setTruncateLabels(false); // turned, the whole "Mar 2024" fits
+    x->setGridLineVisible(false);
+    auto* y = new QValueAxis;
+    y->setTitleText("Sales");
+    y->setMin(0);
+    y->setGridLineColor(withOpacity(colors["text-primary"], 0.3));
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
+        axis->setLabelsColor(text);
+        axis->setTitleBrush(text);
+        axis->setTitleFont(arial_font(9));
+        axis->setLinePenColor(text);
+    }
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    barSeries->attachAxis(x);
+    barSeries->attachAxis(y);
+    y->applyNiceNumbers();
+    return chart.release();
+}
+
+QChart* ReportsView::build_payment_chart(const PaymentStatusBreakdown& breakdown) {
+    auto chart = std::make_unique<QChart>();
+    styleChart(*chart, "Payment Status");
+    std::int64_t counted = 0;
+    for (const auto& [status, entry] : breakdown)
+        counted += entry.count;
+
+    // Two rings of the same size: the slices with their names outside, and see-through
+    // slices on top that carry the percentages inside, since a slice has one label only.
+    auto* slices = new QPieSeries;
+    auto* shares = new QPieSeries;
+    for (auto* series : {slices, shares}) {
+        // From the top, counter-clockwise.
+        series->setPieStartAngle(0);
+        series->setPieEndAngle(-360);
+        series->setPieSize(0.62);
+    }
+    for (const auto& [status, entry] : breakdown) {
+        if (entry.count <= 0)
+            continue;
+        QPieSlice* slice =
+            slices->append(qs(status) + "<br>(" + QString::number(entry.count) + ")", entry.count);
+        slice->setColor(status_color(colors, status));
+        slice->setBorderColor(status_color(colors, status));
+        slice->setLabelVisible(true);
+        slice->setLabelPosition(QPieSlice::LabelOutside);
+        slice->setLabelFont(arial_font(9));
+        slice->setLabelColor(QColor(colors["text-primary"]));
+        slice->setLabelArmLengthFactor(0.08);
+
+        QPieSlice* share = shares->append(percentText(entry.count, counted), entry.count);
+        share->setColor(Qt::transparent);
+        share->setBorderColor(Qt::transparent);
+        share->setLabelVisible(true);
+        share->setLabelPosition(QPieSlice::LabelInsideHorizontal);
+        share->setLabelFont(arial_font(9, true));
+        share->setLabelColor(QColor(fixed_colors::BUTTON_TEXT));
+    }
+    chart->addSeries(slices);
+    chart->addSeries(shares);
+    return chart.release();
+}
+
+void ReportsView::_load_top_customers(const std::string& currency) {
+    top_customers_scroll->clear();
+    const std::vector<TopCustomer> customers = db->get_top_customers(5);
+    QVBoxLayout* list = top_customers_scroll->bodyLayout();
+    if (customers.empty()) {
+        place(list,
+              new Label(top_customers_scroll->body(), "No customer data yet", arial_font(10),
+                        colors["text_muted"]),
+              Pad::xy(0, 20), Qt::AlignHCenter);
+        return;
+    }
+    for (std::size_t i = 0; i < customers.size(); ++i)
+        place(list, createCustomerRow(int(i) + 1, customers[i], currency), Pad::xy(0, 2));
+}
+
+QWidget* ReportsView::createCustomerRow(int rank, const TopCustomer& customer,
+                                        const std::string& currency) {
+    auto* row = new Frame(top_customers_scroll->body(), colors["bg_tertiary"]);
+    row->setFixedHeight(50);
+    QHBoxLayout* cells = hstack(row);
+    const QString& text = colors["text-primary"];
+    addCell(cells, row, "#" + QString::number(rank), text, 40);
+    addCell(cells, row, qs(customer.name), text, 180, CellLabel::Name);
+    addCell(cells, row, money(customer.total, currency), text, 120);
+    addCell(cells, row, QString::number(customer.count) + " invoices", text, 100);
+    cells->addStretch(1);
+    return row;
+}
+
+void ReportsView::_load_outstanding_list(const std::string& currency) {
+    outstanding_scroll->clear();
+    fillOutstanding(db->get_outstanding_summary(), currency);
+}
+
+void ReportsView::fillOutstanding(const OutstandingSummary& summary, const std::string& currency) {
+    QVBoxLayout* list = outstanding_scroll->bodyLayout();
+    place(list, createOutstandingCard(summary, currency), Pad::xy(0, 5));
+
+    const std::vector<OutstandingDocument> documents = db->get_oldest_outstanding(10);
+    if (documents.empty()) {
+        place(list,
+              new Label(outstanding_scroll->body(), "✅ No outstanding invoices!",
+                        arial_font(12, true), colors["accent_green"]),
+              Pad::xy(0, 20), Qt::AlignHCenter);
+        return;
+    }
+    for (const OutstandingDocument& document : documents)
+        place(list, createOutstandingRow(document, currency), Pad::xy(0, 2));
+}
+
+QWidget* ReportsView::createOutstandingCard(const OutstandingSummary& summary,
+                                            const std::string& currency) {
+    auto* card = new Frame(outstanding_scroll->body(), colors["bg_tertiary"], 10);
+    QVBoxLayout* lines = vstack(card);
+    place(lines,
+          new Label(card, "Total Outstanding: " + money(summary.total, currency),
+                    arial_font(14, true), colors["accent_red"]),
+          Pad::xy(0, 10), Qt::AlignHCenter);
+    place(lines,
+          new Label(card, QString::number(summary.count) + " invoices awaiting payment",
+                    arial_font(10), colors["text_muted"]),
+          Pad::xy(0, 5), Qt::AlignHCenter);
+    return card;
+}
+
+QWidget* ReportsView::createOutstandingRow(const OutstandingDocument& document,
+                                           const std::string& currency) {
+    auto* row = new Frame(outstanding_scroll->body(), colors["bg_tertiary"]);
+    row->setFixedHeight(45);
+    QHBoxLayout* cells = hstack(row);
+    const QString& text = colors["text-primary"];
+    const QString& statusColor =
+        document.status == "Unpaid" ? colors["accent_red"] : colors["accent_orange"];
+    addCell(cells, row, qs(document.invoice_number), text, 120);
+    addCell(cells, row, qs(document.customer_name), text, 150, CellLabel::Name);
+    addCell(cells, row, money(document.total_amount, currency), text, 100);
+    addCell(cells, row, qs(document.date_created), text, 80);
+    addCell(cells, row, qs(document.status), statusColor, 70);
+    cells->addStretch(1);
+    return row;
+}
+
+void ReportsView::refresh_colors() {
+    Page::refresh_colors();
+    load_reports();
+}
+
+} // namespace corvanta
