@@ -1,10 +1,11 @@
 #include "ImageFixtures.h"
 
+#include "support/FileContents.h"
+
 #include <zlib.h>
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -170,11 +171,7 @@ std::vector<std::uint8_t> encodeJpeg(const JpegSpec& picture) {
 }
 
 void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + file.string());
+    writeFile(file, std::string(bytes.begin(), bytes.end()));
 }
 
 std::vector<std::uint8_t> withExifOrientation(std::vector<std::uint8_t> jpeg, int orientation,

@@ -6,11 +6,12 @@
 #include "database/Fernet.h"
 #include "pdf/PDFGenerator.h"
 
+#include "support/FileContents.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -19,13 +20,6 @@
 
 namespace corvanta::testing {
 namespace {
-
-std::string contentsOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> folderListing(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -107,7 +101,7 @@ TEST_F(PdfFailures, FailuresLeaveAnExistingFileUntouchedAndNoFileBehind) {
         const std::string message = failureOf(id, output);
 
         EXPECT_EQ(message.substr(0, c.message.size()), c.message) << message;
-        EXPECT_EQ(contentsOf(output), "the earlier export");
+        EXPECT_EQ(readFile(output), "the earlier export");
         EXPECT_EQ(folderListing(dir.path()), prepared) << "no temporary file left";
         std::filesystem::remove(dir / "logo.png");
     }
@@ -182,7 +176,7 @@ TEST_F(PdfFailures, ASuccessfulWriteReplacesTheEarlierFileWhole) {
 
     EXPECT_EQ(failureOf(invoice({}), output), "");
 
-    EXPECT_EQ(contentsOf(output).substr(0, 5), "%PDF-");
+    EXPECT_EQ(readFile(output).substr(0, 5), "%PDF-");
     EXPECT_EQ(PdfInspector(output).pageCount(), 1);
     EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"export.pdf", "store.db"}));
 }

@@ -1,11 +1,12 @@
 #include "PdfInspector.h"
 
+#include "support/FileContents.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -21,13 +22,6 @@ constexpr double kDescent = 0.207;
 
 std::string quoted(const std::filesystem::path& p) {
     return "'" + p.string() + "'";
-}
-
-std::string readAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::string unescapeXml(std::string text) {
@@ -142,7 +136,7 @@ std::string runCommand(const std::string& command) {
 
 PdfInspector::PdfInspector(const std::filesystem::path& pdf)
     : pdf_(pdf)
-    , bytes_(readAll(pdf)) {
+    , bytes_(readFile(pdf)) {
     expectExactCrossReferences(bytes_);
     const std::string info = runCommand("pdfinfo " + quoted(pdf));
     std::smatch pages;
