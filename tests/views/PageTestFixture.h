@@ -2,13 +2,13 @@
 
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
-#include "support/CaptureStdout.h"
-#include "support/ScriptedServices.h"
-#include "support/TempDir.h"
 #include "kit/Button.h"
 #include "kit/EntryDialog.h"
 #include "kit/Label.h"
 #include "kit/RowList.h"
+#include "support/CaptureStdout.h"
+#include "support/ScriptedServices.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
