@@ -19,6 +19,9 @@
 #include <QPieSlice>
 #include <QValueAxis>
 
+#include <array>
+#include <charconv>
+
 namespace corvanta {
 
 namespace {
@@ -53,9 +56,15 @@ void placeSideBySide(QWidget* row, Frame* left, int leftShare, Frame* right, int
     place(panels, right, Pad::xy(5, 0), {}, rightShare);
 }
 
-// Whole percent as the pie shows it, "67%".
+// Whole percent as the pie shows it, "67%": the share times 100, correctly rounded from
+// its exact binary value as every amount of the program is, so that one document in eight
+// reads 12% and the shares of 1 and 7 add up to 100%.
 QString percentText(std::int64_t count, std::int64_t total) {
-    return QString::asprintf("%.0f%%", 100.0 * double(count) / double(total));
+    const double percent = 100.0 * (double(count) / double(total));
+    std::array<char, 400> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), percent,
+                                      std::chars_format::fixed, 0);
+    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data()) + "%";
 }
 
 } // namespace

@@ -209,20 +209,23 @@ const QString green = "accent_green";
 const QString orange = "accent_orange";
 const QString red = "accent_red";
 
-INSTANTIATE_TEST_SUITE_P(Statuses, ReportsPieTest,
-                         ::testing::Values(PieCase{"PaidAndUnpaid",
-                                                   {"Unpaid", "Paid", "Paid"},
-                                                   {{"Paid<br>(2)", 2, green, "67%"},
-                                                    {"Unpaid<br>(1)", 1, red, "33%"}}},
-                                           PieCase{"OnlyUnpaid",
-                                                   {"Unpaid", "Unpaid", "Unpaid"},
-                                                   {{"Unpaid<br>(3)", 3, red, "100%"}}},
-                                           PieCase{"AllThree",
-                                                   {"Partial", "Unpaid", "Paid", "paid"},
-                                                   {{"Paid<br>(1)", 1, green, "33%"},
-                                                    {"Partial<br>(1)", 1, orange, "33%"},
-                                                    {"Unpaid<br>(1)", 1, red, "33%"}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ReportsPieTest,
+    ::testing::Values(
+        PieCase{"PaidAndUnpaid",
+                {"Unpaid", "Paid", "Paid"},
+                {{"Paid<br>(2)", 2, green, "67%"}, {"Unpaid<br>(1)", 1, red, "33%"}}},
+        PieCase{"OnlyUnpaid", {"Unpaid", "Unpaid", "Unpaid"}, {{"Unpaid<br>(3)", 3, red, "100%"}}},
+        // 12.5 and 87.5 are exact halves: to even.
+        PieCase{"OneInEight",
+                {"Paid", "Unpaid", "Unpaid", "Unpaid", "Unpaid", "Unpaid", "Unpaid", "Unpaid"},
+                {{"Paid<br>(1)", 1, green, "12%"}, {"Unpaid<br>(7)", 7, red, "88%"}}},
+        PieCase{"AllThree",
+                {"Partial", "Unpaid", "Paid", "paid"},
+                {{"Paid<br>(1)", 1, green, "33%"},
+                 {"Partial<br>(1)", 1, orange, "33%"},
+                 {"Unpaid<br>(1)", 1, red, "33%"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The bar chart in both themes: the page's colours, not a white box on a dark page.
 class ReportsBarsTest : public ReportsViewTest,
