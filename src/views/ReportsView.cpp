@@ -200,6 +200,10 @@ void ReportsView::clear_charts() {
     for (Frame* panel : {monthly_frame, status_frame})
         for (QChartView* view : panel->findChildren<QChartView*>(Qt::FindDirectChildrenOnly))
             delete view;
+    // Each message takes the place of its chart again, with the text it had, so that a load
+    // that fails before the charts are drawn leaves no panel blank.
+    monthly_canvas->show();
+    status_canvas->show();
 }
 
 void ReportsView::_load_monthly_chart() {

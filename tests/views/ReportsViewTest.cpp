@@ -424,6 +424,23 @@ TEST_F(ReportsViewTest, ClosedStoreFailsTheChartsQuietlyAndTheListsLoudly) {
               "Failed to refresh the reports: Cannot operate on a closed database.\n");
 }
 
+// A refresh that fails before the charts are drawn again leaves each panel its message,
+// not an empty box.
+TEST_F(ReportsViewTest, FailedRefreshShowsTheMessagesInPlaceOfTheOldCharts) {
+    addDocument(addCustomer("Ada"), 100, "Paid");
+    build();
+    ASSERT_EQ(message(page->monthly_canvas), "(hidden)");
+    // The currency still reads; the figures after the charts' removal do not.
+    store->cursor().execute("DROP TABLE invoices");
+    ::testing::internal::CaptureStderr();
+    page->refresh_button->click();
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("no such table"), std::string::npos);
+    EXPECT_TRUE(charts(page->monthly_frame).empty());
+    EXPECT_TRUE(charts(page->status_frame).empty());
+    EXPECT_EQ(message(page->monthly_canvas), "Chart loading...");
+    EXPECT_EQ(message(page->status_canvas), "Chart loading...");
+}
+
 // The page's share of a 1000 x 600 window: the month labels and every figure of the lists
 // stay whole; only names give way.
 TEST_F(ReportsViewTest, SmallestWindowKeepsMonthsAndFiguresWhole) {
