@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace corvanta {
 namespace {
@@ -123,6 +124,15 @@ TEST(FormatMoney, GroupsThousandsAndRoundsTheBinaryValue) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(formatMoney(c.amount, c.symbol), c.expected);
     }
+}
+
+TEST(FormatTwoDecimals, RoundsLikeMoneyWithoutSeparators) {
+    const std::pair<double, const char*> cases[] = {
+        {1234.5, "1234.50"},  {0.125, "0.12"},      {2.675, "2.67"}, {-10, "-10.00"},
+        {999.995, "1000.00"}, {1e7, "10000000.00"}, {inf, "inf"},
+    };
+    for (const auto& [amount, expected] : cases)
+        EXPECT_EQ(formatTwoDecimals(amount), expected) << expected;
 }
 
 // Qt sets the process locale from the user's environment; none of the helpers may follow it.
