@@ -37,9 +37,10 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Editor totals: a literal "$", two decimals, no thousands separator ("$-10.00").
+// Editor totals: a literal "$", two decimals, no thousands separator ("$-10.00"); an exact
+// half cent goes to the even digit, as in all money text.
 QString dollars(double amount) {
-    return "$" + QString::number(amount, 'f', 2);
+    return "$" + QString::fromStdString(formatTwoDecimals(amount));
 }
 
 // An empty entry counts as 0; anything else must read as a number.
