@@ -390,8 +390,11 @@ TEST_F(InvoiceViewTest, APickSetsTheLinkAndTheTypeSwitchKeepsIt) {
 
     // A quotation picked under "Invoice" stays selected under "Receipt": the receipt is
     // stored unpaid with that link and changes no other document.
+    const QString picked = page->link_doc_combo->currentText();
     page->doc_type_menu->pick("Receipt");
-    EXPECT_EQ(page->link_doc_combo->currentText(), page->link_doc_combo->currentText());
+    // The reload offers no quotation now, yet the box still shows the one picked.
+    EXPECT_EQ(page->link_options, QStringList{"None"});
+    EXPECT_EQ(page->link_doc_combo->currentText(), picked);
     addRow(*page, {"Service", "1", "10"});
     page->save_invoice();
     const auto receipt = store()
