@@ -163,6 +163,10 @@ std::optional<double> parseTypedNumber(std::string_view text) {
     return value;
 }
 
+std::string formatTwoDecimals(double amount) {
+    return std::isfinite(amount) ? fixedTwoDecimals(amount) : nonFiniteText(amount);
+}
+
 std::string formatMoney(double amount, std::string_view symbol) {
     std::string result(symbol);
     if (!std::isfinite(amount))

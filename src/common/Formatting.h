@@ -16,7 +16,7 @@ std::optional<double> parseTypedNumber(std::string_view text);
 std::string formatMoney(double amount, std::string_view symbol);
 
 // The amount with exactly two decimals and no thousands separator, rounded as formatMoney
-// rounds: 1234.5 -> "1234.50", 0.125 -> "0.12", -10 -> "-10.00".
+// rounds: 0.125 -> "0.12", -10 -> "-10.00"; "inf", "-inf" or "nan" when not finite.
 std::string formatTwoDecimals(double amount);
 
 // The shortest decimal text that reads back as the same number, with at least one digit

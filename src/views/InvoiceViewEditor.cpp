@@ -37,9 +37,10 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Editor totals: a literal "$", two decimals, no thousands separator ("$-10.00").
+// Editor totals: a literal "$", two decimals, no thousands separator ("$-10.00"); an exact
+// half cent goes to the even digit, as in all money text.
 QString dollars(double amount) {
-    return "$" + QString::number(amount, 'f', 2);
+    return "$" + QString::fromStdString(formatTwoDecimals(amount));
 }
 
 // An empty entry counts as 0; anything else must read as a number.
@@ -365,9 +366,10 @@ std::optional<std::vector<LineRecord>> InvoiceView::_line_records() const {
         const std::string priceText = row.price->get();
         const std::optional<double> qty = parseTypedNumber(qtyText);
         const std::optional<double> price = parseTypedNumber(priceText);
-        // Rows without a usable quantity and price are left out without a message.
-        if (!qty || !price || !std::isfinite(*qty) || !std::isfinite(*price) || *qty <= 0 ||
-            *price <= 0)
+        // Rows without a usable quantity and price are left out without a message (NaN is
+        // not above 0). An infinite one is used, and the store refuses it with its reason,
+        // rather than leaving out a line the user typed.
+        if (!qty || !price || !(*qty > 0) || !(*price > 0))
             continue;
         const std::string text = row.combo->get();
         const std::string name = text.substr(0, text.find(" - "));

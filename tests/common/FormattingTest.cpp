@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <utility>
 
 namespace corvanta {
 namespace {
@@ -126,13 +125,18 @@ TEST(FormatMoney, GroupsThousandsAndRoundsTheBinaryValue) {
     }
 }
 
-TEST(FormatTwoDecimals, RoundsLikeMoneyWithoutSeparators) {
-    const std::pair<double, const char*> cases[] = {
-        {1234.5, "1234.50"},  {0.125, "0.12"},      {2.675, "2.67"}, {-10, "-10.00"},
-        {999.995, "1000.00"}, {1e7, "10000000.00"}, {inf, "inf"},
-    };
-    for (const auto& [amount, expected] : cases)
-        EXPECT_EQ(formatTwoDecimals(amount), expected) << expected;
+TEST(FormatTwoDecimals, RoundsAsMoneyWithoutGrouping) {
+    const struct {
+        double amount;
+        const char* expected;
+    } cases[] = {
+        {0.125, "0.12"}, {0.375, "0.38"},     {2.675, "2.67"},
+        {-10, "-10.00"}, {1e6, "1000000.00"}, {-0.001, "-0.00"},
+        {inf, "inf"},    {-inf, "-inf"},      {-std::numeric_limits<double>::quiet_NaN(), "nan"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(formatTwoDecimals(c.amount), c.expected);
+    }
 }
 
 // Qt sets the process locale from the user's environment; none of the helpers may follow it.

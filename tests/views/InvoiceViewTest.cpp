@@ -195,6 +195,14 @@ const PreviewCase previewCases[] = {
      {"$0.33", "$0.33", "$0.33"},
      "$0.99",
      "$0.99"},
+    // An exact half cent goes to the even digit, as in all money text.
+    {"HalfCentsToEven",
+     {{"A", "0.5", "0.25"}, {"B", "1", "0.375"}},
+     "",
+     "",
+     {"$0.12", "$0.38"},
+     "$0.50",
+     "$0.50"},
     {"TaxAndDiscount", {{"A", "1", "100"}}, "16", "5", {"$100.00"}, "$100.00", "$111.00"},
     {"NegativeQuantityLowersTheSubtotal",
      {{"A", "-1", "10"}, {"B", "2", "10"}},
@@ -267,6 +275,12 @@ const RefusalCase refusalCases[] = {
      "",
      "",
      "Please add at least one item"},
+    {"InfiniteQuantity",
+     "Ada (0700)",
+     {{"A", "inf", "5"}, {"B", "1", "5"}},
+     "",
+     "",
+     "Amounts must be finite numbers"},
     {"TaxNoNumber", "Ada (0700)", oneGoodRow, "16%", "", "Tax % must be a number (e.g., 16)"},
     {"TaxInfinite", "Ada (0700)", oneGoodRow, "inf", "", "Tax % must be a number (e.g., 16)"},
     {"DiscountNoNumber", "Ada (0700)", oneGoodRow, "", "1,000",
@@ -382,8 +396,11 @@ TEST_F(InvoiceViewTest, APickSetsTheLinkAndTheTypeSwitchKeepsIt) {
 
     // A quotation picked under "Invoice" stays selected under "Receipt": the receipt is
     // stored unpaid with that link and changes no other document.
+    const QString picked = page->link_doc_combo->currentText();
     page->doc_type_menu->pick("Receipt");
-    EXPECT_EQ(page->link_doc_combo->currentText(), page->link_doc_combo->currentText());
+    // The reload offers no quotation now, yet the box still shows the one picked.
+    EXPECT_EQ(page->link_options, QStringList{"None"});
+    EXPECT_EQ(page->link_doc_combo->currentText(), picked);
     addRow(*page, {"Service", "1", "10"});
     page->save_invoice();
     const auto receipt = store()
