@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -398,6 +399,24 @@ TEST_F(BackupManagerTest, AMissingDestinationFolderFailsWithTheErrorBox) {
 }
 
 #ifndef _WIN32
+TEST_F(BackupManagerTest, AnUnreadableSourceFailsTheBackupBeforeItIsReportedTaken) {
+    put("Corvanta.db", "database");
+    put("secret.key", "key");
+    fs::permissions(appDir / "secret.key", fs::perms::none);
+    if (std::ifstream(appDir / "secret.key"))
+        GTEST_SKIP() << "this account reads files whatever their mode";
+
+    BackupRun run = backup(archives / "backup.zip");
+
+    EXPECT_FALSE(run.result);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].title, "Backup Failed");
+    EXPECT_THAT(services.messages[0].text, HasSubstr("secret.key"));
+    EXPECT_THAT(run.lines, ElementsAre(directoryLine(), "✅ Backed up: Corvanta.db",
+                                       StartsWith("❌ Backup error: ")));
+    EXPECT_FALSE(fs::exists(archives / "backup.zip"));
+}
+
 TEST_F(BackupManagerTest, AssetsGiveRegularFilesOnlyFollowingFileLinksButNotFolderLinks) {
     put("assets/logo.png", "logo");
     writeFile(root / "elsewhere" / "big.bin", "outside the data folder");
