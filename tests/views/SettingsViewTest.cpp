@@ -10,6 +10,9 @@
 #include "pdf/PDFGenerator.h"
 #include "pdf/PdfInspector.h"
 #include "support/FileContents.h"
+#ifndef _WIN32
+#include "support/FileSizeLimit.h"
+#endif
 #include "views/SettingsView.h"
 
 #include <QEventLoop>
@@ -25,6 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::readFile;
 using testing::writeFile;
+#ifndef _WIN32
+using testing::FileSizeLimit;
+#endif
 
 const std::vector<std::string> companyLabels = {"Company Name", "Address", "Phone", "Email",
                                                 "Currency Symbol"};
@@ -281,6 +287,26 @@ TEST_F(SettingsViewTest, CancelledOrFailedUploadChangesNothing) {
     EXPECT_EQ(setting("logo_path"), "/earlier/company_logo_x.png");
     EXPECT_EQ(statusText(*page, "Company Logo"), "company_logo_x.png");
 }
+
+#ifndef _WIN32
+TEST_F(SettingsViewTest, UploadFailingMidwayLeavesTheEarlierCopyOfThatNameWhole) {
+    auto page = build<SettingsView>();
+    const fs::path first = picture("logo.png");
+    upload(*page, "Company Logo", first);
+    fs::create_directories(dir / "big");
+    const fs::path big = dir / "big" / "logo.png";
+    writeFile(big, std::string(256 * 1024, 'x'));
+    services.messages.clear();
+    {
+        FileSizeLimit limit(64 * 1024);
+        upload(*page, "Company Logo", big);
+    }
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].rfind("error|Error|Upload failed: ", 0), 0u) << shown()[0];
+    EXPECT_EQ(readFile(assets() / "company_logo_logo.png"), readFile(first));
+    EXPECT_EQ(std::distance(fs::directory_iterator(assets()), fs::directory_iterator()), 1);
+}
+#endif
 
 TEST_F(SettingsViewTest, RemovedLogoIsNoLongerPrinted) {
     store().add_customer("Ada", "0700", "", "", std::nullopt);
