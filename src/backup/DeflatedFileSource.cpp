@@ -35,6 +35,9 @@ DeflatedFileSource::DeflatedFileSource(fs::path file, WorkerPool& pool)
     , pool_(pool)
     , size_(fs::file_size(file_))
     , permissions_(fs::status(file_).permissions()) {
+    // A file that cannot be read fails here, before the backup reports its member as taken.
+    if (!std::unique_ptr<std::FILE, Close>(platform::openFile(file_, "rb")))
+        throwReadError(file_, errno);
     zip_error_init(&error_);
 }
 

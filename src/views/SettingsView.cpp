@@ -3,6 +3,7 @@
 #include "backup/BackupManager.h"
 #include "backup/PathText.h"
 #include "common/SystemServices.h"
+#include "common/TemporaryFile.h"
 #include "database/DatabaseManager.h"
 #include "kit/Button.h"
 #include "kit/Entry.h"
@@ -328,7 +329,11 @@ void SettingsView::upload_branding(const std::string& item) {
         fs::create_directories(assets);
         const fs::path copy =
             assets / pathFromUtf8(copyPrefix(item) + utf8Text(chosen->filename()));
-        fs::copy_file(*chosen, copy, fs::copy_options::overwrite_existing);
+        // Copied beside it and renamed over it: a copy failing midway leaves an earlier copy
+        // of the same name, which the setting may still name, whole.
+        TemporaryFile pending(copy);
+        fs::copy_file(*chosen, pending.path(), fs::copy_options::overwrite_existing);
+        pending.commit();
         db->save_setting(branding.key, utf8Text(copy));
         showFileName(branding_widgets.at(item).label, utf8Text(copy.filename()));
         systemServices().showInfo("Success", item + " uploaded!");

@@ -5,6 +5,9 @@
 #include "support/CaptureStdout.h"
 #include "support/FileContents.h"
 #include "support/FileMode.h"
+#ifndef _WIN32
+#include "support/FileSizeLimit.h"
+#endif
 #include "support/FixedClock.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
@@ -16,8 +19,6 @@
 #include <zip.h>
 
 #ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -36,6 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ArchivedMember;
+#ifndef _WIN32
+using testing::FileSizeLimit;
+#endif
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::randomBytes;
@@ -398,6 +403,24 @@ TEST_F(BackupManagerTest, AMissingDestinationFolderFailsWithTheErrorBox) {
 }
 
 #ifndef _WIN32
+TEST_F(BackupManagerTest, AnUnreadableSourceFailsTheBackupBeforeItIsReportedTaken) {
+    put("Corvanta.db", "database");
+    put("secret.key", "key");
+    fs::permissions(appDir / "secret.key", fs::perms::none);
+    if (std::ifstream(appDir / "secret.key"))
+        GTEST_SKIP() << "this account reads files whatever their mode";
+
+    BackupRun run = backup(archives / "backup.zip");
+
+    EXPECT_FALSE(run.result);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].title, "Backup Failed");
+    EXPECT_THAT(services.messages[0].text, HasSubstr("secret.key"));
+    EXPECT_THAT(run.lines, ElementsAre(directoryLine(), "✅ Backed up: Corvanta.db",
+                                       StartsWith("❌ Backup error: ")));
+    EXPECT_FALSE(fs::exists(archives / "backup.zip"));
+}
+
 TEST_F(BackupManagerTest, AssetsGiveRegularFilesOnlyFollowingFileLinksButNotFolderLinks) {
     put("assets/logo.png", "logo");
     writeFile(root / "elsewhere" / "big.bin", "outside the data folder");
@@ -415,26 +438,6 @@ TEST_F(BackupManagerTest, AssetsGiveRegularFilesOnlyFollowingFileLinksButNotFold
 #endif
 
 #ifndef _WIN32
-// A file size limit makes writing the archive fail midway, also for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST_F(BackupManagerTest, AFailedBackupLeavesTheEarlierArchiveUntouched) {
     put("Corvanta.db", randomBytes(1 << 20));
     fs::path archive = archives / "backup.zip";

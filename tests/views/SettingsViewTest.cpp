@@ -10,6 +10,9 @@
 #include "pdf/PDFGenerator.h"
 #include "pdf/PdfInspector.h"
 #include "support/FileContents.h"
+#ifndef _WIN32
+#include "support/FileSizeLimit.h"
+#endif
 #include "views/SettingsView.h"
 
 #include <QEventLoop>
@@ -24,6 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::readFile;
+using testing::writeFile;
+#ifndef _WIN32
+using testing::FileSizeLimit;
+#endif
 
 const std::vector<std::string> companyLabels = {"Company Name", "Address", "Phone", "Email",
                                                 "Currency Symbol"};
@@ -281,6 +288,26 @@ TEST_F(SettingsViewTest, CancelledOrFailedUploadChangesNothing) {
     EXPECT_EQ(statusText(*page, "Company Logo"), "company_logo_x.png");
 }
 
+#ifndef _WIN32
+TEST_F(SettingsViewTest, UploadFailingMidwayLeavesTheEarlierCopyOfThatNameWhole) {
+    auto page = build<SettingsView>();
+    const fs::path first = picture("logo.png");
+    upload(*page, "Company Logo", first);
+    fs::create_directories(dir / "big");
+    const fs::path big = dir / "big" / "logo.png";
+    writeFile(big, std::string(256 * 1024, 'x'));
+    services.messages.clear();
+    {
+        FileSizeLimit limit(64 * 1024);
+        upload(*page, "Company Logo", big);
+    }
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].rfind("error|Error|Upload failed: ", 0), 0u) << shown()[0];
+    EXPECT_EQ(readFile(assets() / "company_logo_logo.png"), readFile(first));
+    EXPECT_EQ(std::distance(fs::directory_iterator(assets()), fs::directory_iterator()), 1);
+}
+#endif
+
 TEST_F(SettingsViewTest, RemovedLogoIsNoLongerPrinted) {
     store().add_customer("Ada", "0700", "", "", std::nullopt);
     store().create_document(store().cursor().lastrowid(), {{"Item", 1, 10, 10}}, 0, 0);
@@ -334,6 +361,76 @@ TEST_F(SettingsViewTest, ThemeChangeWithoutAWindowOnlySwitches) {
     EXPECT_EQ(setting("app_theme"), "Light");
     EXPECT_EQ(out.lines(),
               (std::vector<std::string>{"🎨 Theme changed to: Dark", "🎨 Theme changed to: Light"}));
+}
+
+TEST_F(SettingsViewTest, ThemeMenuShowsDarkWhenTheStoredThemeCannotBeRead) {
+    store().cursor().execute("DROP TABLE settings");
+    store().cursor().execute("CREATE VIEW settings AS SELECT 'app_theme' AS key, "
+                             "abs(-9223372036854775807 - 1) AS value");
+    CaptureStdout out;
+    SettingsView page(nullptr);
+    EXPECT_EQ(page.theme_var->get(), "Dark");
+    EXPECT_EQ(out.text().find("🎨"), std::string::npos);
+    EXPECT_EQ(get_appearance_mode(), "Light");
+}
+
+// One action of the page, run on a page whose store can no longer be reached, and the
+// lead of the box it shows.
+struct FailingAction {
+    const char* name;
+    void (*run)(SettingsView&);
+    const char* lead;
+};
+
+void PrintTo(const FailingAction& a, std::ostream* os) {
+    *os << a.name;
+}
+
+class FailingActionTest : public SettingsViewTest,
+                          public ::testing::WithParamInterface<FailingAction> {};
+
+TEST_P(FailingActionTest, ShowsItsErrorBoxAndLeavesThePageInPlace) {
+    const FailingAction& action = GetParam();
+    auto page = build<SettingsView>();
+    services.fileAnswers.push_back(picture("logo.png"));
+    page->db->close();
+    CaptureStdout out;
+    action.run(*page);
+    EXPECT_EQ(shown(), (std::vector<std::string>{std::string("error|Error|") + action.lead +
+                                                 "Cannot operate on a closed database."}));
+    EXPECT_EQ(out.text().find("🎨"), std::string::npos);
+    EXPECT_EQ(statusText(*page, "Company Logo"), "No file uploaded");
+    EXPECT_EQ(page->theme_var->get(), "Light");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, FailingActionTest,
+    ::testing::Values(
+        FailingAction{"save", [](SettingsView& p) { p.save_settings(); }, "Failed to save: "},
+        FailingAction{"theme", [](SettingsView& p) { p.change_theme("Dark"); },
+                      "Failed to change theme:\n"},
+        FailingAction{"upload", [](SettingsView& p) { p.upload_branding("Company Logo"); },
+                      "Upload failed: "},
+        FailingAction{"remove", [](SettingsView& p) { p.remove_branding("Company Logo"); },
+                      "Remove failed: "}),
+    [](const ::testing::TestParamInfo<FailingAction>& info) {
+        return std::string(info.param.name);
+    });
+
+// The backup folder lies below a plain file, so no BackupManager can be made for it.
+TEST_F(SettingsViewTest, BackupAndRestoreShowTheirBoxWhenTheFolderCannotBeMade) {
+    writeFile(dir / "plain", "not a folder");
+    {
+        CaptureStdout quiet;
+        StoreContext::setUp(dir / "Corvanta", dir / "plain" / "Installed");
+    }
+    auto page = build<SettingsView>();
+    page->create_backup();
+    page->restore_backup();
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown()[0].rfind("error|Error|Backup failed: ", 0), 0u) << shown()[0];
+    EXPECT_EQ(shown()[1].rfind("error|Error|Restore failed: ", 0), 0u) << shown()[1];
+    EXPECT_TRUE(services.dialogs.empty());
 }
 
 class ResetTest : public SettingsViewTest {
