@@ -180,10 +180,6 @@ std::string formatMoney(double amount, std::string_view symbol) {
     return result + groupThousands(std::string_view(fixed).substr(0, point)) + fixed.substr(point);
 }
 
-std::string formatTwoDecimals(double amount) {
-    return std::isfinite(amount) ? fixedTwoDecimals(amount) : nonFiniteText(amount);
-}
-
 std::string shortestDecimal(double value) {
     if (!std::isfinite(value))
         return nonFiniteText(value);
