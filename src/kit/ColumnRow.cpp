@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <numeric>
 
 namespace corvanta {
@@ -24,21 +25,45 @@ void ColumnRow::followColumnsOf(ColumnRow* header) {
     layoutCells();
 }
 
-double ColumnRow::scale() const {
-    if (header_)
-        return header_->scale();
-    const int natural = std::accumulate(widths_.begin(), widths_.end(), 0);
-    const int room = width() - 2 * pad_ * int(widths_.size());
-    if (natural <= 0 || room >= natural)
-        return 1.0;
-    return std::max(0, room) / double(natural);
+void ColumnRow::keepWidth(std::size_t column) {
+    kept_.push_back(column);
+    layoutCells();
+}
+
+void ColumnRow::giveWayFirst(std::size_t column, int floor) {
+    first_ = column;
+    firstFloor_ = std::min(floor, widths_.at(column));
+    layoutCells();
+}
+
+bool ColumnRow::keepsWidth(std::size_t column) const {
+    return std::find(kept_.begin(), kept_.end(), column) != kept_.end();
 }
 
 std::vector<int> ColumnRow::columnWidths() const {
-    const double s = scale();
-    std::vector<int> shrunk;
-    for (int w : widths_)
-        shrunk.push_back(int(w * s));
+    if (header_)
+        return header_->columnWidths();
+    int kept = 0;
+    int natural = 0;
+    for (std::size_t i = 0; i < widths_.size(); ++i)
+        (keepsWidth(i) ? kept : natural) += widths_[i];
+    const int room = width() - 2 * pad_ * int(widths_.size()) - kept;
+    std::vector<int> shrunk = widths_;
+    if (room >= natural)
+        return shrunk;
+    const int give = first_ ? widths_[*first_] - firstFloor_ : 0;
+    if (natural - room <= give) {
+        shrunk[*first_] -= natural - room;
+        return shrunk;
+    }
+    // The first column is down to its floor: from there on every column shrinks alike.
+    if (first_)
+        shrunk[*first_] = firstFloor_;
+    const int rest = natural - give;
+    const double scale = rest > 0 ? std::max(0, room) / double(rest) : 0.0;
+    for (std::size_t i = 0; i < shrunk.size(); ++i)
+        if (!keepsWidth(i))
+            shrunk[i] = int(shrunk[i] * scale);
     return shrunk;
 }
 

@@ -7,17 +7,22 @@
 // the tooltip.
 //
 // Rows under a header take the header's widths, so that they line up with it however wide
-// each row is (a list's rows lose the width of its scroll bar):
+// each row is (a list's rows lose the width of its scroll bar). A column may keep its width
+// (a cell of buttons, which must stay whole), and one column may give way first, down to a
+// floor, before all the others shrink with it:
 //
 //     auto* header = new ColumnRow(page, {150, 100, 200}, 10, colors["header_bg"]);
 //     auto* row = new ColumnRow(list->body(), {150, 100, 200}, 10, colors["bg_tertiary"]);
 //     row->followColumnsOf(header);
 //     row->addCell(cell); // in column order
+//     header->keepWidth(2); // set on the header: its rows take its widths
+//     header->giveWayFirst(0, 80);
 
 #include "kit/Frame.h"
 
 #include <QPointer>
 
+#include <optional>
 #include <vector>
 
 namespace corvanta {
@@ -31,6 +36,10 @@ public:
     // The next column's cell; it becomes a child of the row.
     void addCell(QWidget* cell);
     void followColumnsOf(ColumnRow* header);
+    // The column never shrinks; the others share what is left.
+    void keepWidth(std::size_t column);
+    // The column alone narrows, down to `floor` px, before the others shrink with it.
+    void giveWayFirst(std::size_t column, int floor);
 
     // The widths the columns have now, after any shrinking.
     std::vector<int> columnWidths() const;
@@ -45,13 +54,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // 1 when the columns fit, less when they must shrink.
-    double scale() const;
+    bool keepsWidth(std::size_t column) const;
     void layoutCells();
 
     std::vector<int> widths_;
     int pad_;
     std::vector<QWidget*> cells_;
+    std::vector<std::size_t> kept_;
+    std::optional<std::size_t> first_;
+    int firstFloor_ = 0;
     QPointer<ColumnRow> header_;
 };
 

@@ -26,6 +26,7 @@ class QVBoxLayout;
 namespace corvanta {
 
 class Button;
+class ColumnRow;
 class ComboBox;
 class Entry;
 class Frame;
@@ -131,6 +132,8 @@ private:
     // Replaces the list area's content with an empty body and gives its column.
     QVBoxLayout* _clear_list();
 
+    // The list's column titles; every row takes its column widths.
+    ColumnRow* list_header_ = nullptr;
     // Every item row's product box lists these, built once per page.
     QStringListModel* product_model_;
 };

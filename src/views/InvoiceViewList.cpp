@@ -5,7 +5,7 @@
 #include "common/Formatting.h"
 #include "common/SystemServices.h"
 #include "kit/Button.h"
-#include "kit/ElidedLabel.h"
+#include "kit/ColumnRow.h"
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/RowList.h"
@@ -28,10 +28,12 @@ constexpr int listedDocuments = 50;
 constexpr int debugRowsInView = 6;
 constexpr int debugRowHeight = 90;
 
-// The cells of the header and of every row, side by side from the left. The customer cell
-// gives way first on a narrow window, so that the figures and the buttons stay in view; the
-// actions cell is as wide as its three buttons.
+// The cells of the header and of every row, side by side from the left. On a narrow window
+// the customer cell gives way first, down to customerFloor; narrower still, every text cell
+// shrinks alike. The actions cell is always as wide as its three buttons, so that each
+// stays whole and in reach.
 constexpr int cellMargin = 5;
+constexpr int customerFloor = 80;
 constexpr int statusButtonWidth = 70;
 constexpr int smallButtonWidth = 60;
 constexpr int actionsWidth = statusButtonWidth + 2 * smallButtonWidth + 3 * 4;
@@ -80,23 +82,20 @@ int columnWidth(const Column& column) {
                     QFontMetrics(arial_font(10, true)).horizontalAdvance("Delivery Note") + 2);
 }
 
-// One text cell of the header or of a row; a text longer than its cell ends in an ellipsis
-// and shows whole in the tooltip.
-QWidget* textCell(QWidget* row, const Column& column, const QString& text, const QFont& font,
-                  const QString& color) {
-    if (column.cell == Cell::Customer)
-        return new ElidedLabel(row, text, column.width, font, color);
-    const int width = columnWidth(column);
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
-    auto* label = new Label(row, shown, font, color);
-    label->setFixedWidth(width);
-    if (shown != text)
-        label->setToolTip(text);
-    return label;
+// The widths of the header's and every row's columns, in column order.
+std::vector<int> columnWidths() {
+    std::vector<int> widths;
+    for (const Column& c : listColumns)
+        widths.push_back(columnWidth(c));
+    return widths;
 }
 
-void addCell(QHBoxLayout* row, QWidget* cell) {
-    place(row, cell, Pad::xy(cellMargin, 0), Qt::AlignVCenter);
+// One text cell of the header or of a row; a text longer than its cell ends in an ellipsis
+// and shows whole in the tooltip.
+void addTextCell(ColumnRow* row, const QString& text, const QFont& font, const QString& color) {
+    auto* label = new Label(row, text, font, color);
+    label->setElided(true);
+    row->addCell(label);
 }
 
 } // namespace
@@ -131,14 +130,15 @@ void InvoiceView::_create_list_section(QWidget* parent, QVBoxLayout* column) {
 }
 
 QWidget* InvoiceView::_create_list_header(QWidget* parent) {
-    auto* header = new Frame(parent, colors["header_bg"], frameRadius);
-    clip_to_width(header);
-    header->setFixedHeight(40);
-    QHBoxLayout* box = hstack(header);
+    list_header_ =
+        new ColumnRow(parent, columnWidths(), cellMargin, colors["header_bg"], frameRadius);
+    clip_to_width(list_header_);
+    list_header_->setFixedHeight(40);
+    list_header_->keepWidth(std::size_t(Cell::Actions));
+    list_header_->giveWayFirst(std::size_t(Cell::Customer), customerFloor);
     for (const Column& c : listColumns)
-        addCell(box, textCell(header, c, c.title, arial_font(12, true), colors["text-primary"]));
-    box->addStretch(1);
-    return header;
+        addTextCell(list_header_, c.title, arial_font(12, true), colors["text-primary"]);
+    return list_header_;
 }
 
 std::string InvoiceView::_currency_symbol() {
@@ -171,9 +171,10 @@ void InvoiceView::load_saved_invoices() {
 
 QWidget* InvoiceView::_create_list_row(const ListedDocument& document,
                                        const std::string& currency) {
-    auto* row = new Frame(list_body, colors["bg_tertiary"], frameRadius);
+    auto* row =
+        new ColumnRow(list_body, columnWidths(), cellMargin, colors["bg_tertiary"], frameRadius);
     row->setFixedHeight(45);
-    QHBoxLayout* box = hstack(row);
+    row->followColumnsOf(list_header_);
     const QString texts[] = {
         qs(document.document_type), qs(document.invoice_number),
         qs(document.date_created),  qs(document.customer_name),
@@ -183,15 +184,14 @@ QWidget* InvoiceView::_create_list_row(const ListedDocument& document,
             break;
         const QString& shown = texts[int(c.cell)];
         if (c.cell == Cell::Type)
-            addCell(box, textCell(row, c, shown, arial_font(10, true),
-                                  type_color(colors, document.document_type)));
+            addTextCell(row, shown, arial_font(10, true),
+                        type_color(colors, document.document_type));
         else
-            addCell(box, textCell(row, c, shown, arial_font(10),
-                                  c.cell == Cell::Status ? status_color(colors, document.status)
-                                                         : colors["text-primary"]));
+            addTextCell(row, shown, arial_font(10),
+                        c.cell == Cell::Status ? status_color(colors, document.status)
+                                               : colors["text-primary"]);
     }
-    addCell(box, _create_list_actions(row, document.id, document.status));
-    box->addStretch(1);
+    row->addCell(_create_list_actions(row, document.id, document.status));
     return row;
 }
 

@@ -158,6 +158,33 @@ TEST(ColumnRowTest, ShrinksEveryColumnInProportionAndFollowersLineUp) {
     EXPECT_EQ(titles[2]->width(), 100);
 }
 
+struct ShrinkCase {
+    const char* name;
+    int width;
+    std::vector<int> widths;
+};
+
+class ColumnRowShrinkTest : public ::testing::TestWithParam<ShrinkCase> {};
+
+// Columns of 100 and 150 px and a kept one of 200, 10 px either side of each; the middle
+// column gives way first, down to 50 px.
+TEST_P(ColumnRowShrinkTest, TheFirstGivesWayThenAllButTheKeptShrinkAlike) {
+    ColumnRow row(nullptr, {100, 150, 200}, 10);
+    row.keepWidth(2);
+    row.giveWayFirst(1, 50);
+    row.resize(GetParam().width, 40);
+    EXPECT_EQ(row.columnWidths(), GetParam().widths);
+}
+
+const ShrinkCase shrinkCases[] = {{"Roomy", 510, {100, 150, 200}},
+                                  {"FirstGivesWay", 460, {100, 100, 200}},
+                                  {"FirstAtItsFloor", 410, {100, 50, 200}},
+                                  {"AllShrink", 335, {50, 25, 200}},
+                                  {"NoRoomLeft", 100, {0, 0, 200}}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColumnRowShrinkTest, ::testing::ValuesIn(shrinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LabelTest, AnElidedLabelEndsInAnEllipsisAndTellsItsTextInTheTooltip) {
     Label label(nullptr, "Jane Doe-Smithington");
     label.setElided(true);

@@ -10,7 +10,9 @@
 #include "support/FixedClock.h"
 #include "views/InvoiceView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QScrollArea>
 
 #include <filesystem>
 #include <fstream>
@@ -550,6 +552,37 @@ TEST_F(InvoiceViewTest, RowsShowTypeAndStatusColoursAndTheCurrency) {
         EXPECT_EQ(status->fillColor(), colors["accent_orange"]);
         EXPECT_EQ(status->size(), QSize(70, 30));
         EXPECT_EQ(row->height(), 45);
+    }
+}
+
+TEST_F(InvoiceViewTest, RowsKeepEveryCellAndButtonInViewAtTheSmallestWindow) {
+    addDocument(addCustomer("Bartholomew Oyelaran-Wainwright"), "Delivery Note", "Partial",
+                1234567.5);
+    auto page = build<InvoiceView>();
+    // The page's share of a 1000 x 600 window, beside the 200 px sidebar.
+    page->resize(800, 600);
+    page->show();
+    QApplication::processEvents();
+
+    auto* row = page->list_body->findChild<Frame*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(row, nullptr);
+    const QList<Label*> cells = row->findChildren<Label*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(cells.size(), 6);
+    EXPECT_GT(cells[3]->width(), 0);
+    EXPECT_TRUE(cells[3]->isElided());
+    EXPECT_EQ(cells[3]->toolTip(), "Bartholomew Oyelaran-Wainwright");
+
+    QScrollArea* area = page->main_scroll->scrollArea();
+    QWidget* viewport = area->viewport();
+    for (const QString& text : {QString("Partial"), QString("📄 PDF"), QString("🗑️ Delete")}) {
+        Button* button = buttonIn(row, text);
+        ASSERT_NE(button, nullptr) << text.toStdString();
+        area->ensureWidgetVisible(button);
+        QApplication::processEvents();
+        const QRect inView(button->mapTo(viewport, QPoint()), button->size());
+        EXPECT_TRUE(viewport->rect().contains(inView)) << text.toStdString();
+        const QRect inRow(button->mapTo(row, QPoint()), button->size());
+        EXPECT_TRUE(row->rect().contains(inRow)) << text.toStdString();
     }
 }
 
