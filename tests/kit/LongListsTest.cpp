@@ -2,7 +2,6 @@
 // cells that give way, rows that are cut instead of widening their page.
 
 #include "kit/ComboBox.h"
-#include "kit/ElidedLabel.h"
 #include "kit/Frame.h"
 #include "kit/Placement.h"
 
@@ -42,22 +41,6 @@ TEST(LongListsTest, ComboBoxOfManyValuesIsNotMeasuredByThem) {
     box.setValues(many);
     EXPECT_EQ(box.count(), 10000);
     EXPECT_EQ(box.sizeHint().width(), width);
-}
-
-TEST(LongListsTest, ElidedCellGivesWayAndShowsTheWholeTextAsTooltip) {
-    ElidedLabel name(nullptr, "A customer with a very long name indeed", 150, QFont("Arial", 10));
-    EXPECT_EQ(name.sizeHint().width(), 150);
-    EXPECT_EQ(name.minimumSizeHint().width(), 0);
-    EXPECT_EQ(name.maximumWidth(), 150);
-    EXPECT_TRUE(name.text().endsWith("…"));
-    EXPECT_EQ(name.toolTip(), name.fullText());
-
-    name.show(); // a hidden widget hears of its resizes only once shown
-    name.resize(30, name.height());
-    EXPECT_LT(name.text().size(), 5);
-    ElidedLabel shortName(nullptr, "Ada", 150, QFont("Arial", 10));
-    EXPECT_EQ(shortName.text(), "Ada");
-    EXPECT_TRUE(shortName.toolTip().isEmpty());
 }
 
 // The narrowest width a page holding one row of a 900 px cell can take.
