@@ -16,7 +16,7 @@ struct DeflatedBlock {
 };
 
 // The window DEFLATE matches may reach back into.
-constexpr std::size_t DEFLATE_WINDOW = 32 * 1024;
+constexpr std::size_t DEFLATE_WINDOW = std::size_t{32} * 1024;
 
 // Compresses `data` at zlib's default level, primed with up to DEFLATE_WINDOW bytes that
 // precede it in the file, so that matches may reach back across the block's start. A block

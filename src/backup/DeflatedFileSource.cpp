@@ -19,7 +19,7 @@ namespace {
 
 // Large enough that priming each block with the previous window costs nearly nothing,
 // small enough that a file of a few megabytes still spreads over several threads.
-constexpr std::size_t BLOCK_BYTES = 1024 * 1024;
+constexpr std::size_t BLOCK_BYTES = std::size_t{1024} * 1024;
 
 constexpr zip_uint32_t REGULAR_FILE = 0100000;
 

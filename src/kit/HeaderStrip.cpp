@@ -24,6 +24,7 @@ void HeaderStrip::keepApartFromList(Frame* strip, const Palette& colors) {
 
 std::vector<int> HeaderStrip::widthsOf(const std::vector<Column>& columns) {
     std::vector<int> widths;
+    widths.reserve(columns.size());
     for (const Column& c : columns)
         widths.push_back(c.width);
     return widths;

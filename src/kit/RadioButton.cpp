@@ -80,7 +80,8 @@ void RadioButton::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(fill, 2));
         painter.setBrush(Qt::NoBrush);
         // Around the label, clear of the indicator.
-        painter.drawRoundedRect(QRectF(rect()).adjusted(indicatorSize + gap / 2, 1, -1, -1), 4, 4);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(indicatorSize + gap / 2.0, 1, -1, -1), 4,
+                                4);
     }
 }
 

@@ -24,6 +24,7 @@ const std::vector<HeaderStrip::Column> columns = {
 
 std::vector<int> columnWidths() {
     std::vector<int> widths;
+    widths.reserve(columns.size());
     for (const HeaderStrip::Column& c : columns)
         widths.push_back(c.width);
     return widths;

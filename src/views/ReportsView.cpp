@@ -188,7 +188,7 @@ void ReportsView::load_reports() {
     // The pie and the outstanding panel take the figures this load has just read rather
     // than reading them a second time: each read walks every outstanding or every stored
     // document. A failure of either read has already ended the load above.
-    drawPaymentChart([&breakdown] { return breakdown; });
+    drawPaymentChart([&breakdown]() -> const PaymentStatusBreakdown& { return breakdown; });
     _load_top_customers(currency);
     outstanding_scroll->clear();
     fillOutstanding(outstanding, currency);
@@ -340,8 +340,8 @@ QChart* ReportsView::build_payment_chart(const PaymentStatusBreakdown& breakdown
     for (const auto& [status, entry] : breakdown) {
         if (entry.count <= 0)
             continue;
-        QPieSlice* slice =
-            slices->append(qs(status) + "<br>(" + QString::number(entry.count) + ")", entry.count);
+        QPieSlice* slice = slices->append(qs(status) + "<br>(" + QString::number(entry.count) + ")",
+                                          static_cast<qreal>(entry.count));
         slice->setColor(status_color(colors, status));
         slice->setBorderColor(status_color(colors, status));
         slice->setLabelVisible(true);
@@ -350,7 +350,8 @@ QChart* ReportsView::build_payment_chart(const PaymentStatusBreakdown& breakdown
         slice->setLabelColor(QColor(colors["text-primary"]));
         slice->setLabelArmLengthFactor(0.08);
 
-        QPieSlice* share = shares->append(percentText(entry.count, counted), entry.count);
+        QPieSlice* share =
+            shares->append(percentText(entry.count, counted), static_cast<qreal>(entry.count));
         share->setColor(Qt::transparent);
         share->setBorderColor(Qt::transparent);
         share->setLabelVisible(true);
