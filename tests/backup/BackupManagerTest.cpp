@@ -286,8 +286,9 @@ TEST_F(BackupManagerTest, AssetsAreWalkedTopDownWithSlashNamesDeflatedAndDated) 
 }
 
 #ifndef _WIN32
-// Files of several compression blocks and an empty one, read back by other ZIP readers:
-// Info-ZIP's unzip tests every member, Python's zipfile module extracts them.
+// Files of several compression blocks and an empty one, read back by two ZIP readers that
+// share no code with ours: the unzip tool tests every member, a second reader lists their
+// methods and flags and extracts them.
 TEST_F(BackupManagerTest, OtherZipReadersTestAndExtractTheArchive) {
     if (std::system("command -v unzip >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1"))
         GTEST_SKIP() << "unzip or python3 is not installed";

@@ -132,7 +132,7 @@ std::vector<std::uint8_t> encodePng(const PngSpec& picture) {
     return out;
 }
 
-std::vector<std::uint8_t> encodeJpeg(const JpegSpec& picture) {
+std::vector<std::uint8_t> encodeJpeg(const JpegRecipe& picture) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);

@@ -29,7 +29,7 @@ struct PngSpec {
 
 std::vector<std::uint8_t> encodePng(const PngSpec& picture);
 
-struct JpegSpec {
+struct JpegRecipe {
     enum Colour { Grey, Rgb, AdobeCmyk };
 
     int width = 16;
@@ -40,7 +40,7 @@ struct JpegSpec {
     std::function<unsigned(int x, int y, int component)> sample;
 };
 
-std::vector<std::uint8_t> encodeJpeg(const JpegSpec& picture);
+std::vector<std::uint8_t> encodeJpeg(const JpegRecipe& picture);
 
 void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 

@@ -77,7 +77,7 @@ TEST_F(PdfFailures, FailuresLeaveAnExistingFileUntouchedAndNoFileBehind) {
          "Logo " + (dir / "logo.png").string() + " cannot be drawn: PNG image cannot be decoded"},
         {"logo declaring 65500 x 65500 pixels",
          [this] {
-             JpegSpec tiny;
+             JpegRecipe tiny;
              tiny.sample = [](int, int, int) {
                  return 7u;
              };

@@ -183,7 +183,7 @@ TEST_F(PdfImages, TheSameImagesTwiceInARowGiveTheSamePage) {
 }
 
 TEST_F(PdfImages, JpegBrandingIsDrawn) {
-    JpegSpec photo;
+    JpegRecipe photo;
     photo.width = 40;
     photo.height = 20;
     photo.sample = [](int, int, int c) {
@@ -225,7 +225,7 @@ TEST_F(PdfImages, OneFileInSeveralPlacesIsEmbeddedOnce) {
 }
 
 TEST_F(PdfImages, APhoneFileIsStoredOnceAsJpegAtPrintSize) {
-    JpegSpec photo;
+    JpegRecipe photo;
     photo.width = 1200;
     photo.height = 900;
     photo.sample = [](int x, int y, int c) {
@@ -247,7 +247,7 @@ TEST_F(PdfImages, APhoneFileIsStoredOnceAsJpegAtPrintSize) {
 TEST_F(PdfImages, APhotoTakenUprightPrintsUpright) {
     // Stored sideways, 64 x 32: left half red, right half blue; the camera's tag says to
     // turn it a quarter clockwise, which puts red on top.
-    JpegSpec stored;
+    JpegRecipe stored;
     stored.width = 64;
     stored.height = 32;
     stored.sample = [](int x, int, int c) -> unsigned {
@@ -300,7 +300,7 @@ TEST_F(PdfImages, ImageDimensionsFitTheBoxOrAreTheBoxItself) {
     const std::string wide = imageFile("wide.png", solidPng(400, 100, 1, 1, 1));
     const std::string tiny = imageFile("tiny.png", solidPng(10, 10, 1, 1, 1));
     const std::string garbage = imageFile("garbage.png", {'n', 'o', 'p', 'e'});
-    JpegSpec sideways;
+    JpegRecipe sideways;
     sideways.width = 40;
     sideways.height = 10;
     sideways.sample = [](int, int, int) {

@@ -50,7 +50,7 @@ std::vector<std::uint8_t> noisyPhoto(int width, int height) {
     std::vector<unsigned> noise(static_cast<std::size_t>(width) * height * 3);
     for (unsigned& n : noise)
         n = random() % 12;
-    JpegSpec photo;
+    JpegRecipe photo;
     photo.width = width;
     photo.height = height;
     photo.sample = [&, width](int x, int y, int c) {
@@ -60,35 +60,35 @@ std::vector<std::uint8_t> noisyPhoto(int width, int height) {
 }
 
 TEST(PreparedImage, AJpegAtItsPrintSizeGoesInAsItIs) {
-    JpegSpec small;
+    JpegRecipe small;
     small.width = 64;
     small.height = 32;
     small.sample = [](int x, int y, int c) {
         return unsigned(x * 4 + y + c * 30) % 256;
     };
-    JpegSpec grey = small;
-    grey.colour = JpegSpec::Grey;
-    JpegSpec progressive = small;
+    JpegRecipe grey = small;
+    grey.colour = JpegRecipe::Grey;
+    JpegRecipe progressive = small;
     progressive.progressive = true;
-    for (const JpegSpec& spec : {small, grey, progressive}) {
-        const std::vector<std::uint8_t> file = encodeJpeg(spec);
+    for (const JpegRecipe& recipe : {small, grey, progressive}) {
+        const std::vector<std::uint8_t> file = encodeJpeg(recipe);
         const PreparedImage prepared = PreparedImage::prepare(file, "small.jpg", {{kLogo}});
 
         EXPECT_EQ(prepared.encoding, Encoding::Dct);
         EXPECT_EQ(prepared.colour, file) << "the file's own bytes";
-        EXPECT_EQ(prepared.components, spec.colour == JpegSpec::Grey ? 1 : 3);
+        EXPECT_EQ(prepared.components, recipe.colour == JpegRecipe::Grey ? 1 : 3);
         EXPECT_EQ(prepared.width, 64);
         EXPECT_FALSE(prepared.hasAlpha());
     }
 }
 
 TEST(PreparedImage, AJpegTurnedOrInCmykIsDecodedAndStoredAgain) {
-    JpegSpec cmyk;
-    cmyk.colour = JpegSpec::AdobeCmyk;
+    JpegRecipe cmyk;
+    cmyk.colour = JpegRecipe::AdobeCmyk;
     cmyk.sample = [](int, int, int c) {
         return c == 3 ? 255u : 100u;
     };
-    JpegSpec plain;
+    JpegRecipe plain;
     plain.sample = [](int x, int, int) {
         return unsigned(x * 10);
     };

@@ -217,7 +217,7 @@ int quadrant(int x, int y) {
 
 struct JpegCase {
     const char* name;
-    JpegSpec::Colour colour;
+    JpegRecipe::Colour colour;
     bool progressive;
 };
 
@@ -229,16 +229,16 @@ class JpegDecoding : public ::testing::TestWithParam<JpegCase> {};
 
 TEST_P(JpegDecoding, ColoursSurviveTheRoundTrip) {
     const JpegCase& c = GetParam();
-    JpegSpec jpeg;
+    JpegRecipe jpeg;
     jpeg.width = 32;
     jpeg.height = 32;
     jpeg.colour = c.colour;
     jpeg.progressive = c.progressive;
     jpeg.sample = [colour = c.colour](int x, int y, int component) -> unsigned {
         const auto& rgb = kQuadrants[quadrant(x, y)];
-        if (colour == JpegSpec::Grey)
+        if (colour == JpegRecipe::Grey)
             return unsigned(rgb[0]);
-        if (colour == JpegSpec::Rgb)
+        if (colour == JpegRecipe::Rgb)
             return unsigned(rgb[component]);
         // Adobe-inverted CMYK with no black: the stored value is 255 - ink = the RGB value.
         return component == 3 ? 255u : unsigned(rgb[component]);
@@ -255,18 +255,18 @@ TEST_P(JpegDecoding, ColoursSurviveTheRoundTrip) {
         const auto& rgb = kQuadrants[quadrant(x, y)];
         const std::size_t i = std::size_t(y * 32 + x) * 3;
         for (int k = 0; k < 3; ++k) {
-            const int want = c.colour == JpegSpec::Grey ? rgb[0] : rgb[k];
+            const int want = c.colour == JpegRecipe::Grey ? rgb[0] : rgb[k];
             EXPECT_NEAR(image.rgb[i + k], want, 12) << "component " << k << " at " << x << "," << y;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, JpegDecoding,
-                         ::testing::Values(JpegCase{"grey", JpegSpec::Grey, false},
-                                           JpegCase{"baselineColour", JpegSpec::Rgb, false},
-                                           JpegCase{"progressiveColour", JpegSpec::Rgb, true},
-                                           JpegCase{"progressiveGrey", JpegSpec::Grey, true},
-                                           JpegCase{"adobeCmyk", JpegSpec::AdobeCmyk, false}),
+                         ::testing::Values(JpegCase{"grey", JpegRecipe::Grey, false},
+                                           JpegCase{"baselineColour", JpegRecipe::Rgb, false},
+                                           JpegCase{"progressiveColour", JpegRecipe::Rgb, true},
+                                           JpegCase{"progressiveGrey", JpegRecipe::Grey, true},
+                                           JpegCase{"adobeCmyk", JpegRecipe::AdobeCmyk, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Files that declare far more pixels than they hold, as a fuzzer makes them: refused from the
@@ -282,7 +282,7 @@ void PrintTo(const DeclaredSizeCase& c, std::ostream* os) {
 }
 
 std::vector<std::uint8_t> smallJpeg() {
-    JpegSpec picture;
+    JpegRecipe picture;
     picture.sample = [](int x, int y, int c) {
         return unsigned(x * 8 + y * 4 + c * 50) % 256;
     };
@@ -370,7 +370,7 @@ TEST(ImageLoading, TextChunksAreSkippedAndThePictureRead) {
 
 // Quadrants red, green (top) and blue, white (bottom) of a 32 x 16 photo as stored.
 std::vector<std::uint8_t> storedQuadrants() {
-    JpegSpec photo;
+    JpegRecipe photo;
     photo.width = 32;
     photo.height = 16;
     photo.sample = [](int x, int y, int c) -> unsigned {
