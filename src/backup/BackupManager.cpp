@@ -7,6 +7,7 @@
 #include "backup/ZipArchive.h"
 #include "backup/ZipError.h"
 #include "common/Clock.h"
+#include "common/FailureTrace.h"
 #include "common/Platform.h"
 #include "common/SystemServices.h"
 #include "common/TemporaryFile.h"
@@ -22,10 +23,8 @@
 #include <memory>
 #include <optional>
 #include <system_error>
-#include <typeinfo>
 
 #if defined(__GNUG__)
-#include <cxxabi.h>
 #endif
 
 namespace corvanta {
@@ -51,22 +50,6 @@ std::string suggestedFileName() {
     std::snprintf(name, sizeof name, "Corvanta_Backup_%04d-%02d-%02d_%02d-%02d-%02d.zip", t.year,
                   t.month, t.day, t.hour, t.minute, t.second);
     return name;
-}
-
-std::string typeName(const std::exception& e) {
-#if defined(__GNUG__)
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), &std::free);
-    if (status == 0 && name)
-        return name.get();
-#endif
-    return typeid(e).name();
-}
-
-// C++ exceptions carry no stack, so the trace is the failure's type and message.
-void printTrace(const char* operation, const std::exception& e) {
-    std::cerr << "Exception in " << operation << ": " << typeName(e) << ": " << e.what() << '\n';
 }
 
 std::time_t modificationTime(const fs::path& file) {
@@ -211,7 +194,7 @@ bool BackupManager::create_backup() {
     } catch (const std::exception& e) {
         services.showError("Backup Failed", std::string("❌ Backup failed:\n\n") + e.what());
         std::cout << "❌ Backup error: " << e.what() << '\n';
-        printTrace("create_backup", e);
+        printFailureTrace(std::cerr, "create_backup", e);
         return false;
     }
 }
@@ -288,7 +271,7 @@ bool BackupManager::restore_backup() {
                                                 "Please restart Corvanta.");
     } catch (const std::exception& e) {
         services.showError("Restore Failed", std::string("❌ Restore failed:\n\n") + e.what());
-        printTrace("restore_backup", e);
+        printFailureTrace(std::cerr, "restore_backup", e);
         return false;
     }
     services.exitProcess(0);

@@ -5,6 +5,11 @@
 #include <ctime>
 #include <system_error>
 
+#if defined(__GNUG__)
+#include <cxxabi.h>
+#endif
+#include <memory>
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -147,6 +152,17 @@ void syncFolder([[maybe_unused]] const std::filesystem::path& folder) {
     }
     ::close(fd);
 #endif
+}
+
+std::string readableTypeName(const std::type_info& type) {
+#if defined(__GNUG__)
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    if (status == 0 && name)
+        return name.get();
+#endif
+    return type.name();
 }
 
 } // namespace corvanta::platform

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <typeinfo>
 
 namespace corvanta::platform {
 
@@ -59,5 +60,9 @@ bool flushToDisk(std::FILE* file);
 // disk. Does nothing on systems whose folders cannot be synced (Windows). Throws
 // std::filesystem::filesystem_error.
 void syncFolder(const std::filesystem::path& folder);
+
+// The type's name as written in the source ("std::runtime_error") where the compiler can
+// tell it, else the compiler's own name for it.
+std::string readableTypeName(const std::type_info& type);
 
 } // namespace corvanta::platform

@@ -1,5 +1,6 @@
 #include "views/InvoiceView.h"
 
+#include "common/FailureTrace.h"
 #include "kit/Button.h"
 #include "kit/Label.h"
 #include "kit/Placement.h"
@@ -9,26 +10,11 @@
 
 #include <QStringListModel>
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <exception>
 #include <iostream>
-#include <memory>
-#include <typeinfo>
+#include <string>
 
 namespace corvanta {
-
-namespace {
-
-std::string typeName(const std::exception& e) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && name ? name.get() : typeid(e).name();
-}
-
-} // namespace
 
 InvoiceView::InvoiceView(QWidget* parent)
     : Page(parent)
@@ -45,9 +31,7 @@ InvoiceView::InvoiceView(QWidget* parent)
         load_saved_invoices();
     } catch (const std::exception& e) {
         std::cout << "InvoiceView Error: " << e.what() << std::endl;
-        // C++ exceptions carry no stack, so the trace names the step, the type and the message.
-        std::cerr << "Traceback (InvoiceView::" << step << "):\n"
-                  << typeName(e) << ": " << e.what() << std::endl;
+        printFailureTrace(std::cerr, std::string("InvoiceView::") + step, e);
     }
 }
 
