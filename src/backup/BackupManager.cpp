@@ -27,6 +27,8 @@
 #if defined(__GNUG__)
 #endif
 
+#include <zip.h>
+
 namespace corvanta {
 
 namespace fs = std::filesystem;

@@ -10,9 +10,15 @@
 #include <cerrno>
 #include <fstream>
 #include <system_error>
+
 #include <thread>
+#include <zip.h>
 
 namespace corvanta {
+
+void ZipArchive::Discard::operator()(zip_t* archive) const {
+    zip_discard(archive);
+}
 
 namespace {
 
