@@ -124,7 +124,7 @@ void InvoiceView::_create_list_section(QWidget* parent, QVBoxLayout* column) {
     place(column, _create_list_header(parent), Pad::xy(0, 5));
     invoice_list_frame = new Frame(parent);
     clip_to_width(invoice_list_frame);
-    vstack(invoice_list_frame);
+    invoice_list_frame->column();
     place(column, invoice_list_frame, Pad::xy(0, 10));
     _clear_list();
 }
@@ -151,7 +151,7 @@ QVBoxLayout* InvoiceView::_clear_list() {
     // per row keeps a refill from waiting on the event queue.
     destroy_children(invoice_list_frame);
     list_body = new Frame(invoice_list_frame);
-    place(static_cast<QVBoxLayout*>(invoice_list_frame->layout()), list_body);
+    place(invoice_list_frame->column(), list_body);
     return vstack(list_body);
 }
 

@@ -123,7 +123,7 @@ Frame* ReportsView::_create_card(QWidget* parent, const QString& title, const QS
 
 Frame* ReportsView::createPanel(QWidget* parent, const QString& title) {
     auto* panel = new Frame(parent, colors["bg_secondary"], 10);
-    place(vstack(panel), new Label(panel, title, arial_font(14, true), colors["text-primary"]),
+    place(panel->column(), new Label(panel, title, arial_font(14, true), colors["text-primary"]),
           Pad::xy(0, 10), Qt::AlignHCenter);
     return panel;
 }
@@ -133,16 +133,16 @@ Label* ReportsView::addMessageLabel(Frame* panel) {
     message->setAlignment(Qt::AlignCenter);
     // Room around a message that stands alone, clear of the rounded corners.
     message->setMinimumHeight(60);
-    place(static_cast<QBoxLayout*>(panel->layout()), message, {0, 0, 0, 10}, {}, 1);
+    place(panel->column(), message, {0, 0, 0, 10}, {}, 1);
     return message;
 }
 
 ScrollableFrame* ReportsView::addPanelList(Frame* panel) {
     auto* list = new ScrollableFrame(panel, colors["bg_secondary"]);
     list->setMinimumHeight(200);
-    place(static_cast<QBoxLayout*>(panel->layout()), list, Pad::xy(10, 0), {}, 1);
+    place(panel->column(), list, Pad::xy(10, 0), {}, 1);
     // The rounded corners of the panel stay clear below the list.
-    static_cast<QBoxLayout*>(panel->layout())->addSpacing(10);
+    panel->column()->addSpacing(10);
     return list;
 }
 
@@ -258,7 +258,7 @@ void ReportsView::showChart(Frame* panel, Label* message, QChart* chart, int wid
     view->resize(width, height);
     // The chart takes the message's place; the message keeps its text for the next load.
     message->hide();
-    place(static_cast<QBoxLayout*>(panel->layout()), view, {0, 0, 0, 10}, {}, 1);
+    place(panel->column(), view, {0, 0, 0, 10}, {}, 1);
 }
 
 void ReportsView::styleChart(QChart& chart, const QString& title) const {

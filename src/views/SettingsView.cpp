@@ -134,7 +134,7 @@ void SettingsView::build_ui() {
 Frame* SettingsView::createSection(const QString& title, const QString& titleColor) {
     auto* section = new Frame(scroll_->body(), colors["bg_secondary"], 10);
     place(scroll_->bodyLayout(), section, Pad::all(10));
-    QVBoxLayout* content = vstack(section);
+    QVBoxLayout* content = section->column();
     content->setContentsMargins(0, 0, 0, sectionBottom);
     place(content, new Label(section, title, arial_font(16, true), titleColor), Pad::xy(0, 15),
           Qt::AlignHCenter);
@@ -142,7 +142,7 @@ Frame* SettingsView::createSection(const QString& title, const QString& titleCol
 }
 
 void SettingsView::buildCompanySection(Frame* section) {
-    auto* content = static_cast<QVBoxLayout*>(section->layout());
+    QVBoxLayout* content = section->column();
     for (const CompanyField& field : companyFields) {
         auto* row = new Frame(section);
         QHBoxLayout* cells = hstack(row);
@@ -165,7 +165,7 @@ void SettingsView::buildCompanySection(Frame* section) {
 }
 
 void SettingsView::buildBrandingSection(Frame* section) {
-    auto* content = static_cast<QVBoxLayout*>(section->layout());
+    QVBoxLayout* content = section->column();
     for (const BrandingItem& item : brandingItems) {
         auto* row = new Frame(section);
         QHBoxLayout* cells = hstack(row);
@@ -204,7 +204,7 @@ void SettingsView::buildBrandingSection(Frame* section) {
 }
 
 void SettingsView::buildThemeSection(Frame* section) {
-    auto* content = static_cast<QVBoxLayout*>(section->layout());
+    QVBoxLayout* content = section->column();
     auto* row = new Frame(section);
     QHBoxLayout* cells = hstack(row);
     auto* label = new Label(row, "Theme Mode:", arial_font(12), colors["text-primary"]);
@@ -233,7 +233,7 @@ void SettingsView::buildThemeSection(Frame* section) {
 }
 
 void SettingsView::buildBackupSection(Frame* section) {
-    auto* content = static_cast<QVBoxLayout*>(section->layout());
+    QVBoxLayout* content = section->column();
     place(content,
           new Label(section, "⚠️ Backup your data regularly to prevent loss", arial_font(10),
                     colors["accent_red"]),
@@ -252,7 +252,7 @@ void SettingsView::buildBackupSection(Frame* section) {
 }
 
 void SettingsView::buildDangerSection(Frame* section) {
-    auto* content = static_cast<QVBoxLayout*>(section->layout());
+    QVBoxLayout* content = section->column();
     auto* warning = new Label(section, DANGER_WARNING, arial_font(10), colors["accent_red"]);
     warning->setAlignment(Qt::AlignHCenter);
     place(content, warning, Pad::xy(0, 10), Qt::AlignHCenter);
