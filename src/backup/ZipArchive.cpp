@@ -1,9 +1,9 @@
 #include "backup/ZipArchive.h"
 
 #include "backup/DeflatedFileSource.h"
-#include "backup/PathText.h"
 #include "backup/WorkerPool.h"
 #include "backup/ZipError.h"
+#include "common/PathText.h"
 #include "common/Platform.h"
 
 #include <array>

@@ -1,5 +1,7 @@
 #include "common/Platform.h"
 
+#include "common/PathText.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +13,7 @@
 #include <memory>
 
 #ifdef _WIN32
+#include <cstring>
 #include <io.h>
 #include <windows.h>
 #else
@@ -30,18 +33,27 @@ Os currentOs() {
 }
 
 std::optional<std::string> environmentVariable(const char* name) {
+#ifdef _WIN32
+    // The wide environment, so that a non-ASCII value skips the ANSI code page.
+    const std::wstring wideName(name, name + std::strlen(name));
+    const wchar_t* value = _wgetenv(wideName.c_str());
+    if (!value)
+        return std::nullopt;
+    return utf8Text(std::filesystem::path(value));
+#else
     const char* value = std::getenv(name);
     if (!value)
         return std::nullopt;
     return std::string(value);
+#endif
 }
 
 std::filesystem::path homeDirectory() {
 #ifdef _WIN32
     if (auto profile = environmentVariable("USERPROFILE"))
-        return std::filesystem::path(*profile);
+        return pathFromUtf8(*profile);
     auto drive = environmentVariable("HOMEDRIVE").value_or("");
-    return std::filesystem::path(drive + environmentVariable("HOMEPATH").value_or(""));
+    return pathFromUtf8(drive + environmentVariable("HOMEPATH").value_or(""));
 #else
     if (auto home = environmentVariable("HOME"))
         return std::filesystem::path(*home);

@@ -19,7 +19,8 @@ enum class Os { Windows, Other };
 // The system this program was built for.
 Os currentOs();
 
-// The value of an environment variable; nullopt when it is not set at all (empty is a value).
+// The value of an environment variable (UTF-8 on Windows); nullopt when it is not set at all
+// (empty is a value).
 std::optional<std::string> environmentVariable(const char* name);
 
 // The user's home directory.

@@ -1,5 +1,6 @@
 #include "common/TemporaryFile.h"
 
+#include "common/PathText.h"
 #include "common/UniqueName.h"
 
 #include <cerrno>
@@ -35,7 +36,7 @@ TemporaryFile::~TemporaryFile() {
 }
 
 void TemporaryFile::fail(const std::string& reason) const {
-    throw std::runtime_error("Cannot write " + target_.string() + ": " + reason);
+    throw std::runtime_error("Cannot write " + utf8Text(target_) + ": " + reason);
 }
 
 void TemporaryFile::write(std::span<const std::uint8_t> bytes) {

@@ -1,5 +1,6 @@
 #include "pdf/RasterImage.h"
 
+#include "common/PathText.h"
 #include "pdf/ImageOrientation.h"
 #include "pdf/JpegDecoder.h"
 #include "pdf/PngDecoder.h"
@@ -45,7 +46,7 @@ int ImageInfo::uprightHeight() const {
 std::vector<std::uint8_t> RasterImage::readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw ImageError("Image file cannot be opened: " + file.string());
+        throw ImageError("Image file cannot be opened: " + utf8Text(file));
     // The size only sizes the first read: reading goes on to the end, for files that report
     // none or grow meanwhile.
     std::error_code noSize;
@@ -57,7 +58,7 @@ std::vector<std::uint8_t> RasterImage::readFile(const std::filesystem::path& fil
     while (in && (in.read(chunk.data(), chunk.size()) || in.gcount() > 0))
         bytes.insert(bytes.end(), chunk.data(), chunk.data() + in.gcount());
     if (in.bad())
-        throw ImageError("Image file cannot be read: " + file.string());
+        throw ImageError("Image file cannot be read: " + utf8Text(file));
     return bytes;
 }
 
@@ -80,7 +81,7 @@ ImageInfo RasterImage::probe(std::span<const std::uint8_t> bytes,
         info.components = jpeg.components;
         return info;
     }
-    throw ImageError("Not a PNG or JPEG image: " + file.string());
+    throw ImageError("Not a PNG or JPEG image: " + utf8Text(file));
 }
 
 RasterImage RasterImage::decode(std::span<const std::uint8_t> bytes, const ImageInfo& info,

@@ -3,6 +3,7 @@
 #include "views/InvoiceView.h"
 
 #include "common/Formatting.h"
+#include "common/PathText.h"
 #include "common/SystemServices.h"
 #include "kit/Button.h"
 #include "kit/ColumnRow.h"
@@ -56,11 +57,6 @@ constexpr Column listColumns[] = {{Cell::Type, "Type", 80},
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-std::string utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
 }
 
 const QString& type_color(const Palette& colors, const std::string& type) {
@@ -242,9 +238,10 @@ void InvoiceView::download_specific_pdf(std::int64_t document_id) {
     try {
         PDFGenerator generator(db);
         generator.generate_document_pdf(document_id, *path);
-        systemServices().showInfo("Success", heading->document_type + " saved to:\n" + utf8(*path));
+        systemServices().showInfo("Success",
+                                  heading->document_type + " saved to:\n" + utf8Text(*path));
         if (!systemServices().openWithDefaultApplication(*path))
-            throw std::runtime_error("No application opened " + utf8(*path));
+            throw std::runtime_error("No application opened " + utf8Text(*path));
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Failed to generate PDF:\n") + e.what());
     }

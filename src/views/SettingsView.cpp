@@ -1,7 +1,7 @@
 #include "views/SettingsView.h"
 
 #include "backup/BackupManager.h"
-#include "backup/PathText.h"
+#include "common/PathText.h"
 #include "common/SystemServices.h"
 #include "common/TemporaryFile.h"
 #include "database/DatabaseManager.h"
