@@ -100,10 +100,6 @@ template <typename Sink> void readMember(const ZipArchive& archive, zip_uint64_t
         sink(buffer.data(), count);
 }
 
-struct CloseFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Written owner-only whatever the archive says (the key file among them), and on the disk
 // before the restore moves it into place.
 void writeMember(const ZipArchive& archive, zip_uint64_t index, const fs::path& file,
@@ -115,7 +111,7 @@ void writeMember(const ZipArchive& archive, zip_uint64_t index, const fs::path& 
     // a member named twice: the later one wins, as it would over the data folder itself
     if (fs::is_regular_file(fs::symlink_status(file)))
         fs::remove(file);
-    std::unique_ptr<std::FILE, CloseFile> out(platform::createPrivateFile(file));
+    platform::UniqueFile out = platform::createPrivateFile(file);
     if (!out)
         fail();
     readMember(archive, index, [&](const char* data, std::size_t size) {

@@ -36,7 +36,7 @@ DeflatedFileSource::DeflatedFileSource(fs::path file, WorkerPool& pool)
     , size_(fs::file_size(file_))
     , permissions_(fs::status(file_).permissions()) {
     // A file that cannot be read fails here, before the backup reports its member as taken.
-    if (!std::unique_ptr<std::FILE, Close>(platform::openFile(file_, "rb")))
+    if (!platform::openFile(file_, "rb"))
         throwReadError(file_, errno);
     zip_error_init(&error_);
 }
@@ -104,7 +104,7 @@ zip_int64_t DeflatedFileSource::handle(void* data, zip_uint64_t length, zip_sour
 
 void DeflatedFileSource::start() {
     finish();
-    input_.reset(platform::openFile(file_, "rb"));
+    input_ = platform::openFile(file_, "rb");
     if (!input_)
         throwReadError(file_, errno);
     submitted_ = 0;

@@ -2,6 +2,7 @@
 
 #include "backup/DeflateBlock.h"
 #include "backup/WorkerPool.h"
+#include "common/Platform.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -55,17 +56,13 @@ private:
     zip_int64_t stat(void* data, zip_uint64_t length);
     zip_int64_t attributes(void* data, zip_uint64_t length);
 
-    struct Close {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
     std::filesystem::path file_;
     WorkerPool& pool_;
     Progress progress_;
     std::uint64_t size_ = 0;
     std::filesystem::perms permissions_ = std::filesystem::perms::none;
 
-    std::unique_ptr<std::FILE, Close> input_;
+    platform::UniqueFile input_;
     std::uint64_t submitted_ = 0;
     bool lastSubmitted_ = false;
     std::vector<unsigned char> window_; // the file's last bytes before the next block

@@ -84,16 +84,16 @@ LocalDateTime localNow() {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-std::FILE* openFile(const std::filesystem::path& file, const char* mode) {
+UniqueFile openFile(const std::filesystem::path& file, const char* mode) {
 #ifdef _WIN32
     const std::string narrow(mode);
-    return _wfopen(file.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str());
+    return UniqueFile(_wfopen(file.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str()));
 #else
-    return std::fopen(file.c_str(), mode);
+    return UniqueFile(std::fopen(file.c_str(), mode));
 #endif
 }
 
-std::FILE* createPrivateFile(const std::filesystem::path& file) {
+UniqueFile createPrivateFile(const std::filesystem::path& file) {
 #ifdef _WIN32
     return openFile(file, "wbx");
 #else
@@ -107,15 +107,15 @@ std::FILE* createPrivateFile(const std::filesystem::path& file) {
         ::close(fd);
         errno = error;
     }
-    return stream;
+    return UniqueFile(stream);
 #endif
 }
 
 bool createEmptyPrivateFile(const std::filesystem::path& file) {
-    std::FILE* created = createPrivateFile(file);
+    UniqueFile created = createPrivateFile(file);
     if (!created)
         return false;
-    return std::fclose(created) == 0;
+    return std::fclose(created.release()) == 0;
 }
 
 bool createPrivateDirectory(const std::filesystem::path& folder) {

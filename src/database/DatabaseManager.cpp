@@ -181,7 +181,11 @@ std::optional<std::string>
 DatabaseManager::decrypt_data(const std::optional<std::string>& data) const {
     if (!data)
         return std::nullopt;
-    return context_.cipher().decrypt(*data);
+    try {
+        return context_.cipher().decrypt(*data);
+    } catch (const InvalidToken&) {
+        throw UnreadableField();
+    }
 }
 
 void DatabaseManager::add_customer(const std::string& name, const std::string& phone,

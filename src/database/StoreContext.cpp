@@ -15,11 +15,6 @@ namespace corvanta {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 bool isPermissionError(int error) {
     return error == EACCES || error == EPERM;
 }
@@ -36,7 +31,7 @@ std::string temporaryKey(const char* what, const std::filesystem::path& keyFile)
 }
 
 std::string createKeyFile(const std::filesystem::path& keyFile) {
-    File file(platform::createPrivateFile(keyFile));
+    platform::UniqueFile file = platform::createPrivateFile(keyFile);
     if (!file) {
         const int error = errno;
         if (isPermissionError(error))
@@ -60,7 +55,7 @@ std::string createKeyFile(const std::filesystem::path& keyFile) {
 }
 
 std::string readKeyFile(const std::filesystem::path& keyFile) {
-    File file(platform::openFile(keyFile, "rb"));
+    platform::UniqueFile file = platform::openFile(keyFile, "rb");
     if (!file) {
         const int error = errno;
         if (isPermissionError(error))
@@ -68,10 +63,7 @@ std::string readKeyFile(const std::filesystem::path& keyFile) {
         throwFileError(error, keyFile);
     }
     std::string content;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get()))
-        content.append(buffer.data(), n);
-    if (std::ferror(file.get()))
+    if (!platform::readToEnd(file.get(), content))
         throwFileError(errno, keyFile);
     return content;
 }

@@ -12,6 +12,7 @@
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 #include "kit/TextVariable.h"
+#include "views/QtText.h"
 
 #include <QStringListModel>
 
@@ -32,10 +33,6 @@ struct Column {
 
 constexpr Column itemColumns[] = {
     {"Product", 300}, {"Qty", 80}, {"Price", 100}, {"Total", 100}, {"Action", 80}};
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Editor totals: a literal "$", two decimals, no thousands separator ("$-10.00"); an exact
 // half cent goes to the even digit, as in all money text.

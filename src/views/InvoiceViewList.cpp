@@ -12,6 +12,7 @@
 #include "kit/RowList.h"
 #include "kit/StatusDialog.h"
 #include "pdf/PDFGenerator.h"
+#include "views/QtText.h"
 
 #include <QFontMetrics>
 
@@ -54,10 +55,6 @@ constexpr Column listColumns[] = {{Cell::Type, "Type", 80},
                                   {Cell::Status, "Status", 80},
                                   {Cell::Amount, "Amount", 100},
                                   {Cell::Actions, "Actions", actionsWidth}};
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 const QString& type_color(const Palette& colors, const std::string& type) {
     if (type == "Invoice")

@@ -7,6 +7,7 @@
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 #include "views/CellLabel.h"
+#include "views/QtText.h"
 #include "views/SummaryCard.h"
 
 #include <QBarCategoryAxis>
@@ -25,10 +26,6 @@
 namespace corvanta {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QString money(double amount, const std::string& currency) {
     return qs(formatMoney(amount, currency));

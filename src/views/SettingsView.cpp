@@ -13,6 +13,7 @@
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 #include "kit/TextVariable.h"
+#include "views/QtText.h"
 
 #include <cctype>
 #include <exception>
@@ -70,10 +71,6 @@ constexpr int statusWidth = 300;
 constexpr int statusMinimumWidth = 120;
 // Below each card's last line, so that it keeps clear of the card's edge.
 constexpr int sectionBottom = 10;
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 const BrandingItem& brandingItem(const std::string& name) {
     for (const BrandingItem& item : brandingItems)
