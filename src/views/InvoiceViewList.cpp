@@ -115,10 +115,10 @@ void InvoiceView::_create_list_section(QWidget* parent, QVBoxLayout* column) {
     place(column, buttons, Pad::xy(0, 5));
 
     place(column, _create_list_header(parent), Pad::xy(0, 5));
-    invoice_list_frame = new Frame(parent);
-    clip_to_width(invoice_list_frame);
-    invoice_list_frame->column();
-    place(column, invoice_list_frame, Pad::xy(0, 10));
+    invoice_list_frame_ = new Frame(parent);
+    clip_to_width(invoice_list_frame_);
+    invoice_list_frame_->column();
+    place(column, invoice_list_frame_, Pad::xy(0, 10));
     _clear_list();
 }
 
@@ -135,26 +135,26 @@ QWidget* InvoiceView::_create_list_header(QWidget* parent) {
 }
 
 std::string InvoiceView::_currency_symbol() {
-    const std::optional<std::string> currency = db.get_setting("currency");
+    const std::optional<std::string> currency = db_.get_setting("currency");
     return currency && !currency->empty() ? *currency : "KES";
 }
 
 QVBoxLayout* InvoiceView::_clear_list() {
     // The rows live in one body that goes as a whole: one deferred delete instead of one
     // per row keeps a refill from waiting on the event queue.
-    destroy_children(invoice_list_frame);
-    list_body = new Frame(invoice_list_frame);
-    place(invoice_list_frame->column(), list_body);
-    return vstack(list_body);
+    destroy_children(invoice_list_frame_);
+    list_body_ = new Frame(invoice_list_frame_);
+    place(invoice_list_frame_->column(), list_body_);
+    return vstack(list_body_);
 }
 
 void InvoiceView::load_saved_invoices() {
     QVBoxLayout* column = _clear_list();
-    const std::vector<ListedDocument> documents = db.get_latest_documents(listedDocuments);
+    const std::vector<ListedDocument> documents = db_.get_latest_documents(listedDocuments);
     const std::string currency = _currency_symbol();
     if (documents.empty()) {
         auto* note =
-            new Label(list_body, "No documents yet.", arial_font(12), colors["text_muted"]);
+            new Label(list_body_, "No documents yet.", arial_font(12), colors["text_muted"]);
         place(column, note, Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
@@ -165,7 +165,7 @@ void InvoiceView::load_saved_invoices() {
 QWidget* InvoiceView::_create_list_row(const ListedDocument& document,
                                        const std::string& currency) {
     auto* row =
-        new ColumnRow(list_body, columnWidths(), cellMargin, colors["bg_tertiary"], frameRadius);
+        new ColumnRow(list_body_, columnWidths(), cellMargin, colors["bg_tertiary"], frameRadius);
     row->setFixedHeight(45);
     row->followColumnsOf(list_header_);
     const QString texts[] = {
@@ -214,7 +214,7 @@ void InvoiceView::change_status(std::int64_t document_id) {
     if (!status)
         return;
     try {
-        db.update_invoice_status(document_id, *status);
+        db_.update_invoice_status(document_id, *status);
         systemServices().showInfo("Success", "Invoice status updated to " + *status + "!");
         load_saved_invoices();
     } catch (const std::exception& e) {
@@ -223,7 +223,7 @@ void InvoiceView::change_status(std::int64_t document_id) {
 }
 
 void InvoiceView::download_specific_pdf(std::int64_t document_id) {
-    const std::optional<DocumentHeading> heading = db.get_document_heading(document_id);
+    const std::optional<DocumentHeading> heading = db_.get_document_heading(document_id);
     if (!heading) {
         systemServices().showError("Error", "Document not found");
         return;
@@ -233,7 +233,7 @@ void InvoiceView::download_specific_pdf(std::int64_t document_id) {
     if (!path || path->empty())
         return;
     try {
-        PDFGenerator generator(db);
+        PDFGenerator generator(db_);
         generator.generate_document_pdf(document_id, *path);
         systemServices().showInfo("Success",
                                   heading->document_type + " saved to:\n" + utf8Text(*path));
@@ -246,7 +246,7 @@ void InvoiceView::download_specific_pdf(std::int64_t document_id) {
 
 void InvoiceView::download_pdf() {
     // The newest listed document: right after a save, the one just saved.
-    const std::vector<ListedDocument> newest = db.get_latest_documents(1);
+    const std::vector<ListedDocument> newest = db_.get_latest_documents(1);
     if (newest.empty()) {
         systemServices().showWarning("Warning", "No documents found. Create one first.");
         return;
@@ -260,7 +260,7 @@ void InvoiceView::delete_invoice(std::int64_t document_id) {
             "Are you sure you want to delete this document?\n\nThis cannot be undone!"))
         return;
     try {
-        db.delete_invoice(document_id);
+        db_.delete_invoice(document_id);
         systemServices().showInfo("Success", "Document deleted successfully!");
         load_saved_invoices();
     } catch (const std::exception& e) {
@@ -270,21 +270,21 @@ void InvoiceView::delete_invoice(std::int64_t document_id) {
 
 void InvoiceView::show_debug_invoices() {
     QVBoxLayout* column = _clear_list();
-    auto table = std::make_shared<const RawTable>(db.debug_get_all_invoices_raw());
+    auto table = std::make_shared<const RawTable>(db_.debug_get_all_invoices_raw());
     const std::string currency = _currency_symbol();
     if (table->rows.empty()) {
-        place(column, new Label(list_body, "No invoices in database.", arial_font(12)),
+        place(column, new Label(list_body_, "No invoices in database.", arial_font(12)),
               Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
     place(column,
-          new Label(list_body, "🐛 DEBUG MODE - All Invoices from Database", arial_font(12, true),
+          new Label(list_body_, "🐛 DEBUG MODE - All Invoices from Database", arial_font(12, true),
                     fixed_colors::DEBUG_RED),
           Pad::xy(0, 10), Qt::AlignHCenter);
 
     // Every stored document may be many thousands: only the rows in view are built, each
-    // with its own count of line items.
-    auto* rows = new RowList(list_body, debugRowHeight, Pad::xy(0, 2));
+    // with its own count of line items_.
+    auto* rows = new RowList(list_body_, debugRowHeight, Pad::xy(0, 2));
     const int count = int(table->rows.size());
     rows->setFixedHeight(std::min(count, debugRowsInView) * (debugRowHeight + 4));
     rows->setRowFactory([this, table, currency](int index, QWidget* parent) {
@@ -293,7 +293,7 @@ void InvoiceView::show_debug_invoices() {
     rows->setRowCount(count);
     place(column, rows);
 
-    auto* back = new Button(list_body, "← Back to Normal View");
+    auto* back = new Button(list_body_, "← Back to Normal View");
     back->setFixedWidth(150);
     connect(back, &QAbstractButton::clicked, this, [this] { load_saved_invoices(); });
     place(column, back, Pad::xy(0, 10), Qt::AlignHCenter);
@@ -319,9 +319,9 @@ QWidget* InvoiceView::_create_debug_row(const RawTable& table, std::size_t index
                                   qs(toText(value("status"))),
                                   qs(formatMoney(toReal(value("total_amount")), currency)));
     place(lines, new Label(row, line, arial_font(10), ink), Pad::xy(10, 5), Qt::AlignHCenter);
-    const std::size_t items = db.debug_get_invoice_items(id).size();
-    if (items > 0)
-        place(lines, new Label(row, QString("Items: %1").arg(items), arial_font(9), "gray"),
+    const std::size_t items_ = db_.debug_get_invoice_items(id).size();
+    if (items_ > 0)
+        place(lines, new Label(row, QString("Items: %1").arg(items_), arial_font(9), "gray"),
               Pad::xy(10, 0), Qt::AlignHCenter);
     auto* remove = new Button(row, "🗑️ Force Delete", fixed_colors::DEBUG_RED);
     remove->setFixedSize(100, 30);
@@ -336,7 +336,7 @@ void InvoiceView::force_delete_invoice(std::int64_t document_id) {
                                    "Force delete invoice ID " + id + "?\n\nThis cannot be undone!"))
         return;
     try {
-        db.delete_invoice(document_id);
+        db_.delete_invoice(document_id);
         systemServices().showInfo("Success", "Invoice " + id + " deleted!");
         show_debug_invoices();
     } catch (const std::exception& e) {

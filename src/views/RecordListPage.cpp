@@ -40,11 +40,12 @@ void RecordListPage::create_widgets() {
 
     place(column, _create_header(), {20, 10, 20, 0});
 
-    scroll_frame = new RowList(this, rowHeight, Pad::xy(0, 2), colors["bg_secondary"], frameRadius);
-    scroll_frame->setMinimumHeight(300);
-    scroll_frame->setRowFactory(
+    scroll_frame_ =
+        new RowList(this, rowHeight, Pad::xy(0, 2), colors["bg_secondary"], frameRadius);
+    scroll_frame_->setMinimumHeight(300);
+    scroll_frame_->setRowFactory(
         [this](int index, QWidget* parent) { return _create_row(index, parent); });
-    place(column, scroll_frame, Pad::xy(20, 10), {}, 1);
+    place(column, scroll_frame_, Pad::xy(20, 10), {}, 1);
 }
 
 Frame* RecordListPage::_create_header() {

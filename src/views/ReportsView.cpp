@@ -68,7 +68,7 @@ QString percentText(std::int64_t count, std::int64_t total) {
 
 ReportsView::ReportsView(QWidget* parent)
     : Page(parent)
-    , db(std::make_unique<DatabaseManager>()) {
+    , db_(std::make_unique<DatabaseManager>()) {
     create_widgets();
     load_reports();
 }
@@ -170,14 +170,14 @@ QWidget* ReportsView::createListRow(QWidget* parent) {
 
 void ReportsView::load_reports() {
     colors = get_current_colors();
-    const auto setting = db->get_setting("currency");
+    const auto setting = db_->get_setting("currency");
     const std::string currency = setting && !setting->empty() ? *setting : "$";
     clear_charts();
 
-    const SalesSummary summary = db->get_sales_summary();
-    const OutstandingSummary outstanding = db->get_outstanding_summary();
+    const SalesSummary summary = db_->get_sales_summary();
+    const OutstandingSummary outstanding = db_->get_outstanding_summary();
     setValue(card_revenue, money(summary.total_revenue, currency));
-    const PaymentStatusBreakdown breakdown = db->get_payment_status_breakdown();
+    const PaymentStatusBreakdown breakdown = db_->get_payment_status_breakdown();
     setValue(card_paid, QString::number(breakdown.front().second.count));
     setValue(card_outstanding, money(outstanding.total, currency));
 
@@ -205,7 +205,7 @@ void ReportsView::clear_charts() {
 
 void ReportsView::_load_monthly_chart() {
     drawChart(monthly_frame, monthly_canvas, {400, 300}, "No sales data yet", [this]() -> QChart* {
-        const std::vector<MonthlySales> series = db->get_monthly_sales();
+        const std::vector<MonthlySales> series = db_->get_monthly_sales();
         const bool anySales =
             std::any_of(series.begin(), series.end(), [](const auto& m) { return m.sales != 0; });
         return anySales ? build_monthly_chart(series) : nullptr;
@@ -213,7 +213,7 @@ void ReportsView::_load_monthly_chart() {
 }
 
 void ReportsView::_load_payment_chart() {
-    drawPaymentChart([this] { return db->get_payment_status_breakdown(); });
+    drawPaymentChart([this] { return db_->get_payment_status_breakdown(); });
 }
 
 void ReportsView::drawPaymentChart(const std::function<PaymentStatusBreakdown()>& read) {
@@ -363,7 +363,7 @@ QChart* ReportsView::build_payment_chart(const PaymentStatusBreakdown& breakdown
 
 void ReportsView::_load_top_customers(const std::string& currency) {
     top_customers_scroll->clear();
-    const std::vector<TopCustomer> customers = db->get_top_customers(5);
+    const std::vector<TopCustomer> customers = db_->get_top_customers(5);
     QVBoxLayout* list = top_customers_scroll->bodyLayout();
     if (customers.empty()) {
         place(list,
@@ -392,14 +392,14 @@ QWidget* ReportsView::createCustomerRow(int rank, const TopCustomer& customer,
 
 void ReportsView::_load_outstanding_list(const std::string& currency) {
     outstanding_scroll->clear();
-    fillOutstanding(db->get_outstanding_summary(), currency);
+    fillOutstanding(db_->get_outstanding_summary(), currency);
 }
 
 void ReportsView::fillOutstanding(const OutstandingSummary& summary, const std::string& currency) {
     QVBoxLayout* list = outstanding_scroll->bodyLayout();
     place(list, createOutstandingCard(summary, currency), Pad::xy(0, 5));
 
-    const std::vector<OutstandingDocument> documents = db->get_oldest_outstanding(10);
+    const std::vector<OutstandingDocument> documents = db_->get_oldest_outstanding(10);
     if (documents.empty()) {
         place(list,
               new Label(outstanding_scroll->body(), "✅ No outstanding invoices!",
