@@ -17,7 +17,7 @@ CustomerView::CustomerView(QWidget* parent)
     load_data();
 }
 
-RecordListPage::ListedRow CustomerView::_listed_row(int index) const {
+RecordListPage::ListedRow CustomerView::listedRow(int index) const {
     const ListedCustomer& customer = customers_[index];
     return {customer.id, {customer.name, customer.phone, customer.email}};
 }

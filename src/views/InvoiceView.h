@@ -99,31 +99,30 @@ public:
     Frame* list_body() const { return list_body_; }
 
 private:
-    void _build_page();
     // Editor rows
-    QWidget* _create_header_row(QWidget* parent);
-    QWidget* _create_link_row(QWidget* parent);
-    QWidget* _create_customer_row(QWidget* parent);
-    QWidget* _create_item_header(QWidget* parent);
-    QWidget* _create_items_area(QWidget* parent);
-    QWidget* _create_totals_card(QWidget* parent);
-    QWidget* _create_action_row(QWidget* parent);
-    std::optional<std::int64_t> _chosen_customer_id() const;
-    std::optional<std::vector<LineRecord>> _line_records() const;
-    std::string _store_document(std::optional<std::int64_t> customer_id,
-                                const std::vector<LineRecord>& lines);
-    void _reset_form();
+    QWidget* createHeaderRow(QWidget* parent);
+    QWidget* createLinkRow(QWidget* parent);
+    QWidget* createCustomerRow(QWidget* parent);
+    QWidget* createItemHeader(QWidget* parent);
+    QWidget* createItemsArea(QWidget* parent);
+    QWidget* createTotalsCard(QWidget* parent);
+    QWidget* createActionRow(QWidget* parent);
+    std::optional<std::int64_t> chosenCustomerId() const;
+    std::optional<std::vector<LineRecord>> lineRecords() const;
+    std::string storeDocument(std::optional<std::int64_t> customer_id,
+                              const std::vector<LineRecord>& lines);
+    void resetForm();
 
     // List rows
-    void _create_list_section(QWidget* parent, QVBoxLayout* column);
-    QWidget* _create_list_header(QWidget* parent);
-    QWidget* _create_list_row(const ListedDocument& document, const std::string& currency);
-    QWidget* _create_list_actions(QWidget* row, std::int64_t id, const std::string& status);
-    QWidget* _create_debug_row(const RawTable& table, std::size_t index,
-                               const std::string& currency, QWidget* parent);
-    std::string _currency_symbol();
+    void createListSection(QWidget* parent, QVBoxLayout* column);
+    QWidget* createListHeader(QWidget* parent);
+    QWidget* createListRow(const ListedDocument& document, const std::string& currency);
+    QWidget* createListActions(QWidget* row, std::int64_t id, const std::string& status);
+    QWidget* createDebugRow(const RawTable& table, std::size_t index, const std::string& currency,
+                            QWidget* parent);
+    std::string currencySymbol();
     // Replaces the list area's content with an empty body and gives its column.
-    QVBoxLayout* _clear_list();
+    QVBoxLayout* clearList();
 
     DatabaseManager db_;
 

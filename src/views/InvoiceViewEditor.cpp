@@ -73,7 +73,7 @@ QString candidateText(const DocumentCandidate& doc, const char* kind) {
 
 } // namespace
 
-QWidget* InvoiceView::_create_header_row(QWidget* parent) {
+QWidget* InvoiceView::createHeaderRow(QWidget* parent) {
     auto* row = new Frame(parent);
     QHBoxLayout* box = hstack(row);
     place(box,
@@ -92,7 +92,7 @@ QWidget* InvoiceView::_create_header_row(QWidget* parent) {
     return row;
 }
 
-QWidget* InvoiceView::_create_link_row(QWidget* parent) {
+QWidget* InvoiceView::createLinkRow(QWidget* parent) {
     auto* row = new Frame(parent);
     clip_to_width(row);
     QHBoxLayout* box = hstack(row);
@@ -119,7 +119,7 @@ QWidget* InvoiceView::_create_link_row(QWidget* parent) {
     return row;
 }
 
-QWidget* InvoiceView::_create_customer_row(QWidget* parent) {
+QWidget* InvoiceView::createCustomerRow(QWidget* parent) {
     auto* row = new Frame(parent);
     QHBoxLayout* box = hstack(row);
     place(box, new Label(row, "Customer:", arial_font(12, true), colors["text-primary"]),
@@ -134,7 +134,7 @@ QWidget* InvoiceView::_create_customer_row(QWidget* parent) {
     return row;
 }
 
-QWidget* InvoiceView::_create_item_header(QWidget* parent) {
+QWidget* InvoiceView::createItemHeader(QWidget* parent) {
     auto* header = new Frame(parent, colors["header_bg"], frameRadius);
     clip_to_width(header);
     header->setFixedHeight(40);
@@ -148,7 +148,7 @@ QWidget* InvoiceView::_create_item_header(QWidget* parent) {
     return header;
 }
 
-QWidget* InvoiceView::_create_items_area(QWidget* parent) {
+QWidget* InvoiceView::createItemsArea(QWidget* parent) {
     items_container_ = new Frame(parent);
     QVBoxLayout* box = vstack(items_container_);
     items_scroll_ = new ScrollableFrame(items_container_, colors["bg_secondary"], frameRadius);
@@ -157,7 +157,7 @@ QWidget* InvoiceView::_create_items_area(QWidget* parent) {
     return items_container_;
 }
 
-QWidget* InvoiceView::_create_totals_card(QWidget* parent) {
+QWidget* InvoiceView::createTotalsCard(QWidget* parent) {
     auto* row = new Frame(parent);
     QHBoxLayout* box = hstack(row);
     box->addStretch(1);
@@ -187,7 +187,7 @@ QWidget* InvoiceView::_create_totals_card(QWidget* parent) {
     return row;
 }
 
-QWidget* InvoiceView::_create_action_row(QWidget* parent) {
+QWidget* InvoiceView::createActionRow(QWidget* parent) {
     auto* row = new Frame(parent);
     QHBoxLayout* box = hstack(row);
     box->addStretch(1);
@@ -234,7 +234,7 @@ void InvoiceView::on_doc_type_change(const QString& type) {
     load_linked_docs();
 }
 
-std::optional<std::int64_t> InvoiceView::_chosen_customer_id() const {
+std::optional<std::int64_t> InvoiceView::chosenCustomerId() const {
     const QString text = customer_combo_->currentText();
     const auto it = customer_map_.constFind(text);
     if (text == selectCustomer || it == customer_map_.cend())
@@ -245,7 +245,7 @@ std::optional<std::int64_t> InvoiceView::_chosen_customer_id() const {
 void InvoiceView::load_linked_docs() {
     const QString type = doc_type_var_->get();
     QStringList entries{"None"};
-    if (const std::optional<std::int64_t> customer = _chosen_customer_id()) {
+    if (const std::optional<std::int64_t> customer = chosenCustomerId()) {
         const auto addInvoices = [&] {
             for (const DocumentCandidate& doc : db_.get_unpaid_invoices_for_customer(*customer))
                 entries << candidateText(doc, "INV");
@@ -357,7 +357,7 @@ void InvoiceView::calculate_totals() {
     total_lbl_->setText("Grand Total: " + dollars(total));
 }
 
-std::optional<std::vector<LineRecord>> InvoiceView::_line_records() const {
+std::optional<std::vector<LineRecord>> InvoiceView::lineRecords() const {
     std::vector<LineRecord> lines;
     for (const ItemRow& row : items_) {
         const std::string qtyText = row.qty->get();
@@ -378,8 +378,8 @@ std::optional<std::vector<LineRecord>> InvoiceView::_line_records() const {
     return lines;
 }
 
-std::string InvoiceView::_store_document(std::optional<std::int64_t> customer_id,
-                                         const std::vector<LineRecord>& lines) {
+std::string InvoiceView::storeDocument(std::optional<std::int64_t> customer_id,
+                                       const std::vector<LineRecord>& lines) {
     const double tax_rate = finiteSetting(tax_entry_, "Tax % must be a number (e.g., 16)");
     const double discount = finiteSetting(discount_entry_, "Discount must be a number (e.g., 100)");
     const std::string type = doc_type_var_->get().toStdString();
@@ -394,27 +394,27 @@ std::string InvoiceView::_store_document(std::optional<std::int64_t> customer_id
 
 void InvoiceView::save_invoice() {
     // A text typed by hand that names no customer would store a document that no list shows.
-    const std::optional<std::int64_t> customer_id = _chosen_customer_id();
+    const std::optional<std::int64_t> customer_id = chosenCustomerId();
     if (!customer_id) {
         systemServices().showError("Error", "Please select a customer");
         return;
     }
-    const std::optional<std::vector<LineRecord>> lines = _line_records();
+    const std::optional<std::vector<LineRecord>> lines = lineRecords();
     if (!lines) {
         systemServices().showError("Error", "Please add at least one item");
         return;
     }
     try {
-        const std::string number = _store_document(customer_id, *lines);
+        const std::string number = storeDocument(customer_id, *lines);
         systemServices().showInfo("Success", doc_type_var_->get().toStdString() + " " + number +
                                                  " saved successfully!");
-        _reset_form();
+        resetForm();
     } catch (const std::exception& e) {
         systemServices().showError("Error", e.what());
     }
 }
 
-void InvoiceView::_reset_form() {
+void InvoiceView::resetForm() {
     // The type, the link box and the link selection stay for the next document.
     customer_combo_->set("");
     destroy_children(items_scroll_->body());

@@ -93,7 +93,7 @@ void addTextCell(ColumnRow* row, const QString& text, const QFont& font, const Q
 
 } // namespace
 
-void InvoiceView::_create_list_section(QWidget* parent, QVBoxLayout* column) {
+void InvoiceView::createListSection(QWidget* parent, QVBoxLayout* column) {
     auto* separator = new Frame(parent, colors["border_color"]);
     separator->setFixedHeight(2);
     place(column, separator, Pad::xy(0, 20));
@@ -114,15 +114,15 @@ void InvoiceView::_create_list_section(QWidget* parent, QVBoxLayout* column) {
     place(box, refresh, Pad::xy(10, 0));
     place(column, buttons, Pad::xy(0, 5));
 
-    place(column, _create_list_header(parent), Pad::xy(0, 5));
+    place(column, createListHeader(parent), Pad::xy(0, 5));
     invoice_list_frame_ = new Frame(parent);
     clip_to_width(invoice_list_frame_);
     invoice_list_frame_->column();
     place(column, invoice_list_frame_, Pad::xy(0, 10));
-    _clear_list();
+    clearList();
 }
 
-QWidget* InvoiceView::_create_list_header(QWidget* parent) {
+QWidget* InvoiceView::createListHeader(QWidget* parent) {
     list_header_ =
         new ColumnRow(parent, columnWidths(), cellMargin, colors["header_bg"], frameRadius);
     clip_to_width(list_header_);
@@ -134,12 +134,12 @@ QWidget* InvoiceView::_create_list_header(QWidget* parent) {
     return list_header_;
 }
 
-std::string InvoiceView::_currency_symbol() {
+std::string InvoiceView::currencySymbol() {
     const std::optional<std::string> currency = db_.get_setting("currency");
     return currency && !currency->empty() ? *currency : "KES";
 }
 
-QVBoxLayout* InvoiceView::_clear_list() {
+QVBoxLayout* InvoiceView::clearList() {
     // The rows live in one body that goes as a whole: one deferred delete instead of one
     // per row keeps a refill from waiting on the event queue.
     destroy_children(invoice_list_frame_);
@@ -149,9 +149,9 @@ QVBoxLayout* InvoiceView::_clear_list() {
 }
 
 void InvoiceView::load_saved_invoices() {
-    QVBoxLayout* column = _clear_list();
+    QVBoxLayout* column = clearList();
     const std::vector<ListedDocument> documents = db_.get_latest_documents(listedDocuments);
-    const std::string currency = _currency_symbol();
+    const std::string currency = currencySymbol();
     if (documents.empty()) {
         auto* note =
             new Label(list_body_, "No documents yet.", arial_font(12), colors["text_muted"]);
@@ -159,11 +159,10 @@ void InvoiceView::load_saved_invoices() {
         return;
     }
     for (const ListedDocument& document : documents)
-        place(column, _create_list_row(document, currency), Pad::xy(0, 2));
+        place(column, createListRow(document, currency), Pad::xy(0, 2));
 }
 
-QWidget* InvoiceView::_create_list_row(const ListedDocument& document,
-                                       const std::string& currency) {
+QWidget* InvoiceView::createListRow(const ListedDocument& document, const std::string& currency) {
     auto* row =
         new ColumnRow(list_body_, columnWidths(), cellMargin, colors["bg_tertiary"], frameRadius);
     row->setFixedHeight(45);
@@ -184,12 +183,11 @@ QWidget* InvoiceView::_create_list_row(const ListedDocument& document,
                         c.cell == Cell::Status ? status_color(colors, document.status)
                                                : colors["text-primary"]);
     }
-    row->addCell(_create_list_actions(row, document.id, document.status));
+    row->addCell(createListActions(row, document.id, document.status));
     return row;
 }
 
-QWidget* InvoiceView::_create_list_actions(QWidget* row, std::int64_t id,
-                                           const std::string& status) {
+QWidget* InvoiceView::createListActions(QWidget* row, std::int64_t id, const std::string& status) {
     auto* actions = new Frame(row);
     actions->setFixedWidth(actionsWidth);
     QHBoxLayout* buttons = hstack(actions);
@@ -269,9 +267,9 @@ void InvoiceView::delete_invoice(std::int64_t document_id) {
 }
 
 void InvoiceView::show_debug_invoices() {
-    QVBoxLayout* column = _clear_list();
+    QVBoxLayout* column = clearList();
     auto table = std::make_shared<const RawTable>(db_.debug_get_all_invoices_raw());
-    const std::string currency = _currency_symbol();
+    const std::string currency = currencySymbol();
     if (table->rows.empty()) {
         place(column, new Label(list_body_, "No invoices in database.", arial_font(12)),
               Pad::xy(0, 20), Qt::AlignHCenter);
@@ -288,7 +286,7 @@ void InvoiceView::show_debug_invoices() {
     const int count = int(table->rows.size());
     rows->setFixedHeight(std::min(count, debugRowsInView) * (debugRowHeight + 4));
     rows->setRowFactory([this, table, currency](int index, QWidget* parent) {
-        return _create_debug_row(*table, std::size_t(index), currency, parent);
+        return createDebugRow(*table, std::size_t(index), currency, parent);
     });
     rows->setRowCount(count);
     place(column, rows);
@@ -299,8 +297,8 @@ void InvoiceView::show_debug_invoices() {
     place(column, back, Pad::xy(0, 10), Qt::AlignHCenter);
 }
 
-QWidget* InvoiceView::_create_debug_row(const RawTable& table, std::size_t index,
-                                        const std::string& currency, QWidget* parent) {
+QWidget* InvoiceView::createDebugRow(const RawTable& table, std::size_t index,
+                                     const std::string& currency, QWidget* parent) {
     const Row& document = table.rows.at(index);
     const auto value = [&](const char* column) -> const Value& {
         return document.at(table.column(column));

@@ -18,7 +18,7 @@ ProductView::ProductView(QWidget* parent)
     load_data();
 }
 
-RecordListPage::ListedRow ProductView::_listed_row(int index) const {
+RecordListPage::ListedRow ProductView::listedRow(int index) const {
     const ListedProduct& product = products_[index];
     // Formatted only when the row is built, so a long list pays for the rows in view.
     return {product.id,

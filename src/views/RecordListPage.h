@@ -60,15 +60,15 @@ protected:
     RecordListPage(QWidget* parent, Design design);
 
     // Asked for each row as it comes into view, so only the rows in view cost anything.
-    virtual ListedRow _listed_row(int index) const = 0;
-    virtual void _add_record() = 0;
-    virtual void _delete_record(std::int64_t id) = 0;
+    virtual ListedRow listedRow(int index) const = 0;
+    virtual void addRecord() = 0;
+    virtual void deleteRecord(std::int64_t id) = 0;
 
     DatabaseManager db_;
 
 private:
-    Frame* _create_header();
-    QWidget* _create_row(int index, QWidget* parent);
+    Frame* createHeader();
+    QWidget* createRow(int index, QWidget* parent);
 
     Design design_;
     RowList* scroll_frame_ = nullptr;
