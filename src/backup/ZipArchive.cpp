@@ -1,5 +1,6 @@
 #include "backup/ZipArchive.h"
 
+#include "backup/DeflateSchedule.h"
 #include "backup/DeflatedFileSource.h"
 #include "backup/WorkerPool.h"
 #include "backup/ZipError.h"
@@ -95,9 +96,11 @@ ZipMemberReader ZipArchive::openMember(zip_uint64_t index) const {
 
 std::uint64_t ZipArchive::addFile(const std::string& memberName,
                                   const std::filesystem::path& source, std::time_t mtime) {
-    if (!pool_)
+    if (!pool_) {
         pool_ = std::make_unique<WorkerPool>(std::thread::hardware_concurrency());
-    auto content = std::make_shared<DeflatedFileSource>(source, *pool_);
+        schedule_ = std::make_unique<DeflateSchedule>(*pool_);
+    }
+    auto content = std::make_shared<DeflatedFileSource>(source, *schedule_);
     zip_source_t* data = DeflatedFileSource::open(archive_.get(), content);
     if (!data)
         throw ZipError::fromError(zip_get_error(archive_.get()), utf8Text(source));
@@ -112,6 +115,7 @@ std::uint64_t ZipArchive::addFile(const std::string& memberName,
         zip_file_set_mtime(archive_.get(), member, mtime, 0) < 0)
         throw lastError();
     sources_.push_back(content);
+    schedule_->add(content.get());
     return content->size();
 }
 

@@ -16,6 +16,7 @@
 namespace corvanta {
 
 // An open ZIP archive (libzip's zip_t), discarded unless close() wrote it.
+class DeflateSchedule;
 class DeflatedFileSource;
 class WorkerPool;
 
@@ -58,6 +59,7 @@ private:
 
     // in this order, so that libzip's sources go before the threads they wait for
     std::unique_ptr<WorkerPool> pool_;
+    std::unique_ptr<DeflateSchedule> schedule_;
     std::vector<std::shared_ptr<DeflatedFileSource>> sources_;
     std::unique_ptr<zip_t, Discard> archive_;
     std::filesystem::path file_;
