@@ -1,8 +1,8 @@
 #include "backup/DeflatedFileSource.h"
 
 #include "backup/DeflateSchedule.h"
-#include "backup/PathText.h"
 #include "backup/WorkerPool.h"
+#include "common/PathText.h"
 #include "common/Platform.h"
 
 #include <zlib.h>
@@ -38,7 +38,7 @@ DeflatedFileSource::DeflatedFileSource(fs::path file, DeflateSchedule& schedule)
     , size_(fs::file_size(file_))
     , permissions_(fs::status(file_).permissions()) {
     // A file that cannot be read fails here, before the backup reports its member as taken.
-    if (!std::unique_ptr<std::FILE, Close>(platform::openFile(file_, "rb")))
+    if (!platform::openFile(file_, "rb"))
         throwReadError(file_, errno);
     zip_error_init(&error_);
 }
@@ -118,7 +118,7 @@ void DeflatedFileSource::start() {
 }
 
 void DeflatedFileSource::begin() {
-    input_.reset(platform::openFile(file_, "rb"));
+    input_ = platform::openFile(file_, "rb");
     if (!input_)
         throwReadError(file_, errno);
     started_ = true;

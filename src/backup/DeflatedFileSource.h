@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/DeflateBlock.h"
+#include "common/Platform.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -65,17 +66,13 @@ private:
     zip_int64_t stat(void* data, zip_uint64_t length);
     zip_int64_t attributes(void* data, zip_uint64_t length);
 
-    struct Close {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
     std::filesystem::path file_;
     DeflateSchedule& schedule_;
     Progress progress_;
     std::uint64_t size_ = 0;
     std::filesystem::perms permissions_ = std::filesystem::perms::none;
 
-    std::unique_ptr<std::FILE, Close> input_;
+    platform::UniqueFile input_;
     bool started_ = false;
     std::size_t taken_ = 0; // blocks libzip has taken since the source was opened
     std::uint64_t submitted_ = 0;

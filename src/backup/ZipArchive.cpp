@@ -2,18 +2,24 @@
 
 #include "backup/DeflateSchedule.h"
 #include "backup/DeflatedFileSource.h"
-#include "backup/PathText.h"
 #include "backup/WorkerPool.h"
 #include "backup/ZipError.h"
+#include "common/PathText.h"
 #include "common/Platform.h"
 
 #include <array>
 #include <cerrno>
-#include <fstream>
+#include <cstdio>
 #include <system_error>
+
 #include <thread>
+#include <zip.h>
 
 namespace corvanta {
+
+void ZipArchive::Discard::operator()(zip_t* archive) const {
+    zip_discard(archive);
+}
 
 namespace {
 
@@ -22,10 +28,10 @@ namespace {
 // is still a valid, restorable archive.
 void writeEmptyArchive(const std::filesystem::path& file) {
     std::array<char, 22> record{'P', 'K', 5, 6};
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(record.data(), record.size());
-    out.close();
-    if (!out)
+    platform::UniqueFile out = platform::openFile(file, "wb");
+    const bool written =
+        out && std::fwrite(record.data(), 1, record.size(), out.get()) == record.size();
+    if (!written || std::fclose(out.release()) != 0)
         throw std::filesystem::filesystem_error("Cannot write the archive", file,
                                                 std::error_code(errno, std::generic_category()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backup/ZipHandles.h"
+
 #include "backup/ZipError.h"
 #include "backup/ZipMemberReader.h"
 #include "common/SystemServices.h"
@@ -10,8 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <zip.h>
 
 namespace corvanta {
 
@@ -49,7 +49,7 @@ public:
 
 private:
     struct Discard {
-        void operator()(zip_t* archive) const { zip_discard(archive); }
+        void operator()(zip_t* archive) const;
     };
 
     ZipArchive(zip_t* archive, std::filesystem::path file);
