@@ -101,6 +101,7 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     create_tables();
     add_missing_columns();
     create_indexes(); // after the upgrade: they cover columns older files lack
+    createChangeRecord();
 }
 
 DatabaseManager::~DatabaseManager() {
@@ -244,6 +245,7 @@ void DatabaseManager::delete_product(std::int64_t product_id) {
 void DatabaseManager::save_setting(const std::string& key, const std::string& value) {
     Transaction tx(conn());
     cursor().execute("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)", {key, value});
+    record_change("Settings saved", key);
     tx.commit();
 }
 
@@ -275,6 +277,7 @@ void DatabaseManager::reset_database() {
     Transaction tx(conn());
     for (const char* table : {"invoice_items", "invoices", "customers", "products"})
         cursor().execute(std::string("DELETE FROM ") + table);
+    record_change("Data reset", "customers, products and documents deleted");
     tx.commit();
 }
 
