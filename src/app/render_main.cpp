@@ -128,7 +128,7 @@ QImage render(const std::string& what, const std::string& page, const std::strin
         return renderWidget(dialog);
     }
     if (what == "status") {
-        StatusDialog dialog(nullptr);
+        StatusDialog dialog(nullptr, StatusDialog::Document{"INV-202612-0001", "Unpaid"});
         return renderWidget(dialog);
     }
     if (what == "message") {

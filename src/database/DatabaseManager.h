@@ -27,10 +27,12 @@ struct LineRecord {
     double total = 0; // the store neither checks nor recomputes it
 };
 
-// What the export of one document needs before it writes: its number and its type.
+// What the export of one document needs before it writes, and the status dialog shows:
+// its number, its type and its status now.
 struct DocumentHeading {
     std::string invoice_number;
     std::string document_type;
+    std::string status;
 };
 
 struct SalesSummary {

@@ -845,6 +845,26 @@ TEST_F(InvoiceViewTest, StatusChangeStoresThePickAndACancelChangesNothing) {
     EXPECT_EQ(listedRows(*page)[0], "Receipt|RCT-202403-0001|2024-03-05|Ada|Partial|KES100.00");
 }
 
+TEST_F(InvoiceViewTest, StatusDialogNamesTheDocumentAndStartsAtItsStatus) {
+    const std::int64_t invoice = addDocument(addCustomer("Ada"), "Invoice", "Partial");
+    auto page = build<InvoiceView>();
+    std::string named;
+    std::string startsAt;
+    StatusDialog::ScopedResponder look([&](StatusDialog& d) {
+        named = d.documentLabel()->text().toStdString();
+        startsAt = d.choice()->get().toStdString();
+        d.updateButton()->click();
+    });
+    buttonIn(page->invoice_list_frame(), "Partial")->click();
+    EXPECT_EQ(named, "INV-202403-0001 · Partial");
+    EXPECT_EQ(startsAt, "Partial");
+    EXPECT_EQ(statusOf(invoice), "Partial"); // Update at once changes nothing
+
+    store().delete_invoice(invoice);
+    page->change_status(invoice);
+    EXPECT_EQ(shown().back(), "error|Error|Document not found");
+}
+
 TEST_F(InvoiceViewTest, DeleteAsksFirst) {
     const std::int64_t ada = addCustomer("Ada");
     const std::int64_t invoice = addDocument(ada, "Invoice");
