@@ -42,7 +42,10 @@ QString dollars(double amount) {
 // An entry the save cannot read shows its text in the danger colour, with the reason as
 // its tooltip.
 void markEntry(Entry* entry, const Palette& colors, bool wrong, const QString& reason = {}) {
-    entry->setColors(colors["input_bg"], wrong ? colors["accent_red"] : colors["text-primary"]);
+    const QString& text = wrong ? colors["accent_red"] : colors["text-primary"];
+    // Every key re-reads the whole form: repaint only the entries whose mark changes.
+    if (entry->textColor() != QColor(text).name())
+        entry->setColors(colors["input_bg"], text);
     entry->setToolTip(wrong ? reason : QString());
 }
 
