@@ -1,5 +1,6 @@
 #include "pdf/ColourProfile.h"
 
+#include "pdf/Deflate.h"
 #include "pdf/PdfError.h"
 
 #include <filesystem>
@@ -43,6 +44,11 @@ std::vector<std::uint8_t> readProfile() {
 const std::vector<std::uint8_t>& srgbProfile() {
     static const std::vector<std::uint8_t> profile = readProfile();
     return profile;
+}
+
+const std::vector<std::uint8_t>& srgbProfileDeflated() {
+    static const std::vector<std::uint8_t> deflated = deflateBytes(srgbProfile());
+    return deflated;
 }
 
 } // namespace corvanta

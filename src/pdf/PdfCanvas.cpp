@@ -218,9 +218,7 @@ std::vector<std::uint8_t> PdfCanvas::save() const {
     const std::size_t metadata = file.allocate();
     file.stream(metadata, "/Type /Metadata /Subtype /XML", pdf_metadata::xmpPacket(info));
     const std::size_t profile = file.allocate();
-    const std::vector<std::uint8_t>& srgb = srgbProfile();
-    file.stream(profile, "/N 3 /Filter /FlateDecode",
-                flate(std::string_view(reinterpret_cast<const char*>(srgb.data()), srgb.size())));
+    file.stream(profile, "/N 3 /Filter /FlateDecode", srgbProfileDeflated());
     const std::string attachment = writeAttachment(file);
     file.object(catalog, "<< /Type /Catalog /Pages " + reference(pageTree) + " /Metadata " +
                              reference(metadata) +
