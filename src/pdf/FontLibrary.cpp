@@ -2,7 +2,6 @@
 
 #include "pdf/PdfError.h"
 
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -32,11 +31,7 @@ constexpr FontFile kFiles[] = {
 };
 
 std::optional<std::filesystem::path> locate(const char* name,
-                                            const std::filesystem::path& preferred) {
-    std::vector<std::filesystem::path> folders;
-    if (!preferred.empty())
-        folders.push_back(preferred);
-    folders.insert(folders.end(), std::begin(kSystemFolders), std::end(kSystemFolders));
+                                            const std::vector<std::filesystem::path>& folders) {
     for (const std::filesystem::path& folder : folders) {
         std::error_code ec;
         const std::filesystem::path candidate = folder / name;
@@ -50,14 +45,15 @@ std::size_t styleIndex(PdfFont font) {
     return font == PdfFont::HelveticaBold ? 1 : 0;
 }
 
-std::mutex sharedMutex;
-std::filesystem::path sharedFolder;
-
 } // namespace
 
-FontLibrary::FontLibrary(const std::filesystem::path& preferredFolder) {
+std::vector<std::filesystem::path> FontLibrary::systemFolders() {
+    return {std::begin(kSystemFolders), std::end(kSystemFolders)};
+}
+
+FontLibrary::FontLibrary(const std::vector<std::filesystem::path>& folders) {
     for (const FontFile& file : kFiles) {
-        const std::optional<std::filesystem::path> path = locate(file.name, preferredFolder);
+        const std::optional<std::filesystem::path> path = locate(file.name, folders);
         if (!path) {
             if (file.required)
                 throw PdfError(std::string("The font ") + file.name +
@@ -70,16 +66,8 @@ FontLibrary::FontLibrary(const std::filesystem::path& preferredFolder) {
 }
 
 const FontLibrary& FontLibrary::shared() {
-    static const FontLibrary library = [] {
-        const std::lock_guard lock(sharedMutex);
-        return FontLibrary(sharedFolder);
-    }();
+    static const FontLibrary library(systemFolders());
     return library;
-}
-
-void FontLibrary::setSharedFolder(const std::filesystem::path& folder) {
-    const std::lock_guard lock(sharedMutex);
-    sharedFolder = folder;
 }
 
 const std::vector<std::size_t>& FontLibrary::chain(PdfFont font) const {

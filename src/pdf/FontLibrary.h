@@ -11,10 +11,9 @@
 namespace corvanta {
 
 // The font files documents are drawn with: Liberation Sans Regular and Bold, and DejaVu Sans
-// (Book and Bold) for the characters Liberation lacks (Greek extended, Cyrillic extended,
-// many currency signs, arrows, ...). Looked for in the given folder first, then in the
-// folders Debian installs them to. The fallback fonts are optional: without them their
-// characters are reported as missing.
+// (Book and Bold) for the characters Liberation lacks (many mathematical and currency signs,
+// arrows, extended Greek and Cyrillic, ...). Looked for in the given folders in order. The
+// fallback fonts are optional: without them their characters are reported as missing.
 class FontLibrary {
 public:
     // The faces of each style, in the order a character is looked for.
@@ -22,12 +21,12 @@ public:
 
     // Reads the fonts; throws PdfError, naming the package to install, when Liberation Sans
     // is not found.
-    explicit FontLibrary(const std::filesystem::path& preferredFolder = {});
+    explicit FontLibrary(const std::vector<std::filesystem::path>& folders);
 
-    // The library for the whole process, read on first use from the folder set before then
-    // (start-up and tests may set one; none means Debian's folders only).
+    // The folders Debian's fonts-liberation2 and fonts-dejavu-core install to.
+    static std::vector<std::filesystem::path> systemFolders();
+    // The library for the whole process, read from the system's folders on first use.
     static const FontLibrary& shared();
-    static void setSharedFolder(const std::filesystem::path& folder);
 
     // Every face, primary fonts first; a face's index here names it in a document.
     const std::vector<std::unique_ptr<FontFace>>& faces() const { return faces_; }

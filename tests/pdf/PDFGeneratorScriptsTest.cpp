@@ -56,8 +56,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Script{"Czech", "Příliš žluťoučký kůň úpěl ďábelské ódy"},
                       Script{"Rupee", "₹50.00"}, Script{"Naira", "₦1,250.00"},
                       // Liberation lacks these; DejaVu Sans shows them in the same line.
-                      Script{"Fallback", "Ω ≈ ∑ ₿ ⅓"}),
+                      Script{"Fallback", "Menu ★ ✓ ₽100 ₺5 ₸7"}),
     [](const ::testing::TestParamInfo<Script>& info) { return std::string(info.param.name); });
+
+TEST_F(PdfScripts, CharactersLiberationLacksComeFromDejaVuSansInTheSameLine) {
+    printEverywhere("Price ₹50 ★");
+
+    const PdfInspector pdf(dir / "document.pdf");
+    EXPECT_EQ(pdf.find("Price ₹50 ★").size(), 3u);
+    const std::string fonts = pdf.fonts();
+    for (const char* name : {"DejaVuSans", "DejaVuSans-Bold"}) {
+        const std::regex row(std::string(R"(\n[A-Z]{6}\+)") + name +
+                             R"(\s+CID TrueType\s+Identity-H\s+yes\s+yes\s+yes\s)");
+        EXPECT_TRUE(std::regex_search(fonts, row)) << name << " in\n" << fonts;
+    }
+}
 
 TEST_F(PdfScripts, ACharacterNoFontHoldsIsReportedAndDrawnAsABox) {
     const DocumentPdfResult result = printEverywhere("Smile 🙂 漢 now");
