@@ -100,7 +100,8 @@ DocumentPdfResult PDFGenerator::write_document_pdf(std::int64_t document_id,
     PdfCanvas canvas;
     canvas.setInfo({doc.invoice_number, clock().now()});
     DocumentPdfResult result;
-    if (facturx_xml && db.attaches_einvoice_to_pdfs()) {
+    // Factur-X declares the document an invoice; a quotation or receipt never carries it.
+    if (facturx_xml && doc.document_type == "Invoice" && db.attaches_einvoice_to_pdfs()) {
         canvas.attachFacturX(*facturx_xml);
         result.einvoice_attached = true;
     }

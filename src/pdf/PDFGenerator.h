@@ -40,8 +40,8 @@ public:
     std::filesystem::path generate_document_pdf(std::int64_t document_id,
                                                 const std::filesystem::path& output_path);
     // The same, telling what the file holds. With the invoice's Factur-X XML (the e-invoice
-    // export's bytes) the PDF carries it as factur-x.xml, unless the store's "Attach
-    // e-invoice data to PDFs" is off.
+    // export's bytes) an invoice's PDF carries it as factur-x.xml, unless the store's
+    // "Attach e-invoice data to PDFs" is off; other document types never do.
     DocumentPdfResult write_document_pdf(std::int64_t document_id,
                                          const std::filesystem::path& output_path,
                                          const std::optional<std::string>& facturx_xml = {});

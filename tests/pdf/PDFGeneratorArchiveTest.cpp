@@ -102,6 +102,18 @@ TEST_F(PdfArchive, AnInvoiceCarriesItsFacturXXmlByteForByte) {
     EXPECT_NE(meta.find("<pdfaSchema:prefix>fx</pdfaSchema:prefix>"), std::string::npos);
 }
 
+TEST_F(PdfArchive, OnlyAnInvoiceCarriesTheXml) {
+    PDFGenerator generator(store.db());
+    const std::int64_t quotation = invoice(DocumentStore::numberedItems(1), 0, "Quotation");
+
+    const DocumentPdfResult result =
+        generator.write_document_pdf(quotation, file(), sampleInvoiceXml());
+
+    EXPECT_FALSE(result.einvoice_attached);
+    EXPECT_NE(runCommand("pdfdetach -list " + quoted(file())).find("0 embedded files"),
+              std::string::npos);
+}
+
 TEST_F(PdfArchive, TheSettingIsOnByDefaultAndTurnsTheAttachmentOff) {
     EXPECT_TRUE(store.db().attaches_einvoice_to_pdfs());
     store.db().set_attaches_einvoice_to_pdfs(false);
