@@ -1,7 +1,6 @@
 #include "pdf/PdfCanvas.h"
 
 #include "pdf/ColourProfile.h"
-#include "pdf/Deflate.h"
 #include "pdf/PdfError.h"
 #include "pdf/PdfFileWriter.h"
 #include "pdf/PreparedImage.h"
@@ -25,12 +24,6 @@ std::string imageName(std::size_t index) {
 
 std::string reference(std::size_t number) {
     return PdfFileWriter::reference(number);
-}
-
-std::string flate(std::string_view text) {
-    const std::vector<std::uint8_t> packed =
-        deflateBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    return std::string(packed.begin(), packed.end());
 }
 
 // The entries of an image XObject's dictionary, without /Length.
@@ -151,11 +144,11 @@ std::string PdfCanvas::writeAttachment(PdfFileWriter& file) const {
     const std::string date = pdf_metadata::textString(pdf_metadata::pdfDate(info_.created));
     const std::string name = pdf_metadata::textString(pdf_metadata::kFacturXFileName);
     const std::size_t data = file.allocate();
-    file.stream(data,
-                "/Type /EmbeddedFile /Subtype /text#2Fxml /Filter /FlateDecode /Params << /Size " +
-                    std::to_string(facturX_->size()) + " /CreationDate " + date + " /ModDate " +
-                    date + " >>",
-                flate(*facturX_));
+    file.compressedStream(data,
+                          "/Type /EmbeddedFile /Subtype /text#2Fxml /Params << /Size " +
+                              std::to_string(facturX_->size()) + " /CreationDate " + date +
+                              " /ModDate " + date + " >>",
+                          *facturX_);
     const std::size_t spec = file.allocate();
     file.object(spec, "<< /Type /Filespec /F " + name + " /UF " + name + " /Desc " +
                           pdf_metadata::textString("Factur-X invoice") +
@@ -206,7 +199,7 @@ std::vector<std::uint8_t> PdfCanvas::save() const {
         file.object(number, "<< /Type /Page /Parent " + reference(pageTree) + " /MediaBox " +
                                 mediaBox + " /Resources " + resources + " /Contents " +
                                 reference(content) + " >>");
-        file.stream(content, "/Filter /FlateDecode", flate(p.content.text()));
+        file.compressedStream(content, "", p.content.text());
         kids += reference(number) + " ";
     }
     file.object(pageTree, "<< /Type /Pages /Kids [ " + kids + "] /Count " +

@@ -1,5 +1,6 @@
 #include "pdf/PdfFileWriter.h"
 
+#include "pdf/Deflate.h"
 #include "pdf/PdfError.h"
 
 #include <openssl/evp.h>
@@ -65,6 +66,20 @@ void PdfFileWriter::stream(std::size_t number, std::string_view entries,
 void PdfFileWriter::stream(std::size_t number, std::string_view entries, std::string_view data) {
     stream(number, entries,
            std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+}
+
+void PdfFileWriter::compressedStream(std::size_t number, std::string_view entries,
+                                     std::span<const std::uint8_t> data) {
+    std::string all = "/Filter /FlateDecode";
+    if (!entries.empty())
+        all = std::string(entries) + " " + all;
+    stream(number, all, deflateBytes(data));
+}
+
+void PdfFileWriter::compressedStream(std::size_t number, std::string_view entries,
+                                     std::string_view data) {
+    compressedStream(number, entries,
+                     std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
 }
 
 // The MD5 of everything written so far, which holds the creation date: two files share an

@@ -32,6 +32,10 @@ public:
     // A stream object; `entries` are the dictionary's entries other than /Length.
     void stream(std::size_t number, std::string_view entries, std::span<const std::uint8_t> data);
     void stream(std::size_t number, std::string_view entries, std::string_view data);
+    // The same with the data Flate-compressed here; /Filter is added too.
+    void compressedStream(std::size_t number, std::string_view entries,
+                          std::span<const std::uint8_t> data);
+    void compressedStream(std::size_t number, std::string_view entries, std::string_view data);
 
     // Ends the file with the given catalogue and document information dictionary, and an /ID
     // made from the file's bytes (archival readers require one). Throws PdfError when an

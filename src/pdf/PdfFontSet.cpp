@@ -1,6 +1,5 @@
 #include "pdf/PdfFontSet.h"
 
-#include "pdf/Deflate.h"
 #include "pdf/PdfError.h"
 #include "pdf/PdfFileWriter.h"
 #include "pdf/Utf8.h"
@@ -70,15 +69,6 @@ std::string subsetTag(const std::string& name, const std::vector<char32_t>& char
     for (int i = 0; i < 6; ++i, hash /= 26)
         tag += static_cast<char>('A' + hash % 26);
     return tag;
-}
-
-std::string flate(std::span<const std::uint8_t> bytes) {
-    const std::vector<std::uint8_t> packed = deflateBytes(bytes);
-    return std::string(packed.begin(), packed.end());
-}
-
-std::string flate(std::string_view text) {
-    return flate(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 } // namespace
@@ -177,8 +167,8 @@ void PdfFontSet::writeFace(PdfFileWriter& file, std::size_t index, std::size_t n
     const auto ref = PdfFileWriter::reference;
 
     const std::size_t program = file.allocate();
-    file.stream(program, "/Filter /FlateDecode /Length1 " + std::to_string(subset.program.size()),
-                flate(subset.program));
+    file.compressedStream(program, "/Length1 " + std::to_string(subset.program.size()),
+                          subset.program);
 
     const FontFace::Box& box = font.boundingBox();
     const std::size_t descriptor = file.allocate();
@@ -198,7 +188,7 @@ void PdfFontSet::writeFace(PdfFileWriter& file, std::size_t index, std::size_t n
         cidToGid[2 * cid + 1] = static_cast<char>(subset.glyphs[cid - 1] & 0xFF);
     }
     const std::size_t glyphMap = file.allocate();
-    file.stream(glyphMap, "/Filter /FlateDecode", flate(cidToGid));
+    file.compressedStream(glyphMap, "", cidToGid);
 
     std::string widths = "[ 0 [ " + std::to_string(font.missingGlyphAdvance());
     for (const int width : used.widths)
@@ -212,7 +202,7 @@ void PdfFontSet::writeFace(PdfFileWriter& file, std::size_t index, std::size_t n
                                 ref(glyphMap) + " >>");
 
     const std::size_t toUnicode = file.allocate();
-    file.stream(toUnicode, "/Filter /FlateDecode", flate(toUnicodeMap(used.characters)));
+    file.compressedStream(toUnicode, "", toUnicodeMap(used.characters));
 
     file.object(number, "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
                             " /Encoding /Identity-H /DescendantFonts [ " + ref(descendant) +
