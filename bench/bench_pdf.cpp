@@ -6,6 +6,9 @@
 // so that the figures show the writer's own work: creating and renaming a file on a disk
 // costs the file system's journal anything from a tenth of a millisecond to several, with
 // no regard to what the file holds. The "ToDisk" run shows that cost.
+//
+// bench/reportlab_page.py draws BM_TenItemsWithoutImages's page with ReportLab in the same
+// embedded fonts, for comparison; run it by hand.
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "pdf/ImageCache.h"

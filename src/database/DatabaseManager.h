@@ -195,6 +195,11 @@ public:
     SqliteConnection& conn();
     SqliteCursor& cursor();
 
+    // E-invoice data in document PDFs: whether an invoice's PDF carries its Factur-X XML
+    // ("Attach e-invoice data to PDFs"); on unless turned off.
+    bool attaches_einvoice_to_pdfs();
+    void set_attaches_einvoice_to_pdfs(bool attach);
+
 private:
     // The indexes behind the sales figures and the reports page; a file that cannot take
     // them still opens, only slower to read.

@@ -629,6 +629,20 @@ TEST_F(InvoiceViewTest, DeleteAsksFirst) {
     EXPECT_EQ(listedRows(*page), std::vector<std::string>{});
 }
 
+TEST_F(InvoiceViewTest, ExportNamesTheCharactersNoFontCouldPrint) {
+    addDocument(addCustomer("Ada 🙂"), "Invoice");
+    auto page = build<InvoiceView>();
+    const std::filesystem::path file = dir / "invoice.pdf";
+    services.fileAnswers = {file};
+
+    page->download_pdf();
+
+    EXPECT_EQ(shown(), std::vector<std::string>{
+                           "info|Success|Invoice saved to:\n" + file.string() +
+                           "\n\nSome characters cannot be printed with the installed fonts and "
+                           "show as boxes: 🙂"});
+}
+
 TEST_F(InvoiceViewTest, ExportAsksForTheFileThenWritesAndOpensIt) {
     const std::int64_t ada = addCustomer("Ada");
     addDocument(ada, "Quotation");
