@@ -12,6 +12,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -78,6 +79,33 @@ std::FILE* openFile(const std::filesystem::path& file, const char* mode) {
     return _wfopen(file.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str());
 #else
     return std::fopen(file.c_str(), mode);
+#endif
+}
+
+std::FILE* openRegularFile(const std::filesystem::path& file) {
+#ifdef _WIN32
+    std::FILE* stream = openFile(file, "rb");
+    struct _stat64 status;
+    if (stream && (_fstat64(_fileno(stream), &status) != 0 || (status.st_mode & _S_IFREG) == 0)) {
+        std::fclose(stream);
+        errno = EINVAL;
+        return nullptr;
+    }
+    return stream;
+#else
+    // Without O_NONBLOCK, opening a pipe waits for a writer, possibly forever.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    std::FILE* stream = regular ? fdopen(fd, "rb") : nullptr;
+    if (!stream) {
+        const int reason = regular ? errno : EINVAL;
+        ::close(fd);
+        errno = reason;
+    }
+    return stream;
 #endif
 }
 

@@ -34,6 +34,11 @@ LocalDateTime localNow();
 // std::fopen for any path the system can name; nullptr with errno set on failure.
 std::FILE* openFile(const std::filesystem::path& file, const char* mode);
 
+// Opens a file for reading in binary only when it is a regular file, without ever waiting for
+// a pipe's writer or reading a device; nullptr with errno set on failure (EINVAL when the
+// path names something other than a regular file).
+std::FILE* openRegularFile(const std::filesystem::path& file);
+
 // Creates a new file for writing that only its owner may read and write, failing with
 // errno EEXIST when something is already there. The caller closes it.
 std::FILE* createPrivateFile(const std::filesystem::path& file);

@@ -3,43 +3,9 @@
 #include "pdf/RasterImage.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <fstream>
-#include <system_error>
 #include <utility>
 
 namespace corvanta {
-
-namespace {
-
-// The one of the candidates that the file holds byte for byte, compared as it is read;
-// nothing when none does.
-ImageCache::Content matchingContent(const std::filesystem::path& file,
-                                    std::vector<ImageCache::Content> candidates) {
-    std::error_code noSize;
-    const std::uintmax_t size = std::filesystem::file_size(file, noSize);
-    std::erase_if(candidates,
-                  [&](const ImageCache::Content& c) { return noSize || c->size() != size; });
-    if (candidates.empty())
-        return nullptr;
-    std::ifstream in(file, std::ios::binary);
-    std::array<char, std::size_t{64} * 1024> chunk;
-    std::size_t offset = 0;
-    while (in && !candidates.empty()) {
-        in.read(chunk.data(), chunk.size());
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (offset + got > size)
-            return nullptr; // it grew meanwhile
-        std::erase_if(candidates, [&](const ImageCache::Content& c) {
-            return std::memcmp(c->data() + offset, chunk.data(), got) != 0;
-        });
-        offset += got;
-    }
-    return !candidates.empty() && offset == size ? candidates.front() : nullptr;
-}
-
-} // namespace
 
 ImageCache& ImageCache::shared() {
     static ImageCache cache;
@@ -47,17 +13,13 @@ ImageCache& ImageCache::shared() {
 }
 
 ImageCache::Content ImageCache::read(const std::filesystem::path& file) const {
-    std::vector<Content> known;
-    {
-        const std::lock_guard lock(mutex_);
-        for (const Entry& entry : entries_) {
-            if (std::find(known.begin(), known.end(), entry.content) == known.end())
-                known.push_back(entry.content);
-        }
+    std::vector<std::uint8_t> bytes = RasterImage::readFile(file);
+    const std::lock_guard lock(mutex_);
+    for (const Entry& entry : entries_) {
+        if (*entry.content == bytes)
+            return entry.content;
     }
-    if (Content same = matchingContent(file, std::move(known)))
-        return same;
-    return std::make_shared<const std::vector<std::uint8_t>>(RasterImage::readFile(file));
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
 }
 
 std::shared_ptr<const PreparedImage> ImageCache::prepared(const Content& content,

@@ -30,9 +30,9 @@ public:
     // The one cache the PDF writer uses.
     static ImageCache& shared();
 
-    // The file's content: the cached copy when the file holds the same bytes, compared piece
-    // by piece as it is read, so that a known photo of megabytes is never copied whole again;
-    // otherwise the bytes read now. Throws ImageError when the file cannot be read.
+    // The file's content (RasterImage::readFile): the cached copy when the file holds the
+    // same bytes, so that the pictures prepared from it are found by pointer; otherwise the
+    // bytes read now. Throws ImageError when the file cannot be read or is refused.
     Content read(const std::filesystem::path& file) const;
 
     // The picture of the content prepared for the boxes (PreparedImage::prepare), prepared

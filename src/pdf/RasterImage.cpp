@@ -1,13 +1,12 @@
 #include "pdf/RasterImage.h"
 
+#include "pdf/ImageFile.h"
 #include "pdf/ImageOrientation.h"
 #include "pdf/JpegDecoder.h"
 #include "pdf/PngDecoder.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <system_error>
 #include <utility>
 
 namespace corvanta {
@@ -43,22 +42,17 @@ int ImageInfo::uprightHeight() const {
 }
 
 std::vector<std::uint8_t> RasterImage::readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw ImageError("Image file cannot be opened: " + file.string());
-    // The size only sizes the first read: reading goes on to the end, for files that report
-    // none or grow meanwhile.
-    std::error_code noSize;
-    const std::uintmax_t expected = std::filesystem::file_size(file, noSize);
-    std::vector<std::uint8_t> bytes(noSize ? 0 : static_cast<std::size_t>(expected));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    std::array<char, std::size_t{64} * 1024> chunk;
-    while (in && (in.read(chunk.data(), chunk.size()) || in.gcount() > 0))
-        bytes.insert(bytes.end(), chunk.data(), chunk.data() + in.gcount());
-    if (in.bad())
-        throw ImageError("Image file cannot be read: " + file.string());
-    return bytes;
+    return ImageFile(file).readAll();
+}
+
+void RasterImage::checkHeader(std::span<const std::uint8_t> first,
+                              const std::filesystem::path& file) {
+    if (startsWith(first, kPngSignature))
+        checkPngHeader(first);
+    else if (startsWith(first, kJpegSignature))
+        checkJpegHeader(first);
+    else
+        throw ImageError("Not a PNG or JPEG image: " + file.string());
 }
 
 ImageInfo RasterImage::probe(std::span<const std::uint8_t> bytes,

@@ -66,8 +66,12 @@ struct RasterImage {
                               int height);
     // The header alone. Throws ImageError, also for a size beyond the limit.
     static ImageInfo probe(std::span<const std::uint8_t> bytes, const std::filesystem::path& file);
-    // The whole file's bytes. Throws ImageError.
+    // The whole file's bytes (ImageFile::readAll). Throws ImageError.
     static std::vector<std::uint8_t> readFile(const std::filesystem::path& file);
+    // Refuses, from the first bytes of a file, one that is no PNG or JPEG file or whose header
+    // declares a size beyond the limit; a header that goes on past these bytes is checked
+    // when the whole file is read. Throws ImageError.
+    static void checkHeader(std::span<const std::uint8_t> first, const std::filesystem::path& file);
 };
 
 } // namespace corvanta
