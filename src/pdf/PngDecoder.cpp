@@ -157,7 +157,8 @@ private:
         const png_uint_32 height = png_get_image_height(png_, info_);
         checkDeclaredSize(width, height, kMaxPngPixels);
         checkPixelBytes(width, height,
-                        png_get_bit_depth(png_, info_) * channelsOf(png_get_color_type(png_, info_)));
+                        png_get_bit_depth(png_, info_) *
+                            channelsOf(png_get_color_type(png_, info_)));
         header.width = static_cast<int>(width);
         header.height = static_cast<int>(height);
         header.interlaced = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
