@@ -42,8 +42,8 @@ using corvanta::testing::CaptureStdout;
 using corvanta::testing::TempDir;
 
 // A branding picture of typical size: an opaque logo, or a ring with transparency around it
-// as scanned stamps and signatures are. Written row by row, so that a 10000 x 10000 logo
-// needs no 400 MB buffer.
+// as scanned stamps and signatures are. Written row by row, so that the largest logo drawn
+// needs no buffer of its size.
 std::string writePng(const std::filesystem::path& file, int width, int height, bool transparent) {
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.string().c_str(), "wb"), std::fclose);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
@@ -223,7 +223,7 @@ struct Store {
             else if (name == "empty")
                 path = writeNearlyEmptyJpeg(dir / "empty.jpg");
             else
-                path = writePng(dir / "huge.png", 10000, 10000, false);
+                path = writePng(dir / "huge.png", 5792, 5792, false);
         }
         return path;
     }
@@ -311,7 +311,7 @@ void BM_TenItemsWithPhotoInAllThreeSlots(benchmark::State& state) {
 void BM_TenItemsWithPhotoInAllThreeSlotsFirstDocument(benchmark::State& state) {
     writeInvoice(state, 10, Branding::PhotoEverywhere, Cache::Cold);
 }
-// A 10000 x 10000 PNG logo.
+// The largest RGBA PNG logo drawn: 5792 x 5792.
 void BM_TenItemsWithHugePngLogo(benchmark::State& state) {
     writeInvoice(state, 10, Branding::HugePngLogo);
 }

@@ -17,8 +17,9 @@ namespace {
 
 constexpr int kExifMarker = JPEG_APP0 + 1;
 // A progressive or multi-scan file is held whole as DCT coefficients while it is decoded,
-// whatever the scale it is decoded at: 128 bytes per 8 x 8 block of each component.
-constexpr std::uint64_t kMaxCoefficientBytes = std::uint64_t{256} << 20;
+// whatever the scale it is decoded at: 128 bytes per 8 x 8 block of each component. This
+// much (a 66-megapixel colour photo) decodes in under a second.
+constexpr std::uint64_t kMaxCoefficientBytes = std::uint64_t{192} << 20;
 // Room beyond the coefficients for libjpeg's own tables and rows; more makes it fail.
 constexpr std::uint64_t kMaxDecoderBytes = kMaxCoefficientBytes + (std::uint64_t{16} << 20);
 constexpr unsigned kMaxMarkerLength = 0xFFFF;

@@ -20,9 +20,11 @@ constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 constexpr png_uint_32 kMaxSide = 1'000'000;
 // An interlaced file's pixels are put together in memory before they are reduced.
 constexpr std::size_t kMaxInterlacedBytes = 256u << 20;
-// Inflating and unfiltering the pixels is what a large file costs: this much takes about
-// half a second. It admits a 10000 x 10000 RGBA logo of 8 bits, or 7000 x 7000 of 16.
-constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{400} << 20;
+// Inflating and unfiltering every pixel is what a large file costs: this much, with little
+// to compress in it, takes about 0.7 seconds. It admits an RGBA logo of 5792 x 5792 at 8 bits
+// a sample, 4096 x 4096 at 16, and 10000 x 10000 in grey. Of an interlaced file only the first
+// passes are read, so there the pixels are bounded by their number alone.
+constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{128} << 20;
 // The columns and rows between the pixels that Adam7's passes up to each one have given.
 constexpr struct {
     int columns;
@@ -37,8 +39,12 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-// Throws ImageError when the pixels as stored, bitsPerPixel each, take more than the limit.
-void checkPixelBytes(std::uint64_t width, std::uint64_t height, unsigned bitsPerPixel) {
+// Throws ImageError when the pixels of a file that is not interlaced, stored at bitsPerPixel,
+// take more than the limit.
+void checkPixelBytes(std::uint64_t width, std::uint64_t height, unsigned bitsPerPixel,
+                     bool interlaced) {
+    if (interlaced)
+        return;
     const std::uint64_t bytes = (width * bitsPerPixel + 7) / 8 * height;
     if (bytes > kMaxPixelBytes) {
         throw ImageError("The image's pixels take " + std::to_string(bytes >> 20) +
@@ -156,12 +162,13 @@ private:
         const png_uint_32 width = png_get_image_width(png_, info_);
         const png_uint_32 height = png_get_image_height(png_, info_);
         checkDeclaredSize(width, height, kMaxPngPixels);
-        checkPixelBytes(width, height,
-                        png_get_bit_depth(png_, info_) *
-                            channelsOf(png_get_color_type(png_, info_)));
         header.width = static_cast<int>(width);
         header.height = static_cast<int>(height);
         header.interlaced = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
+        checkPixelBytes(width, height,
+                        png_get_bit_depth(png_, info_) *
+                            channelsOf(png_get_color_type(png_, info_)),
+                        header.interlaced);
         return header;
     }
 
@@ -299,12 +306,13 @@ PngHeader readPngHeader(std::span<const std::uint8_t> bytes) {
 void checkPngHeader(std::span<const std::uint8_t> first) {
     checkHeaderChunk(first);
     constexpr std::size_t kWidthAt = 16;
-    if (first.size() < kWidthAt + 10 || std::memcmp(&first[12], "IHDR", 4) != 0)
+    if (first.size() < kWidthAt + 13 || std::memcmp(&first[12], "IHDR", 4) != 0)
         return;
     const std::uint32_t width = bigEndian32(&first[kWidthAt]);
     const std::uint32_t height = bigEndian32(&first[kWidthAt + 4]);
     checkDeclaredSize(width, height, kMaxPngPixels);
-    checkPixelBytes(width, height, first[kWidthAt + 8] * channelsOf(first[kWidthAt + 9]));
+    checkPixelBytes(width, height, first[kWidthAt + 8] * channelsOf(first[kWidthAt + 9]),
+                    first[kWidthAt + 12] != PNG_INTERLACE_NONE);
 }
 
 RasterImage decodePng(std::span<const std::uint8_t> bytes, int width, int height) {

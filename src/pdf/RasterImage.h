@@ -18,7 +18,8 @@ public:
 // The largest pictures decoded, in pixels; a file declaring more is refused before anything
 // is allocated for it, however small the file itself is. A JPEG is decoded already reduced
 // to an eighth, so a phone photo of 200 megapixels is still drawn in well under a second;
-// every pixel of a PNG is decoded, so there the limit is a 10000 x 10000 logo.
+// every pixel of a PNG is decoded, so there the limit is a 10000 x 10000 logo (in grey: the
+// PNG decoder bounds the bytes of an RGBA or 16-bit file further).
 inline constexpr std::uint64_t kMaxJpegPixels = 200'000'000;
 inline constexpr std::uint64_t kMaxPngPixels = 100'000'000;
 

@@ -333,6 +333,15 @@ TEST_P(DeclaredSizes, AreRefusedFromTheHeader) {
 INSTANTIATE_TEST_SUITE_P(Fuzzed, DeclaredSizes, ::testing::ValuesIn(declaredSizeCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+std::vector<std::uint8_t> greyPng() {
+    PngSpec picture;
+    picture.colourType = PngSpec::Grey;
+    picture.sample = [](int, int, int) {
+        return 90u;
+    };
+    return encodePng(picture);
+}
+
 TEST(DeclaredSizes, LargePhotosAndLogosUpToTheLimitsAreRead) {
     const struct {
         std::vector<std::uint8_t> file;
@@ -340,7 +349,8 @@ TEST(DeclaredSizes, LargePhotosAndLogosUpToTheLimitsAreRead) {
     } cases[] = {
         {declaringSize(smallJpeg(), 8000, 6000), 8000, 6000},     // a 48-megapixel phone
         {declaringSize(smallJpeg(), 16320, 12240), 16320, 12240}, // 200 megapixels
-        {declaringSize(solidPng(4, 4, 1, 2, 3), 10000, 10000), 10000, 10000},
+        {declaringSize(greyPng(), 10000, 10000), 10000, 10000},
+        {declaringSize(solidPng(4, 4, 1, 2, 3), 6500, 6500), 6500, 6500}, // RGB
     };
     for (const auto& c : cases) {
         const ImageInfo info = RasterImage::probe(c.file, "large");
@@ -455,7 +465,7 @@ void PrintTo(const CoefficientCase& c, std::ostream* os) {
 std::vector<CoefficientCase> coefficientCases() {
     return {
         {"cmyk14142", declaringSize(progressiveJpeg(JpegRecipe::AdobeCmyk), 14142, 14142),
-         "The image needs 1526 MB to decode, more than the 256 MB allowed"},
+         "The image needs 1526 MB to decode, more than the 192 MB allowed"},
         {"ycc14142", declaringSize(progressiveJpeg(JpegRecipe::Rgb), 14142, 14142),
          "The image needs 572 MB to decode"},
         {"ycc8000", declaringSize(progressiveJpeg(JpegRecipe::Rgb), 8000, 8000), ""},
@@ -514,7 +524,7 @@ std::vector<std::uint8_t> png16(int width, int height, PngSpec::ColourType type)
 }
 
 TEST(DeclaredSizes, PngPixelDataIsBoundedWhateverTheBitDepth) {
-    const std::string reason = "The image's pixels take 762 MB, more than the 400 MB drawn at most";
+    const std::string reason = "The image's pixels take 762 MB, more than the 128 MB drawn at most";
     const std::vector<std::uint8_t> deep = png16(10000, 10000, PngSpec::Rgba);
     for (const bool whole : {false, true}) {
         try {
@@ -527,8 +537,9 @@ TEST(DeclaredSizes, PngPixelDataIsBoundedWhateverTheBitDepth) {
             EXPECT_EQ(e.what(), reason);
         }
     }
-    EXPECT_NO_THROW(RasterImage::probe(png16(7000, 7000, PngSpec::Rgba), "7000.png"));
-    EXPECT_NO_THROW(RasterImage::probe(declaringSize(solidPng(4, 4, 1, 2, 3), 10000, 10000), "8"));
+    EXPECT_NO_THROW(RasterImage::probe(png16(4096, 4096, PngSpec::Rgba), "4096.png"));
+    EXPECT_THROW(RasterImage::probe(declaringSize(solidPng(4, 4, 1, 2, 3), 10000, 10000), "8"),
+                 ImageError);
 }
 
 TEST(ImageLoading, AReducedInterlacedPngNeedsOnlyItsFirstPasses) {
