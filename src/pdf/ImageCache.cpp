@@ -25,12 +25,19 @@ ImageCache::Content ImageCache::read(const std::filesystem::path& file) const {
 std::shared_ptr<const PreparedImage> ImageCache::prepared(const Content& content,
                                                           const std::filesystem::path& name,
                                                           std::vector<ImageSize> boxes) {
+    const std::vector<ImageSize> forThem = boxes;
+    return prepared(content, std::move(boxes),
+                    [&] { return PreparedImage::prepare(*content, name, forThem); });
+}
+
+std::shared_ptr<const PreparedImage>
+ImageCache::prepared(const Content& content, std::vector<ImageSize> boxes,
+                     const std::function<PreparedImage()>& make) {
     if (std::shared_ptr<const PreparedImage> cached = find(content, boxes))
         return cached;
     // Prepared outside the lock: it is the slow part, and a second thread preparing the same
     // picture meanwhile only costs time.
-    auto image =
-        std::make_shared<const PreparedImage>(PreparedImage::prepare(*content, name, boxes));
+    auto image = std::make_shared<const PreparedImage>(make());
     insert({content, std::move(boxes), image});
     return image;
 }

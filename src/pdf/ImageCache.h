@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,10 @@ public:
     // The picture of the content prepared for the boxes (PreparedImage::prepare), prepared
     // now or taken from the cache. The name only goes into messages. Throws what prepare
     // throws; failures are not remembered.
+    // The same, the picture made by make() when it is not in the cache.
+    std::shared_ptr<const PreparedImage> prepared(const Content& content,
+                                                  std::vector<ImageSize> boxes,
+                                                  const std::function<PreparedImage()>& make);
     std::shared_ptr<const PreparedImage> prepared(const Content& content,
                                                   const std::filesystem::path& name,
                                                   std::vector<ImageSize> boxes);

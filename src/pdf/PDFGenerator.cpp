@@ -79,7 +79,7 @@ std::string PDFGenerator::decrypt_pin(const std::string& stored) const {
 }
 
 BrandingImages PDFGenerator::load_images() const {
-    return BrandingImages::load(logo_path, signature_path, stamp_path);
+    return BrandingImages::load(logo_path, signature_path, stamp_path, db.backup_dir() / "assets");
 }
 
 std::filesystem::path

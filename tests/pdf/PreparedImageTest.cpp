@@ -161,8 +161,9 @@ TEST(PreparedImage, AJpegDecodedOnlyWithRepairsIsStoredAgain) {
     const PreparedImage prepared = PreparedImage::prepare(file, "cut.jpg", {{kLogo}});
 
     EXPECT_NE(prepared.colour, file);
-    if (prepared.encoding == Encoding::Dct)
+    if (prepared.encoding == Encoding::Dct) {
         EXPECT_TRUE(cleanJpegLength(prepared.colour).has_value()) << "a whole JPEG file";
+    }
 }
 
 TEST(PreparedImage, OnlyTheJpegUpToItsEndMarkerGoesIn) {
