@@ -6,6 +6,8 @@
 
 #include <jerror.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -22,6 +24,9 @@ constexpr int kExifMarker = JPEG_APP0 + 1;
 constexpr std::uint64_t kMaxCoefficientBytes = std::uint64_t{192} << 20;
 // Room beyond the coefficients for libjpeg's own tables and rows; more makes it fail.
 constexpr std::uint64_t kMaxDecoderBytes = kMaxCoefficientBytes + (std::uint64_t{16} << 20);
+// Each scan of a progressive file goes over the whole picture again; encoders write about
+// ten, and a file of thousands would take minutes.
+constexpr int kMaxScans = 100;
 constexpr unsigned kMaxMarkerLength = 0xFFFF;
 // libjpeg scales by scale_num / 8.
 constexpr unsigned kScaleDenominator = 8;
@@ -66,6 +71,7 @@ public:
     explicit JpegReader(std::span<const std::uint8_t> bytes)
         : bytes_(bytes) {
         cinfo_.err = errors_.install();
+        progress_.progress_monitor = countScans;
     }
     ~JpegReader() { jpeg_destroy_decompress(&cinfo_); }
     JpegReader(const JpegReader&) = delete;
@@ -121,7 +127,9 @@ public:
 private:
     void start() {
         jpeg_create_decompress(&cinfo_);
+        // Set here: creating the decompressor clears everything but its error handling.
         cinfo_.mem->max_memory_to_use = static_cast<long>(kMaxDecoderBytes);
+        cinfo_.progress = &progress_;
         jpeg_mem_src(&cinfo_, bytes_.data(), static_cast<unsigned long>(bytes_.size()));
         jpeg_save_markers(&cinfo_, kExifMarker, kMaxMarkerLength);
         jpeg_read_header(&cinfo_, TRUE);
@@ -212,7 +220,20 @@ private:
         out.height = height;
     }
 
+    // Called by libjpeg as it reads: gives up, as an error of libjpeg's would, past the
+    // largest number of scans decoded.
+    static void countScans(j_common_ptr common) {
+        auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+        if (cinfo->input_scan_number <= kMaxScans)
+            return;
+        auto* errors = reinterpret_cast<JpegErrors*>(common->err);
+        std::snprintf(errors->message, sizeof errors->message, "the file has more than %d scans",
+                      kMaxScans);
+        std::longjmp(errors->jump, 1);
+    }
+
     std::span<const std::uint8_t> bytes_;
+    jpeg_progress_mgr progress_{};
     jpeg_decompress_struct cinfo_{};
     JpegErrors errors_{};
     std::vector<JSAMPLE> row_;

@@ -154,6 +154,17 @@ std::vector<std::uint8_t> encodeJpeg(const JpegRecipe& picture) {
     jpeg_set_quality(&cinfo, 95, TRUE);
     if (picture.progressive)
         jpeg_simple_progression(&cinfo);
+    std::vector<jpeg_scan_info> scans;
+    if (picture.scanPerCoefficient) {
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            for (const int refine : {0, 1}) {
+                for (int k = 0; k < DCTSIZE2; ++k)
+                    scans.push_back({1, {c, 0, 0, 0}, k, k, refine, 1 - refine});
+            }
+        }
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = static_cast<int>(scans.size());
+    }
     jpeg_start_compress(&cinfo, TRUE);
 
     std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.width) * cinfo.input_components);

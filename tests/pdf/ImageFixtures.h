@@ -37,6 +37,8 @@ struct JpegRecipe {
     int height = 16;
     Colour colour = Rgb;
     bool progressive = false;
+    // Progressive in 128 scans: every coefficient of each component in two of its own.
+    bool scanPerCoefficient = false;
     // The sample of one component at a pixel (CMYK as stored, Adobe-inverted).
     std::function<unsigned(int x, int y, int component)> sample;
 };

@@ -489,6 +489,23 @@ TEST_P(CoefficientMemory, IsBoundedBeforeDecoding) {
 INSTANTIATE_TEST_SUITE_P(Jpeg, CoefficientMemory, ::testing::ValuesIn(coefficientCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ImageLoading, AJpegOfMoreThanAHundredScansIsRefused) {
+    JpegRecipe picture;
+    picture.colour = JpegRecipe::Grey;
+    picture.scanPerCoefficient = true; // 128 scans
+    picture.sample = [](int x, int y, int) {
+        return unsigned(x * 9 + y * 5) % 256;
+    };
+    const std::vector<std::uint8_t> file = encodeJpeg(picture);
+    try {
+        RasterImage::decode(file, "scans.jpg");
+        ADD_FAILURE() << "decoded";
+    } catch (const ImageError& e) {
+        EXPECT_STREQ(e.what(), "JPEG image cannot be decoded: the file has more than 100 scans");
+    }
+    EXPECT_EQ(RasterImage::decode(progressiveJpeg(JpegRecipe::Rgb), "ten.jpg").width, 16);
+}
+
 TEST(Orientation, TheExifBlockIsFoundBehindAnXmpOne) {
     const std::string xmp = "http://ns.adobe.com/xap/1.0/";
     std::vector<std::uint8_t> payload(xmp.begin(), xmp.end());
