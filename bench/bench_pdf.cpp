@@ -318,8 +318,11 @@ void writeInvoice(benchmark::State& state, int items, Branding branding, Cache c
     for (auto _ : state) {
         if (cache != Cache::Warm)
             corvanta::ImageCache::shared().clear();
-        if (cache == Cache::Cold)
+        if (cache == Cache::Cold) {
+            state.PauseTiming();
             s.forgetPreparedCopies();
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(generator.generate_document_pdf(id, file));
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
