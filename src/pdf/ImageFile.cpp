@@ -2,6 +2,7 @@
 
 #include "pdf/RasterImage.h"
 
+#include "common/PathText.h"
 #include "common/Platform.h"
 
 #include <cerrno>
@@ -27,16 +28,16 @@ std::string megabytes(std::uintmax_t bytes) {
 
 ImageFile::ImageFile(const std::filesystem::path& path)
     : path_(path)
-    , file_(platform::openRegularFile(path), std::fclose) {
+    , file_(platform::openRegularFile(path)) {
     if (!file_) {
         if (errno == EINVAL)
-            throw ImageError("Image file is not a regular file: " + path.string());
-        throw ImageError("Image file cannot be opened: " + path.string());
+            throw ImageError("Image file is not a regular file: " + utf8Text(path));
+        throw ImageError("Image file cannot be opened: " + utf8Text(path));
     }
     std::error_code noSize;
     size_ = std::filesystem::file_size(path, noSize);
     if (noSize)
-        throw ImageError("Image file cannot be read: " + path.string());
+        throw ImageError("Image file cannot be read: " + utf8Text(path));
     if (size_ > kMaxBytes)
         tooLarge(size_);
 }
@@ -47,7 +48,7 @@ std::size_t ImageFile::append(std::vector<std::uint8_t>& bytes, std::size_t coun
     const std::size_t got = std::fread(bytes.data() + before, 1, count, file_.get());
     bytes.resize(before + got);
     if (std::ferror(file_.get()))
-        throw ImageError("Image file cannot be read: " + path_.string());
+        throw ImageError("Image file cannot be read: " + utf8Text(path_));
     return got;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/Platform.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 namespace corvanta {
@@ -34,7 +34,7 @@ private:
     std::size_t append(std::vector<std::uint8_t>& bytes, std::size_t count);
 
     std::filesystem::path path_;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+    platform::UniqueFile file_;
     std::uintmax_t size_ = 0;
 };
 

@@ -106,8 +106,7 @@ std::optional<PreparedImage> parsed(const std::vector<std::uint8_t>& bytes) {
 
 // The file's bytes; nothing when it is missing, no regular file, too large or unreadable.
 std::optional<std::vector<std::uint8_t>> readCopy(const std::filesystem::path& file) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::openRegularFile(file),
-                                                             std::fclose);
+    const platform::UniqueFile in = platform::openRegularFile(file);
     std::error_code noSize;
     const std::uintmax_t size = in ? std::filesystem::file_size(file, noSize) : 0;
     if (!in || noSize || size > kMaxCopyBytes)

@@ -1,5 +1,6 @@
 #include "pdf/RasterImage.h"
 
+#include "common/PathText.h"
 #include "pdf/ImageFile.h"
 #include "pdf/ImageOrientation.h"
 #include "pdf/JpegDecoder.h"
@@ -52,7 +53,7 @@ void RasterImage::checkHeader(std::span<const std::uint8_t> first,
     else if (startsWith(first, kJpegSignature))
         checkJpegHeader(first);
     else
-        throw ImageError("Not a PNG or JPEG image: " + file.string());
+        throw ImageError("Not a PNG or JPEG image: " + utf8Text(file));
 }
 
 ImageInfo RasterImage::probe(std::span<const std::uint8_t> bytes,
@@ -74,7 +75,7 @@ ImageInfo RasterImage::probe(std::span<const std::uint8_t> bytes,
         info.components = jpeg.components;
         return info;
     }
-    throw ImageError("Not a PNG or JPEG image: " + file.string());
+    throw ImageError("Not a PNG or JPEG image: " + utf8Text(file));
 }
 
 RasterImage RasterImage::decode(std::span<const std::uint8_t> bytes, const ImageInfo& info,
