@@ -576,7 +576,7 @@ TEST(ImageLoading, AReducedInterlacedPngNeedsOnlyItsFirstPasses) {
     ASSERT_EQ(reduced.width, 32);
     ASSERT_EQ(reduced.height, 16);
     EXPECT_NEAR(reduced.rgb[0], 4, 2);
-    EXPECT_NEAR(reduced.rgb[31 * 3], 252, 2);
+    EXPECT_NEAR(reduced.rgb[std::size_t{31} * 3], 252, 2);
     EXPECT_EQ(reduced.rgb[1], 90);
     EXPECT_THROW(RasterImage::decode(file, "interlaced.png"), ImageError) << "the rest is missing";
 }
