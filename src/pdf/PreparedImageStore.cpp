@@ -22,7 +22,8 @@ namespace corvanta {
 
 namespace {
 
-// Names the layout below; a copy of another layout is prepared again.
+// Names the layout below and the way pictures are prepared (boxes, resolution, quality):
+// changed with either, it has every older copy prepared again.
 constexpr std::array<char, 8> kMagic = {'C', 'V', 'P', 'R', 'I', 'N', 'T', '1'};
 constexpr std::size_t kHeaderBytes = kMagic.size() + 4 + 4 + 1 + 1 + 8 + 8 + 4;
 // A prepared picture is at most a few hundred pixels a side.
