@@ -74,8 +74,8 @@ std::string PDFGenerator::decrypt_pin(const std::string& stored) const {
 }
 
 BrandingImages PDFGenerator::load_images() const {
-    return BrandingImages::load(branding_.logo_path, branding_.signature_path,
-                                branding_.stamp_path);
+    return BrandingImages::load(branding_.logo_path, branding_.signature_path, branding_.stamp_path,
+                                db_.backup_dir() / "assets");
 }
 
 std::filesystem::path
