@@ -135,8 +135,7 @@ QWidget* InvoiceView::createListHeader(QWidget* parent) {
 }
 
 std::string InvoiceView::currencySymbol() {
-    const std::optional<std::string> currency = db_.get_setting("currency");
-    return currency && !currency->empty() ? *currency : "KES";
+    return db_.get_currency_symbol();
 }
 
 QVBoxLayout* InvoiceView::clearList() {

@@ -36,9 +36,11 @@ struct CompanyField {
 };
 
 constexpr CompanyField companyFields[] = {
-    {"Company Name", "company_name", ""},   {"Address", "company_address", ""},
-    {"Phone", "company_phone", ""},         {"Email", "company_email", ""},
-    {"Currency Symbol", "currency", "KES"},
+    {"Company Name", "company_name", ""},
+    {"Address", "company_address", ""},
+    {"Phone", "company_phone", ""},
+    {"Email", "company_email", ""},
+    {"Currency Symbol", "currency", DEFAULT_CURRENCY_SYMBOL},
 };
 
 struct BrandingItem {

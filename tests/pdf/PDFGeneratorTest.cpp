@@ -343,7 +343,7 @@ TEST_F(PdfLayout, BrandingIsReadAgainForEveryDocument) {
     const PdfInspector first(dir / "first.pdf");
     const PdfInspector second(dir / "second.pdf");
     EXPECT_TRUE(first.contains("Corvanta Business"));
-    EXPECT_TRUE(first.contains("Grand Total: $20.30"));
+    EXPECT_TRUE(first.contains("Grand Total: KES20.30"));
     EXPECT_TRUE(second.contains("Renamed & Co"));
     EXPECT_TRUE(second.contains("Grand Total: €20.30"));
     EXPECT_EQ(generator.branding().company_name, "Renamed & Co");
