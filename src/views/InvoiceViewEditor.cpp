@@ -33,10 +33,10 @@ struct Column {
 constexpr Column itemColumns[] = {
     {"Product", 300}, {"Qty", 80}, {"Price", 100}, {"Total", 100}, {"Action", 80}};
 
-// Editor totals: a literal "$", two decimals, no thousands separator ("$-10.00"); an exact
-// half cent goes to the even digit, as in all money text.
-QString dollars(double amount) {
-    return "$" + QString::fromStdString(formatTwoDecimals(amount));
+// Editor totals: the currency symbol, two decimals, no thousands separator ("KES-10.00"); an
+// exact half cent goes to the even digit, as in all money text.
+QString editorMoney(const std::string& currency, double amount) {
+    return qs(currency + formatTwoDecimals(amount));
 }
 
 // An entry the save cannot read shows its text in the danger colour, with the reason as
@@ -82,13 +82,17 @@ std::optional<std::int64_t> leadingId(const QString& text) {
     return ok ? std::optional(id) : std::nullopt;
 }
 
-QString candidateText(const DocumentCandidate& doc, const char* kind) {
+QString candidateText(const DocumentCandidate& doc, const char* kind, const std::string& currency) {
     return QString("[%1] %2: %3 (%4)")
         .arg(doc.id)
-        .arg(kind, qs(doc.invoice_number), qs(formatMoney(doc.total_amount, "$")));
+        .arg(kind, qs(doc.invoice_number), qs(formatMoney(doc.total_amount, currency)));
 }
 
 } // namespace
+
+QString InvoiceView::money(double amount) const {
+    return editorMoney(currency_, amount);
+}
 
 QWidget* InvoiceView::createHeaderRow(QWidget* parent) {
     auto* row = new Frame(parent);
@@ -182,7 +186,8 @@ QWidget* InvoiceView::createTotalsCard(QWidget* parent) {
     card->setFixedWidth(400);
     QVBoxLayout* lines = vstack(card);
 
-    subtotal_lbl_ = new Label(card, "Subtotal: $0.00", arial_font(12), colors["text-primary"]);
+    subtotal_lbl_ =
+        new Label(card, "Subtotal: " + money(0), arial_font(12), colors["text-primary"]);
     subtotal_lbl_->setAlignment(Qt::AlignCenter);
     place(lines, subtotal_lbl_, Pad::xy(20, 5));
     const auto addEntry = [&](const char* placeholder) {
@@ -196,7 +201,7 @@ QWidget* InvoiceView::createTotalsCard(QWidget* parent) {
     tax_entry_ = addEntry("Tax %");
     discount_entry_ = addEntry("Discount");
     total_lbl_ =
-        new Label(card, "Grand Total: $0.00", arial_font(16, true), colors["text-primary"]);
+        new Label(card, "Grand Total: " + money(0), arial_font(16, true), colors["text-primary"]);
     total_lbl_->setAlignment(Qt::AlignCenter);
     place(lines, total_lbl_, Pad::xy(20, 10));
 
@@ -234,7 +239,8 @@ void InvoiceView::load_products() {
     product_keys_.clear();
     for (const Product& product : db_.get_all_products()) {
         const QString key =
-            QString("%1 - $%2").arg(qs(product.name), qs(shortestDecimal(product.price)));
+            QString("%1 - %2%3")
+                .arg(qs(product.name), qs(currency_), qs(shortestDecimal(product.price)));
         if (!product_map_.contains(key))
             product_keys_ << key;
         product_map_.insert(key, product);
@@ -261,11 +267,11 @@ void InvoiceView::load_linked_docs() {
     if (const std::optional<std::int64_t> customer = chosenCustomerId()) {
         const auto addInvoices = [&] {
             for (const DocumentCandidate& doc : db_.get_unpaid_invoices_for_customer(*customer))
-                entries << candidateText(doc, "INV");
+                entries << candidateText(doc, "INV", currency_);
         };
         const auto addQuotations = [&] {
             for (const DocumentCandidate& doc : db_.get_quotations_for_customer(*customer))
-                entries << candidateText(doc, "QUO");
+                entries << candidateText(doc, "QUO", currency_);
         };
         if (type == "Invoice") {
             addQuotations();
@@ -322,7 +328,7 @@ void InvoiceView::add_item_row() {
     };
     row.qty = addEntry("Qty", 70);
     row.price = addEntry("Price", 90);
-    row.total_lbl = new Label(row.frame, "$0.00", arial_font(10), colors["text-primary"]);
+    row.total_lbl = new Label(row.frame, money(0), arial_font(10), colors["text-primary"]);
     row.total_lbl->setFixedWidth(90);
     place(box, row.total_lbl, Pad::xy(2, 0), Qt::AlignVCenter);
 
@@ -384,16 +390,16 @@ void InvoiceView::showPreview(const DraftReading& draft) {
         markEntry(row.qty, colors, reading.qtyWrong, reason);
         markEntry(row.price, colors, reading.priceWrong, reason);
         // A row the save leaves out shows no total; an untouched one its "$0.00".
-        row.total_lbl->setText(reading.line    ? dollars(reading.line->total)
-                               : reading.blank ? dollars(0)
+        row.total_lbl->setText(reading.line    ? money(reading.line->total)
+                               : reading.blank ? money(0)
                                                : QString());
     }
     markEntry(tax_entry_, colors, !draft.tax_rate, "Tax % must be a number (e.g., 16)");
     markEntry(discount_entry_, colors, !draft.discount, "Discount must be a number (e.g., 100)");
     // The store's own unrounded sums, rounded once here for display.
-    subtotal_lbl_->setText("Subtotal: " + dollars(draft.totals.subtotal));
+    subtotal_lbl_->setText("Subtotal: " + money(draft.totals.subtotal));
     total_lbl_->setText("Grand Total: " +
-                        (draft.totalsRead ? dollars(draft.totals.total) : QString("—")));
+                        (draft.totalsRead ? money(draft.totals.total) : QString("—")));
 }
 
 bool InvoiceView::has_draft() const {

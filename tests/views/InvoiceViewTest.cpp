@@ -131,8 +131,8 @@ TEST_F(InvoiceViewTest, StartsEmptyWithItsTextsAndColours) {
     // Without customers the box lists only its prompt.
     EXPECT_EQ(page->customer_combo()->values(), QStringList{"Select Customer"});
     EXPECT_EQ(page->customer_combo()->currentText(), "Select Customer");
-    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: $0.00");
-    EXPECT_EQ(page->total_lbl()->text(), "Grand Total: $0.00");
+    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: KES0.00");
+    EXPECT_EQ(page->total_lbl()->text(), "Grand Total: KES0.00");
     EXPECT_EQ(page->tax_entry()->placeholderText(), "Tax %");
     EXPECT_EQ(page->discount_entry()->placeholderText(), "Discount");
     EXPECT_EQ(page->items_scroll()->height(), 200);
@@ -160,11 +160,11 @@ TEST_F(InvoiceViewTest, ListsCustomersAndProductsByTheirKeys) {
     EXPECT_EQ(page->customer_map().value("Ada (555) · #3"), second);
     EXPECT_EQ(page->customer_combo()->currentText(), "Select Customer");
     page->add_item_row();
-    EXPECT_EQ(
-        page->items().back().combo->values(),
-        (QStringList{"Widget - $50.0", "Gadget - large - $12.5", "Dust - $0.30000000000000004"}));
+    EXPECT_EQ(page->items().back().combo->values(),
+              (QStringList{"Widget - KES50.0", "Gadget - large - KES12.5",
+                           "Dust - KES0.30000000000000004"}));
     EXPECT_EQ(page->items().back().combo->currentText(), "");
-    EXPECT_EQ(page->items().back().total_lbl->text(), "$0.00");
+    EXPECT_EQ(page->items().back().total_lbl->text(), "KES0.00");
 }
 
 // One item row as a user fills it: a product picked from the list (or none), the quantity
@@ -264,7 +264,7 @@ TEST_P(EditorCaseTest, PreviewShowsWhatTheSaveDoes) {
     EXPECT_DOUBLE_EQ(toReal(stored->at(0)), c.storedSubtotal);
     EXPECT_DOUBLE_EQ(toReal(stored->at(1)), c.storedTotal);
     // What the preview showed is the stored figure, rounded once.
-    EXPECT_EQ("$" + formatTwoDecimals(c.storedTotal), c.grandTotal);
+    EXPECT_EQ("KES" + formatTwoDecimals(c.storedTotal), c.grandTotal);
 }
 
 const EditorCase editorCases[] = {
@@ -273,10 +273,10 @@ const EditorCase editorCases[] = {
      "",
      "",
      {"3"},
-     {"$1.50"},
+     {"KES1.50"},
      {},
-     "$1.50",
-     "$1.50",
+     "KES1.50",
+     "KES1.50",
      "",
      1.5,
      1.5},
@@ -286,10 +286,10 @@ const EditorCase editorCases[] = {
      "",
      "",
      {"0.333", "0.333", "0.333"},
-     {"$0.33", "$0.33", "$0.33"},
+     {"KES0.33", "KES0.33", "KES0.33"},
      {},
-     "$1.00",
-     "$1.00",
+     "KES1.00",
+     "KES1.00",
      "",
      0.999,
      0.999},
@@ -298,10 +298,10 @@ const EditorCase editorCases[] = {
      "16",
      "5",
      {"100"},
-     {"$100.00"},
+     {"KES100.00"},
      {},
-     "$100.00",
-     "$111.00",
+     "KES100.00",
+     "KES111.00",
      "",
      100,
      111},
@@ -310,10 +310,10 @@ const EditorCase editorCases[] = {
      "16%",
      "",
      {"100"},
-     {"$100.00"},
+     {"KES100.00"},
      {},
-     "$100.00",
-     "$116.00",
+     "KES100.00",
+     "KES116.00",
      "",
      100,
      116},
@@ -322,10 +322,10 @@ const EditorCase editorCases[] = {
      "",
      "25",
      {"10"},
-     {"$10.00"},
+     {"KES10.00"},
      {},
-     "$10.00",
-     "$-15.00",
+     "KES10.00",
+     "KES-15.00",
      "",
      10,
      -15},
@@ -334,50 +334,50 @@ const EditorCase editorCases[] = {
      "",
      "",
      {"10", "10"},
-     {"", "$20.00"},
+     {"", "KES20.00"},
      {"1.qty"},
-     "$20.00",
-     "$20.00",
+     "KES20.00",
+     "KES20.00",
      "Fix or remove these rows before saving:\nRow 1: the quantity must be more than zero"},
     {"ZeroPrice",
      {{"", "2", "10", ""}, {"", "2", "0", ""}},
      "",
      "",
      {"10", "0"},
-     {"$20.00", ""},
+     {"KES20.00", ""},
      {"2.price"},
-     "$20.00",
-     "$20.00",
+     "KES20.00",
+     "KES20.00",
      "Fix or remove these rows before saving:\nRow 2: the price must be more than zero"},
     {"ThousandsComma",
      {{"", "1", "10", ""}, {"", "2", "1,250", ""}},
      "",
      "",
      {"10", "1,250"},
-     {"$10.00", ""},
+     {"KES10.00", ""},
      {"2.price"},
-     "$10.00",
-     "$10.00",
+     "KES10.00",
+     "KES10.00",
      "Fix or remove these rows before saving:\nRow 2: the price is not a number"},
     {"MissingQuantityIsNamedNotMarked",
-     {{"Widget - $50.0", "", "", ""}},
+     {{"Widget - KES50.0", "", "", ""}},
      "",
      "",
      {"50.0"},
      {""},
      {},
-     "$0.00",
-     "$0.00",
+     "KES0.00",
+     "KES0.00",
      "Fix or remove these rows before saving:\nRow 1: the quantity is missing"},
     {"EveryBadRowNamed",
      {{"", "two", "x", ""}, {"", "1", "5", ""}, {"", "inf", "1", ""}},
      "",
      "",
      {"x", "5", "1"},
-     {"", "$5.00", ""},
+     {"", "KES5.00", ""},
      {"1.qty", "1.price", "3.qty"},
-     "$5.00",
-     "$5.00",
+     "KES5.00",
+     "KES5.00",
      "Fix or remove these rows before saving:\n"
      "Row 1: the quantity is not a number, the price is not a number\n"
      "Row 3: the quantity is not a number"},
@@ -386,9 +386,9 @@ const EditorCase editorCases[] = {
      "sixteen",
      "",
      {"4"},
-     {"$8.00"},
+     {"KES8.00"},
      {"tax"},
-     "$8.00",
+     "KES8.00",
      "—",
      "Tax % must be a number (e.g., 16)"},
     {"DiscountWithComma",
@@ -396,21 +396,21 @@ const EditorCase editorCases[] = {
      "",
      "1,000",
      {"4"},
-     {"$8.00"},
+     {"KES8.00"},
      {"discount"},
-     "$8.00",
+     "KES8.00",
      "—",
      "Discount must be a number (e.g., 100)"},
-    // A blank row is no row: it shows $0.00 and the save passes over it.
+    // A blank row is no row: it shows KES0.00 and the save passes over it.
     {"BlankRowPassedOver",
      {{"", "", "", ""}, {"", "1", "5", ""}},
      "",
      "",
      {"", "5"},
-     {"$0.00", "$5.00"},
+     {"KES0.00", "KES5.00"},
      {},
-     "$5.00",
-     "$5.00",
+     "KES5.00",
+     "KES5.00",
      "",
      5,
      5},
@@ -419,34 +419,34 @@ const EditorCase editorCases[] = {
      "",
      "",
      {""},
-     {"$0.00"},
+     {"KES0.00"},
      {},
-     "$0.00",
-     "$0.00",
+     "KES0.00",
+     "KES0.00",
      "Please add at least one item"},
     // Picking fills an empty price, and replaces it on the next pick while it is untouched.
     {"PickFillsThePrice",
-     {{"Widget - $50.0", "2", "", "Gadget - $12.5"}},
+     {{"Widget - KES50.0", "2", "", "Gadget - KES12.5"}},
      "",
      "",
      {"12.5"},
-     {"$25.00"},
+     {"KES25.00"},
      {},
-     "$25.00",
-     "$25.00",
+     "KES25.00",
+     "KES25.00",
      "",
      25,
      25},
     // A price the user typed over the picked one stays through the next pick.
     {"PickedThenPriceChangedByHand",
-     {{"Widget - $50.0", "2", "45", "Gadget - $12.5"}},
+     {{"Widget - KES50.0", "2", "45", "Gadget - KES12.5"}},
      "",
      "",
      {"45"},
-     {"$90.00"},
+     {"KES90.00"},
      {},
-     "$90.00",
-     "$90.00",
+     "KES90.00",
+     "KES90.00",
      "",
      90,
      90},
@@ -483,11 +483,11 @@ TEST_F(InvoiceViewTest, LeavingWithADocumentBegunAsksFirstWithNoAsDefault) {
 TEST_F(InvoiceViewTest, RemovingARowRecomputesTheTotals) {
     addCustomer("Ada");
     auto page = filled({{"A", "1", "10"}, {"B", "2", "5"}});
-    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: $20.00");
+    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: KES20.00");
     buttonIn(page->items().front().frame, "X")->click();
     ASSERT_EQ(page->items().size(), 1u);
-    EXPECT_EQ(page->items().front().total_lbl->text(), "$10.00");
-    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: $10.00");
+    EXPECT_EQ(page->items().front().total_lbl->text(), "KES10.00");
+    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: KES10.00");
     EXPECT_EQ(page->items_scroll()->bodyLayout()->count(), 1); // nothing left of the row
 }
 
@@ -514,7 +514,7 @@ TEST_P(InvoiceSaveRefusalTest, ShowsWhyAndWritesNothing) {
     EXPECT_EQ(page->items().size(), c.rows.size()); // the form keeps its content
 }
 
-const std::vector<TypedRow> oneGoodRow = {{"Widget - $5.0", "1", "5"}};
+const std::vector<TypedRow> oneGoodRow = {{"Widget - KES5.0", "1", "5"}};
 
 const RefusalCase refusalCases[] = {
     {"NoCustomer", "Select Customer", oneGoodRow, "", "", "Please select a customer"},
@@ -534,7 +534,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InvoiceSaveRefusalTest, ::testing::ValuesIn(refu
 TEST_F(InvoiceViewTest, SaveStoresTheUsedRowsAndResetsTheForm) {
     const std::int64_t ada = addCustomer("Ada");
     store().add_product("Gadget - large", "", 12.5);
-    auto page = filled({{"Gadget - large - $12.5", "0.5", "3"}, {"", "2", "1"}}, "16", "5");
+    auto page = filled({{"Gadget - large - KES12.5", "0.5", "3"}, {"", "2", "1"}}, "16", "5");
     page->save_invoice();
     EXPECT_EQ(shown(),
               std::vector<std::string>{"info|Success|Invoice INV-202403-0001 saved successfully!"});
@@ -567,8 +567,8 @@ TEST_F(InvoiceViewTest, SaveStoresTheUsedRowsAndResetsTheForm) {
     EXPECT_TRUE(page->items_scroll()->body()->findChildren<Frame*>().empty());
     EXPECT_EQ(page->tax_entry()->text(), "");
     EXPECT_EQ(page->discount_entry()->text(), "");
-    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: $0.00");
-    EXPECT_EQ(page->total_lbl()->text(), "Grand Total: $0.00");
+    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: KES0.00");
+    EXPECT_EQ(page->total_lbl()->text(), "Grand Total: KES0.00");
     EXPECT_EQ(listedRows(*page),
               (std::vector<std::string>{"Invoice|INV-202403-0001|2024-03-05|Ada|Unpaid|KES-0.94"}));
 
@@ -607,15 +607,15 @@ TEST_P(InvoiceLinkTest, OffersTheCandidatesOfTheTypeForTheCustomer) {
 }
 
 const CandidateCase candidateCases[] = {
-    {"Invoice", "Invoice", {"None", "[1] QUO: QUO-202403-0001 ($1,234.50)"}},
+    {"Invoice", "Invoice", {"None", "[1] QUO: QUO-202403-0001 (KES1,234.50)"}},
     {"Receipt",
      "Receipt",
-     {"None", "[2] INV: INV-202403-0001 ($50.00)", "[4] INV: INV-202403-0003 ($70.00)"}},
+     {"None", "[2] INV: INV-202403-0001 (KES50.00)", "[4] INV: INV-202403-0003 (KES70.00)"}},
     {"Quotation", "Quotation", {"None"}},
     {"DeliveryNote",
      "Delivery Note",
-     {"None", "[2] INV: INV-202403-0001 ($50.00)", "[4] INV: INV-202403-0003 ($70.00)",
-      "[1] QUO: QUO-202403-0001 ($1,234.50)"}},
+     {"None", "[2] INV: INV-202403-0001 (KES50.00)", "[4] INV: INV-202403-0003 (KES70.00)",
+      "[1] QUO: QUO-202403-0001 (KES1,234.50)"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, InvoiceLinkTest, ::testing::ValuesIn(candidateCases),
@@ -881,6 +881,20 @@ TEST_F(InvoiceViewTest, DeleteAsksFirst) {
     EXPECT_EQ(shown(), (std::vector<std::string>{question, question,
                                                  "info|Success|Document deleted successfully!"}));
     EXPECT_EQ(listedRows(*page), std::vector<std::string>{});
+}
+
+TEST_F(InvoiceViewTest, ExportNamesTheCharactersNoFontCouldPrint) {
+    addDocument(addCustomer("Ada 🙂"), "Invoice");
+    auto page = build<InvoiceView>();
+    const std::filesystem::path file = dir / "invoice.pdf";
+    services.fileAnswers = {file};
+
+    page->download_pdf();
+
+    EXPECT_EQ(shown(), std::vector<std::string>{
+                           "info|Success|Invoice saved to:\n" + file.string() +
+                           "\n\nSome characters cannot be printed with the installed fonts and "
+                           "show as boxes: 🙂"});
 }
 
 TEST_F(InvoiceViewTest, ExportAsksForTheFileThenWritesAndOpensIt) {

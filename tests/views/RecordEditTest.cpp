@@ -140,7 +140,7 @@ TEST_F(RecordEditTest, ProductDialogShowsTheExactPriceAndIssuedDocumentsKeepThei
     EXPECT_EQ(opened.values, (std::vector<std::string>{"Consulting", "Hourly Rate", "50.0"}));
     EXPECT_EQ(shown(), std::vector<std::string>{"info|Success|Product updated!"});
     EXPECT_EQ(listed(*page->scroll_frame()),
-              (std::vector<std::string>{"Consulting|$75.00", "Dust|$0.30"}));
+              (std::vector<std::string>{"Consulting|KES75.00", "Dust|KES0.30"}));
     EXPECT_EQ(store().debug_get_invoice_items(1).at(0).unit_price, 50);
 
     // Saved unchanged, a price stays the very same number.
