@@ -134,6 +134,11 @@ void CorvantaApp::on_closing() {
 }
 
 void CorvantaApp::closeEvent(QCloseEvent* event) {
+    // Closing loses a document begun as leaving its page does: the page asks first.
+    if (auto* page = qobject_cast<Page*>(current_page_frame); page && !page->mayLeave()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     on_closing();
 }

@@ -73,8 +73,8 @@ public:
     // Whether the editor holds a document the user has begun: a customer, a row with
     // anything typed, a tax rate or a discount.
     bool has_draft() const;
-    // Leaving with a document begun asks "Discard the document you are making?" (No keeps
-    // the page and the document).
+    // Leaving the page or closing the window with a document begun asks "Discard the
+    // document you are making?" (No keeps the page and the document).
     bool mayLeave() override;
 
     // The saved documents list (InvoiceViewList.cpp)

@@ -287,6 +287,16 @@ TEST_F(MainWindowKeysTest, APageHoldingUnsavedWorkIsKeptWhenItRefusesToBeLeft) {
     EXPECT_EQ(window->current_page_name, "Customers");
 }
 
+TEST_F(MainWindowKeysTest, ClosingWithUnsavedWorkRefusedKeepsTheWindowAndItsStore) {
+    press(QKeySequence(Qt::CTRL | Qt::Key_6));
+    keepPage = true;
+    press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NO_THROW(window->db->conn());
+    keepPage = false;
+}
+
 TEST_F(MainWindowKeysTest, SidebarMarksTheCurrentPageWhetherClickedOrByKey) {
     const auto marked = [this] {
         std::vector<std::string> names;
