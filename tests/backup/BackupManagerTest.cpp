@@ -70,6 +70,57 @@ std::string wordsAndNoise(std::size_t size) {
     return bytes;
 }
 
+// A real database holding `payload` in a table of its own: a backup archives a snapshot
+// made by the database engine, so the database must be one.
+void writeDatabase(const fs::path& file, const std::string& payload) {
+    fs::create_directories(file.parent_path());
+    fs::remove(file);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "CREATE TABLE payload (part BLOB); BEGIN", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    constexpr std::size_t PART = 1 << 16;
+    for (std::size_t at = 0; at < payload.size() || at == 0; at += PART) {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO payload VALUES (?)", -1, &insert, nullptr);
+        const std::string part = payload.substr(at, PART);
+        sqlite3_bind_blob(insert, 1, part.data(), static_cast<int>(part.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+        if (payload.empty())
+            break;
+    }
+    EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// The payload of a database written by writeDatabase; "<no database>" when it is none.
+std::string payloadOf(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string payload;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT part FROM payload ORDER BY rowid", -1, &select,
+                               nullptr) != SQLITE_OK)
+            payload = "<no database>";
+        while (select && sqlite3_step(select) == SQLITE_ROW)
+            payload.append(static_cast<const char*>(sqlite3_column_blob(select, 0)),
+                           static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return payload;
+}
+
+// The same for a database held as bytes, such as an archive member's content.
+std::string payloadOfBytes(const fs::path& scratch, const std::string& bytes) {
+    writeFile(scratch, bytes);
+    std::string payload = payloadOf(scratch);
+    fs::remove(scratch);
+    return payload;
+}
+
 // The command's exit status and standard output.
 std::pair<int, std::string> runCommand(const std::string& command) {
     std::FILE* pipe = popen(command.c_str(), "r");
@@ -142,6 +193,7 @@ protected:
     void put(const std::string& relative, const std::string& content) {
         writeFile(appDir / relative, content);
     }
+    void putDatabase(const std::string& payload) { writeDatabase(appDir / "Corvanta.db", payload); }
 
     BackupRun backup(std::optional<fs::path> answer) {
         services.fileAnswers.push_back(answer);
@@ -194,7 +246,7 @@ protected:
 // --- backup ---
 
 TEST_F(BackupManagerTest, WithoutAssetsTakesDatabaseAndKeyAndSaysAssetsAreSkipped) {
-    put("Corvanta.db", "database");
+    putDatabase("database");
     put("secret.key", "key");
     fs::path archive = archives / "backup.zip";
 
@@ -240,7 +292,7 @@ TEST_F(BackupManagerTest, CancellingTheSaveDialogWritesNothingAndSaysNothing) {
 }
 
 TEST_F(BackupManagerTest, EmptyAssetsFolderGivesNoMemberAndNoLine) {
-    put("Corvanta.db", "database");
+    putDatabase("database");
     fs::create_directories(appDir / "assets");
     fs::path archive = archives / "backup.zip";
 
@@ -260,7 +312,7 @@ TEST_F(BackupManagerTest, AssetsAreWalkedTopDownWithSlashNamesDeflatedAndDated) 
         put(expectedOrder[i], "content of " + expectedOrder[i]);
         setModified(appDir / expectedOrder[i], when + 2 * static_cast<std::time_t>(i));
     }
-    put("Corvanta.db", randomBytes(10000)); // incompressible data is deflated too
+    putDatabase(randomBytes(10000)); // incompressible data is deflated too
     setModified(appDir / "Corvanta.db", when);
     fs::path archive = archives / "backup.zip";
 
@@ -281,7 +333,10 @@ TEST_F(BackupManagerTest, AssetsAreWalkedTopDownWithSlashNamesDeflatedAndDated) 
         EXPECT_EQ(flags[i] & DEFLATE_LEVEL_FLAGS, 0) << "the default level, not maximum";
         EXPECT_EQ(m.encryptionMethod, ZIP_EM_NONE);
         EXPECT_EQ(m.mtime, toTimeT(fs::last_write_time(appDir / m.name)));
-        EXPECT_EQ(m.content, readFile(appDir / m.name));
+        if (m.name == "Corvanta.db")
+            EXPECT_EQ(payloadOfBytes(root / "member.db", m.content), randomBytes(10000));
+        else
+            EXPECT_EQ(m.content, readFile(appDir / m.name));
     }
 }
 
@@ -292,7 +347,7 @@ TEST_F(BackupManagerTest, AssetsAreWalkedTopDownWithSlashNamesDeflatedAndDated) 
 TEST_F(BackupManagerTest, OtherZipReadersTestAndExtractTheArchive) {
     if (std::system("command -v unzip >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1"))
         GTEST_SKIP() << "unzip or python3 is not installed";
-    put("Corvanta.db", wordsAndNoise(3'500'000));
+    putDatabase(wordsAndNoise(3'500'000));
     put("secret.key", "k9V8ZkQ6Y0q5m2c4pJ9iQ0wM8b5bGz1yB7v3n6Xh2aE=");
     put("assets/empty.png", "");
     put("assets/sub/logo.png", randomBytes(70000));
@@ -312,8 +367,8 @@ TEST_F(BackupManagerTest, OtherZipReadersTestAndExtractTheArchive) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(output, "Corvanta.db 8 0\nsecret.key 8 0\nassets/empty.png 8 0\n"
                       "assets/sub/logo.png 8 0\n");
-    for (const char* name :
-         {"Corvanta.db", "secret.key", "assets/empty.png", "assets/sub/logo.png"})
+    EXPECT_EQ(payloadOf(extracted / "Corvanta.db"), wordsAndNoise(3'500'000));
+    for (const char* name : {"secret.key", "assets/empty.png", "assets/sub/logo.png"})
         EXPECT_EQ(readFile(extracted / name), readFile(appDir / name)) << name;
 }
 #endif
@@ -340,10 +395,11 @@ TEST(ZipArchiveWriting, ASourceGoneBeforeTheArchiveIsWrittenFailsNamingIt) {
 // The archive is written (and the restore extracted) off the interface thread, behind a
 // progress dialog that hears of every byte done until the total.
 TEST_F(BackupManagerTest, BackupAndRestoreReportTheirBytesUpToTheTotal) {
-    put("Corvanta.db", wordsAndNoise(2'500'000));
+    putDatabase(wordsAndNoise(2'500'000));
     put("secret.key", "key");
     put("assets/logo.png", randomBytes(5000));
-    const std::uint64_t total = 2'500'000 + 3 + 5000;
+    // the database's snapshot has the database's pages
+    const std::uint64_t total = fs::file_size(appDir / "Corvanta.db") + 3 + 5000;
     fs::path archive = archives / "backup.zip";
     ASSERT_TRUE(backup(archive).result);
     ASSERT_EQ(restore(archive).exitStatus, 0);
@@ -405,7 +461,7 @@ TEST_F(BackupManagerTest, AMissingDestinationFolderFailsWithTheErrorBox) {
 
 #ifndef _WIN32
 TEST_F(BackupManagerTest, AnUnreadableSourceFailsTheBackupBeforeItIsReportedTaken) {
-    put("Corvanta.db", "database");
+    putDatabase("database");
     put("secret.key", "key");
     fs::permissions(appDir / "secret.key", fs::perms::none);
     if (std::ifstream(appDir / "secret.key"))
@@ -422,25 +478,50 @@ TEST_F(BackupManagerTest, AnUnreadableSourceFailsTheBackupBeforeItIsReportedTake
     EXPECT_FALSE(fs::exists(archives / "backup.zip"));
 }
 
-TEST_F(BackupManagerTest, AssetsGiveRegularFilesOnlyFollowingFileLinksButNotFolderLinks) {
+// A link inside the data folder points out of it: what it points at is not the user's data
+// here, so it is skipped with a line naming it, file and folder links alike.
+TEST_F(BackupManagerTest, AssetsGiveRegularFilesOnlyAndSkipLinksNamingThem) {
     put("assets/logo.png", "logo");
     writeFile(root / "elsewhere" / "big.bin", "outside the data folder");
     fs::create_symlink(root / "elsewhere", appDir / "assets" / "linked-folder");
-    fs::create_symlink(appDir / "assets" / "logo.png", appDir / "assets" / "linked.png");
+    fs::create_symlink(root / "elsewhere" / "big.bin", appDir / "assets" / "linked.png");
     ASSERT_EQ(mkfifo((appDir / "assets" / "pipe").c_str(), 0600), 0);
     fs::path archive = archives / "backup.zip";
 
-    ASSERT_TRUE(backup(archive).result);
+    BackupRun run = backup(archive);
 
-    auto members = testing::readTestArchive(archive);
-    EXPECT_THAT(namesOf(members), ElementsAre("assets/linked.png", "assets/logo.png"));
-    EXPECT_EQ(members[0].content, "logo");
+    ASSERT_TRUE(run.result);
+    EXPECT_THAT(namesOf(testing::readTestArchive(archive)), ElementsAre("assets/logo.png"));
+    EXPECT_THAT(run.lines, ElementsAre(directoryLine(), "⚠️ Skipped (not found): Corvanta.db",
+                                       "⚠️ Skipped (not found): secret.key",
+                                       "⚠️ Skipped (link): assets/linked-folder",
+                                       "⚠️ Skipped (link): assets/linked.png",
+                                       "✅ Backed up: assets/logo.png"));
+}
+
+TEST_F(BackupManagerTest, LinkedDatabaseKeyOrAssetsAreSkippedNamingThem) {
+    writeDatabase(root / "elsewhere" / "Corvanta.db", "another account's data");
+    writeFile(root / "elsewhere" / "secret.key", "another key");
+    writeFile(root / "elsewhere" / "assets" / "logo.png", "another logo");
+    fs::create_directories(appDir);
+    for (const char* name : {"Corvanta.db", "secret.key", "assets"})
+        fs::create_symlink(root / "elsewhere" / name, appDir / name);
+    fs::path archive = archives / "backup.zip";
+
+    BackupRun run = backup(archive);
+
+    ASSERT_TRUE(run.result);
+    EXPECT_TRUE(testing::readTestArchive(archive).empty());
+    EXPECT_THAT(run.lines,
+                ElementsAre(directoryLine(), "⚠️ Skipped (link): Corvanta.db",
+                            "⚠️ Skipped (link): secret.key", "⚠️ Skipped (link): assets"));
 }
 #endif
 
 #ifndef _WIN32
 TEST_F(BackupManagerTest, AFailedBackupLeavesTheEarlierArchiveUntouched) {
-    put("Corvanta.db", randomBytes(1 << 20));
+    putDatabase("database");
+    put("assets/photo.png", randomBytes(1 << 20));
     fs::path archive = archives / "backup.zip";
     writeFile(archive, "the earlier archive");
 
@@ -702,7 +783,7 @@ TEST_F(BackupManagerTest, AnArchiveWithoutKeyKeepsTheKeyInPlace) {
 }
 
 TEST_F(BackupManagerTest, RoundTripRestoresTheBackedUpBytesThenEndsTheProcess) {
-    put("Corvanta.db", randomBytes(300000));
+    putDatabase(randomBytes(300000));
     put("secret.key", "k9V8ZkQ6Y0q5m2c4pJ9iQ0wM8b5bGz1yB7v3n6Xh2aE=");
     put("assets/sub/file.png", randomBytes(5000));
     auto backedUp = snapshot();
@@ -724,7 +805,8 @@ TEST_F(BackupManagerTest, RoundTripRestoresTheBackedUpBytesThenEndsTheProcess) {
     EXPECT_EQ(services.messages[1].kind, "info");
     EXPECT_EQ(services.messages[1].title, "Restore Successful");
     EXPECT_EQ(services.messages[1].text, RESTORED_TEXT);
-    for (const char* name : {"Corvanta.db", "secret.key", "assets/sub/file.png"})
+    EXPECT_EQ(payloadOf(appDir / "Corvanta.db"), randomBytes(300000));
+    for (const char* name : {"secret.key", "assets/sub/file.png"})
         EXPECT_EQ(readFile(appDir / name), backedUp.at(std::string("Corvanta/") + name)) << name;
     EXPECT_EQ(readFile(appDir / "assets/extra.png"), "added later");
 }
