@@ -1,5 +1,6 @@
 #include "backup/BackupManager.h"
 #include "backup/ZipArchive.h"
+#include "database/Fernet.h"
 
 #include "TestArchive.h"
 #include "support/CaptureStdout.h"
@@ -766,6 +767,151 @@ TEST_F(BackupManagerTest, ALinkMemberIsWrittenAsAPlainFileWithItsContent) {
     EXPECT_FALSE(fs::is_symlink(appDir / "assets/link.png"));
     EXPECT_EQ(readFile(appDir / "assets/link.png"), "../../secret");
     EXPECT_TRUE(fs::is_directory(appDir / "assets/empty"));
+}
+
+#ifndef _WIN32
+// A link inside the data folder would make the restore write outside it.
+TEST_F(BackupManagerTest, ARestoreThroughALinkInTheDataFolderIsRefusedNamingIt) {
+    put("Corvanta.db", "current database");
+    writeFile(root / "outside" / "logo.png", "a file outside the data folder");
+    fs::create_directory_symlink(root / "outside", appDir / "assets");
+    const fs::path archive = archives / "members.zip";
+    testing::writeTestArchive(
+        archive, {{"Corvanta.db", "restored database"}, {"assets/logo.png", "restored logo"}});
+    const auto before = snapshot();
+
+    RestoreRun run = restore(archive);
+
+    EXPECT_EQ(run.returned, false);
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_EQ(services.messages[1].title, "Restore Failed");
+    EXPECT_THAT(services.messages[1].text, HasSubstr((appDir / "assets").string()));
+    EXPECT_THAT(services.messages[1].text, HasSubstr("link"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(BackupManagerTest, ARestoreOverALinkedDatabaseIsRefused) {
+    writeFile(root / "outside" / "Corvanta.db", "another account's database");
+    fs::create_directories(appDir);
+    fs::create_symlink(root / "outside" / "Corvanta.db", appDir / "Corvanta.db");
+    const fs::path archive = archives / "members.zip";
+    testing::writeTestArchive(archive, {{"Corvanta.db", "restored database"}});
+    const auto before = snapshot();
+
+    RestoreRun run = restore(archive);
+
+    EXPECT_EQ(run.returned, false);
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_THAT(services.messages[1].text, HasSubstr((appDir / "Corvanta.db").string()));
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A staging folder another account planted is shown and left; the restore itself goes on.
+TEST_F(BackupManagerTest, APlantedStagingFolderIsShownAndLeftWhileTheRestoreGoesOn) {
+    const fs::path planted = appDir / ".restore-staging-0123456789abcdef";
+    writeFile(planted / "new" / "Corvanta.db", "a planted database");
+    fs::permissions(planted, fs::perms::all);
+
+    RestoreRun run = restoreMembers({{"Corvanta.db", "restored database"}});
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(readFile(appDir / "Corvanta.db"), "restored database");
+    EXPECT_EQ(readFile(planted / "new" / "Corvanta.db"), "a planted database");
+    ASSERT_EQ(services.messages.size(), 3u);
+    EXPECT_EQ(services.messages[1].kind, "warning");
+    EXPECT_THAT(services.messages[1].text, HasSubstr(planted.string()));
+    EXPECT_THAT(run.trace, HasSubstr(planted.string()));
+}
+#endif
+
+// --- the tax PINs the restore leaves in place ---
+
+const std::string KEY_A = Fernet::generateKey();
+const std::string KEY_B = Fernet::generateKey();
+
+// A database with one customer whose tax PIN is sealed with the key.
+void writeCustomerDatabase(const fs::path& file, const std::string& key) {
+    fs::create_directories(file.parent_path());
+    fs::remove(file);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const std::string sql = "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT, tax_pin "
+                            "TEXT); INSERT INTO customers (name, tax_pin) VALUES ('Jane', '" +
+                            Fernet(key).encrypt("P051234567A") + "'), ('Joe', NULL), ('Ann', '')";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+std::string databaseBytes(const fs::path& scratch, const std::string& key) {
+    writeCustomerDatabase(scratch, key);
+    std::string bytes = readFile(scratch);
+    fs::remove(scratch);
+    return bytes;
+}
+
+struct PinCase {
+    const char* name;
+    bool archiveHasDatabase;
+    bool archiveHasKey;
+    bool asked;
+};
+
+class RestoredPins : public BackupManagerTest, public ::testing::WithParamInterface<PinCase> {};
+
+// The data folder's database and key are sealed with KEY_A; the archive's with KEY_B.
+TEST_P(RestoredPins, AreCheckedBeforeAnythingIsReplaced) {
+    const PinCase& pins = GetParam();
+    writeCustomerDatabase(appDir / "Corvanta.db", KEY_A);
+    put("secret.key", KEY_A);
+    std::vector<TestMember> members;
+    if (pins.archiveHasDatabase)
+        members.push_back({"Corvanta.db", databaseBytes(root / "scratch.db", KEY_B)});
+    if (pins.archiveHasKey)
+        members.push_back({"secret.key", KEY_B});
+    const fs::path archive = archives / "members.zip";
+    testing::writeTestArchive(archive, members);
+    const auto before = snapshot();
+
+    services.yesNoAnswers.push_back(true);
+    services.yesNoAnswers.push_back(false); // No to the question about the PINs, when asked
+    RestoreRun run = restore(archive);
+
+    std::vector<std::string> questions;
+    for (const auto& message : services.messages)
+        if (message.kind == "question")
+            questions.push_back(message.text);
+    if (!pins.asked) {
+        EXPECT_EQ(questions.size(), 1u) << "only the confirmation";
+        EXPECT_EQ(run.exitStatus, 0);
+        return;
+    }
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_THAT(questions[1], HasSubstr("tax PINs"));
+    EXPECT_THAT(questions[1], HasSubstr("can never be read again"));
+    EXPECT_EQ(run.returned, false);
+    EXPECT_EQ(snapshot(), before) << "nothing replaced on No";
+}
+
+const PinCase pinCases[] = {
+    {"DatabaseAndItsKey", true, true, false},
+    {"DatabaseWithoutKey", true, false, true},
+    {"KeyWithoutDatabase", false, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Archives, RestoredPins, ::testing::ValuesIn(pinCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BackupManagerTest, AgreeingToLoseThePinsRestoresTheArchive) {
+    writeCustomerDatabase(appDir / "Corvanta.db", KEY_A);
+    put("secret.key", KEY_A);
+    services.yesNoAnswers.push_back(true);
+    services.yesNoAnswers.push_back(true);
+
+    RestoreRun run = restoreMembers({{"secret.key", KEY_B}});
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(readFile(appDir / "secret.key"), KEY_B);
+    EXPECT_EQ(services.messages.back().title, "Restore Successful");
 }
 
 TEST_F(BackupManagerTest, AnArchiveWithoutKeyKeepsTheKeyInPlace) {
