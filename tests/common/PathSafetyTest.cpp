@@ -125,5 +125,20 @@ TEST(ClearWay, ALinkOnTheFileSystemIsRefusedNamingIt) {
 }
 #endif
 
+// The key file a second start made meanwhile stays: the rename gives way.
+TEST(RenameWithoutReplacing, GivesWayToAFileAlreadyThere) {
+    testing::TempDir root;
+    testing::writeFile(root / "work", "mine");
+    testing::writeFile(root / "secret.key", "theirs");
+
+    EXPECT_FALSE(platform::renameWithoutReplacing(root / "work", root / "secret.key"));
+    EXPECT_EQ(testing::readFile(root / "secret.key"), "theirs");
+    EXPECT_EQ(testing::readFile(root / "work"), "mine");
+
+    EXPECT_TRUE(platform::renameWithoutReplacing(root / "work", root / "new.key"));
+    EXPECT_EQ(testing::readFile(root / "new.key"), "mine");
+    EXPECT_FALSE(fs::exists(root / "work"));
+}
+
 } // namespace
 } // namespace corvanta
