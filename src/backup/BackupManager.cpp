@@ -1,7 +1,6 @@
 #include "backup/BackupManager.h"
 
 #include "backup/MemberPath.h"
-#include "backup/PathText.h"
 #include "backup/RestoreRecovery.h"
 #include "backup/RestoreStaging.h"
 #include "backup/ZipArchive.h"
@@ -9,6 +8,7 @@
 #include "common/Clock.h"
 #include "common/FailureTrace.h"
 #include "common/PathSafety.h"
+#include "common/PathText.h"
 #include "common/Platform.h"
 #include "common/SystemServices.h"
 #include "common/TemporaryFile.h"
@@ -29,6 +29,8 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+
+#include <zip.h>
 
 namespace corvanta {
 
@@ -107,10 +109,6 @@ template <typename Sink> void readMember(const ZipArchive& archive, zip_uint64_t
         sink(buffer.data(), count);
 }
 
-struct CloseFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Written owner-only whatever the archive says (the key file among them), and on the disk
 // before the restore moves it into place.
 void writeMember(const ZipArchive& archive, zip_uint64_t index, const fs::path& file,
@@ -122,7 +120,7 @@ void writeMember(const ZipArchive& archive, zip_uint64_t index, const fs::path& 
     // a member named twice: the later one wins, as it would over the data folder itself
     if (fs::is_regular_file(fs::symlink_status(file)))
         fs::remove(file);
-    std::unique_ptr<std::FILE, CloseFile> out(platform::createPrivateFile(file));
+    platform::UniqueFile out = platform::createPrivateFile(file);
     if (!out)
         fail();
     readMember(archive, index, [&](const char* data, std::size_t size) {

@@ -1,25 +1,18 @@
 #include "common/TemporaryFile.h"
 
+#include "common/PathText.h"
 #include "common/Platform.h"
 #include "common/WorkFiles.h"
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 namespace corvanta {
-
-namespace {
-
-struct CloseFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-} // namespace
 
 TemporaryFile::TemporaryFile(std::filesystem::path target, Access access)
     : target_(std::move(target)) {
@@ -36,8 +29,7 @@ TemporaryFile::TemporaryFile(std::filesystem::path target, Access access)
 }
 
 TemporaryFile::~TemporaryFile() {
-    if (out_)
-        std::fclose(out_);
+    out_.reset();
     if (committed_)
         return;
     std::error_code ignored;
@@ -45,7 +37,7 @@ TemporaryFile::~TemporaryFile() {
 }
 
 void TemporaryFile::fail(const std::string& reason) const {
-    throw std::runtime_error("Cannot write " + target_.string() + ": " + reason);
+    throw std::runtime_error("Cannot write " + utf8Text(target_) + ": " + reason);
 }
 
 void TemporaryFile::failWriting(int error, std::uintmax_t bytesNeeded) const {
@@ -56,7 +48,7 @@ void TemporaryFile::append(const char* data, std::size_t size, std::uintmax_t by
     if (!out_)
         fail("the file was closed");
     errno = 0;
-    if (std::fwrite(data, 1, size, out_) != size)
+    if (std::fwrite(data, 1, size, out_.get()) != size)
         failWriting(errno, bytesNeeded);
     written_ += size;
 }
@@ -69,17 +61,17 @@ void TemporaryFile::write(std::span<const std::uint8_t> bytes) {
 void TemporaryFile::copyFrom(const std::filesystem::path& source) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(source, error))
-        throw std::runtime_error("Cannot read " + source.string() + ": not a regular file");
+        throw std::runtime_error("Cannot read " + utf8Text(source) + ": not a regular file");
     const std::uintmax_t size = std::filesystem::file_size(source, error);
-    std::unique_ptr<std::FILE, CloseFile> in(platform::openFile(source, "rb"));
+    platform::UniqueFile in = platform::openFile(source, "rb");
     if (!in)
-        throw std::runtime_error("Cannot read " + source.string() + ": " +
+        throw std::runtime_error("Cannot read " + utf8Text(source) + ": " +
                                  std::generic_category().message(errno));
     std::array<char, 1 << 16> buffer{};
     while (const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), in.get()))
         append(buffer.data(), count, size);
     if (std::ferror(in.get()))
-        throw std::runtime_error("Cannot read " + source.string() + ": " +
+        throw std::runtime_error("Cannot read " + utf8Text(source) + ": " +
                                  std::generic_category().message(errno));
     closeWritten();
 }
@@ -87,7 +79,7 @@ void TemporaryFile::copyFrom(const std::filesystem::path& source) {
 // On the disk before the rename: otherwise a power cut could leave the target's name on a
 // file whose data never reached it.
 void TemporaryFile::closeWritten() {
-    std::FILE* out = std::exchange(out_, nullptr);
+    std::FILE* out = out_.release();
     errno = 0;
     const bool flushed = platform::flushToDisk(out);
     const int error = errno;
@@ -97,10 +89,7 @@ void TemporaryFile::closeWritten() {
 }
 
 void TemporaryFile::commit() {
-    if (out_) {
-        // filled by a writer of its own, which opened it by name
-        std::fclose(std::exchange(out_, nullptr));
-    }
+    out_.reset(); // filled by a writer of its own, which opened it by name
     try {
         if (!synced_)
             platform::syncFile(path_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Platform.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -50,7 +52,7 @@ private:
 
     std::filesystem::path target_;
     std::filesystem::path path_;
-    std::FILE* out_ = nullptr; // open while written through write() or copyFrom()
+    platform::UniqueFile out_; // open until written through write() or copyFrom()
     std::uintmax_t written_ = 0;
     bool synced_ = false;
     bool committed_ = false;

@@ -1,5 +1,6 @@
 #include "database/StoreContext.h"
 
+#include "common/PathText.h"
 #include "common/Platform.h"
 #include "common/WorkFiles.h"
 
@@ -15,18 +16,13 @@ namespace corvanta {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 bool isPermissionError(int error) {
     return error == EACCES || error == EPERM;
 }
 
 // A file failure in the words of the system, naming the file.
 [[noreturn]] void throwFileError(int error, const std::filesystem::path& file) {
-    throw std::runtime_error(std::generic_category().message(error) + ": '" + file.string() + "'");
+    throw std::runtime_error(std::generic_category().message(error) + ": '" + utf8Text(file) + "'");
 }
 
 // The key, and the warning line printed when it is a temporary one.
@@ -37,7 +33,7 @@ struct ObtainedKey {
 
 ObtainedKey temporaryKey(const char* what, const std::filesystem::path& keyFile) {
     const std::string warning = "⚠️ Warning: Cannot " + std::string(what) + " " +
-                                keyFile.string() + ". Using temporary key.";
+                                utf8Text(keyFile) + ". Using temporary key.";
     std::cout << warning << std::endl;
     return {Fernet::generateKey(), warning};
 }
@@ -50,10 +46,10 @@ ObtainedKey readKeyFile(const std::filesystem::path& keyFile);
 ObtainedKey createKeyFile(const std::filesystem::path& keyFile) {
     const std::filesystem::path folder = keyFile.parent_path();
     std::filesystem::path work;
-    File file;
+    platform::UniqueFile file;
     do {
         work = newWorkFileName(folder);
-        file.reset(platform::createPrivateFile(work));
+        file = platform::createPrivateFile(work);
     } while (!file && errno == EEXIST);
     if (!file) {
         const int error = errno;
@@ -88,12 +84,12 @@ ObtainedKey createKeyFile(const std::filesystem::path& keyFile) {
         std::filesystem::remove(work, ignored);
         return readKeyFile(keyFile);
     }
-    std::cout << "✅ Created encryption key: " << keyFile.string() << std::endl;
+    std::cout << "✅ Created encryption key: " << utf8Text(keyFile) << std::endl;
     return {key, {}};
 }
 
 ObtainedKey readKeyFile(const std::filesystem::path& keyFile) {
-    File file(platform::openFile(keyFile, "rb"));
+    platform::UniqueFile file = platform::openFile(keyFile, "rb");
     if (!file) {
         const int error = errno;
         if (isPermissionError(error))
@@ -101,10 +97,7 @@ ObtainedKey readKeyFile(const std::filesystem::path& keyFile) {
         throwFileError(error, keyFile);
     }
     std::string content;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get()))
-        content.append(buffer.data(), n);
-    if (std::ferror(file.get()))
+    if (!platform::readToEnd(file.get(), content))
         throwFileError(errno, keyFile);
     return {content, {}};
 }
@@ -135,8 +128,8 @@ StoreContext::StoreContext(std::filesystem::path appDir, std::filesystem::path b
 const StoreContext& StoreContext::install(const std::filesystem::path& appDir,
                                           const std::filesystem::path& backupDir) {
     std::unique_ptr<StoreContext> context(new StoreContext(appDir, backupDir));
-    std::cout << "📁 Database directory: " << context->appDir_.string() << std::endl;
-    std::cout << "📄 Database path: " << context->dbPath_.string() << std::endl;
+    std::cout << "📁 Database directory: " << utf8Text(context->appDir_) << std::endl;
+    std::cout << "📄 Database path: " << utf8Text(context->dbPath_) << std::endl;
     context->makeCipher();
     contexts().push_back(std::move(context));
     return *contexts().back();
