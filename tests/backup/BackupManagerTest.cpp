@@ -1,5 +1,6 @@
 #include "backup/BackupManager.h"
 #include "backup/ZipArchive.h"
+#include "common/Platform.h"
 #include "database/Fernet.h"
 
 #include "TestArchive.h"
@@ -398,7 +399,7 @@ TEST(ZipArchiveWriting, ASourceGoneBeforeTheArchiveIsWrittenFailsNamingIt) {
 TEST(ZipArchiveWriting, ManyMembersCompressedAheadComeOutWholeAndInOrder) {
     testing::TempDir dir;
     const std::size_t block = 1024 * 1024;
-    const std::vector<std::size_t> sizes = {0,         1,     block - 1, block,
+    const std::vector<std::size_t> sizes = {0,         1,     block - 1,    block,
                                             block + 1, 70000, 2 * block + 5};
     ZipArchive archive = ZipArchive::create(dir / "out.zip");
     std::map<std::string, std::string> written;
@@ -565,6 +566,45 @@ TEST_F(BackupManagerTest, AFailedBackupLeavesTheEarlierArchiveUntouched) {
     EXPECT_EQ(std::distance(fs::directory_iterator(archives), {}), 1) << "no temporary file left";
 }
 #endif
+
+// Partial archives that backups killed earlier left beside the chosen file, and a snapshot
+// left in the data folder, go after the next failed backup; the user's files stay.
+TEST_F(BackupManagerTest, AFailedBackupClearsWhatKilledBackupsLeftBehind) {
+    put("Corvanta.db", "not a database the engine can copy");
+    const auto earlier = platform::processStartTime() - std::chrono::hours(1);
+    const std::vector<fs::path> leftovers = {archives / ".corvanta-work-0123456789abcdef",
+                                             archives / ".corvanta-work-0123456789abcdef.Ab12Cd",
+                                             archives / ".corvanta-fedcba9876543210",
+                                             appDir / ".corvanta-work-00112233445566aa"};
+    for (const auto& file : leftovers) {
+        writeFile(file, "partial");
+        fs::last_write_time(file, earlier);
+    }
+    writeFile(archives / "Corvanta_Backup_earlier.zip", "the user's earlier backup");
+    fs::last_write_time(archives / "Corvanta_Backup_earlier.zip", earlier);
+
+    BackupRun run = backup(archives / "backup.zip");
+
+    EXPECT_FALSE(run.result);
+    for (const auto& file : leftovers)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_EQ(readFile(archives / "Corvanta_Backup_earlier.zip"), "the user's earlier backup");
+    EXPECT_FALSE(fs::exists(archives / "backup.zip"));
+}
+
+TEST_F(BackupManagerTest, ADatabaseTheEngineCannotCopyIsNeverReportedSaved) {
+    put("Corvanta.db", "not a database the engine can copy");
+    put("secret.key", "key");
+
+    BackupRun run = backup(archives / "backup.zip");
+
+    EXPECT_FALSE(run.result);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].title, "Backup Failed");
+    EXPECT_THAT(services.messages[0].text, HasSubstr("file is not a database"));
+    EXPECT_FALSE(fs::exists(archives / "backup.zip"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(appDir), {}), 2) << "no snapshot left";
+}
 
 #ifndef _WIN32
 using testing::modeOf;
