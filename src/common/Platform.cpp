@@ -130,28 +130,33 @@ UniqueFile createNewFile(const std::filesystem::path& file) {
 #endif
 }
 
+namespace {
+
+[[noreturn]] void throwFileError(const char* what, const std::filesystem::path& file, int error) {
+    throw std::filesystem::filesystem_error(what, file,
+                                            std::error_code(error, std::generic_category()));
+}
+
+} // namespace
+
 void syncFile(const std::filesystem::path& file) {
-    auto fail = [&file](int error) {
-        throw std::filesystem::filesystem_error("Cannot sync file", file,
-                                                std::error_code(error, std::generic_category()));
-    };
 #ifdef _WIN32
     HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        fail(EIO);
+        throwFileError("Cannot sync file", file, EIO);
     const bool synced = FlushFileBuffers(handle) != 0;
     CloseHandle(handle);
     if (!synced)
-        fail(EIO);
+        throwFileError("Cannot sync file", file, EIO);
 #else
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        fail(errno);
+        throwFileError("Cannot sync file", file, errno);
     if (::fsync(fd) != 0) {
         const int error = errno;
         ::close(fd);
-        fail(error);
+        throwFileError("Cannot sync file", file, error);
     }
     ::close(fd);
 #endif
@@ -252,10 +257,6 @@ EntryFacts entryFacts(const std::filesystem::path& path) {
 }
 
 bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    auto fail = [&](int error) {
-        throw std::filesystem::filesystem_error("Cannot rename", from, to,
-                                                std::error_code(error, std::generic_category()));
-    };
 #ifdef _WIN32
     // without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
@@ -263,7 +264,7 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
         return false;
-    fail(EIO);
+    throwFileError("Cannot rename", from, EIO);
 #else
 #ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -271,13 +272,13 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
     if (errno == EEXIST)
         return false;
     if (errno != EINVAL && errno != ENOSYS)
-        fail(errno);
+        throwFileError("Cannot rename", from, errno);
 #endif
     // a second name for the file, which the system refuses to give when the name is taken
     if (::link(from.c_str(), to.c_str()) != 0) {
         if (errno == EEXIST)
             return false;
-        fail(errno);
+        throwFileError("Cannot rename", from, errno);
     }
     ::unlink(from.c_str());
     return true;
@@ -285,16 +286,12 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
 }
 
 LockHandle tryLockFile(const std::filesystem::path& file) {
-    auto fail = [&file](int error) {
-        throw std::filesystem::filesystem_error("Cannot open the lock file", file,
-                                                std::error_code(error, std::generic_category()));
-    };
 #ifdef _WIN32
     HANDLE handle =
         CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        fail(EACCES);
+        throwFileError("Cannot open the lock file", file, EACCES);
     OVERLAPPED whole{};
     if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                     MAXDWORD, &whole)) {
@@ -306,14 +303,14 @@ LockHandle tryLockFile(const std::filesystem::path& file) {
     const int fd =
         ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
     if (fd < 0)
-        fail(errno);
+        throwFileError("Cannot open the lock file", file, errno);
     // flock: held by the open file, so no other descriptor of this process frees it
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK)
             return -1;
-        fail(error);
+        throwFileError("Cannot open the lock file", file, error);
     }
     return fd;
 #endif
