@@ -2,6 +2,7 @@
 
 #include "backup/BackupManager.h"
 #include "common/FileReplacement.h"
+#include "common/PathSafety.h"
 #include "common/PathText.h"
 #include "common/SystemServices.h"
 #include "common/WorkFiles.h"
@@ -14,12 +15,15 @@
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 #include "kit/TextVariable.h"
+#include "pdf/PreparedImageStore.h"
 #include "views/QtText.h"
 
 #include <cctype>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -36,9 +40,11 @@ struct CompanyField {
 };
 
 constexpr CompanyField companyFields[] = {
-    {"Company Name", "company_name", ""},   {"Address", "company_address", ""},
-    {"Phone", "company_phone", ""},         {"Email", "company_email", ""},
-    {"Currency Symbol", "currency", "KES"},
+    {"Company Name", "company_name", ""},
+    {"Address", "company_address", ""},
+    {"Phone", "company_phone", ""},
+    {"Email", "company_email", ""},
+    {"Currency Symbol", "currency", DEFAULT_CURRENCY_SYMBOL},
 };
 
 struct BrandingItem {
@@ -322,15 +328,28 @@ void SettingsView::upload_branding(const std::string& item) {
             {"Select Image", {{"Image Files", "*.png *.jpg *.jpeg"}}, "", ""});
         if (!chosen || chosen->empty())
             return;
-        // Inside the data folder, so that backups take the copies along; the copy and the
-        // setting naming it change together or not at all.
-        FileReplacement copy(fs::absolute(backupFolder()),
-                             fs::path("assets") /
-                                 pathFromUtf8(copyPrefix(item) + utf8Text(chosen->filename())));
-        copy.copyFrom(*chosen);
-        db_->save_setting(branding.key, utf8Text(copy.path()));
-        copy.keep();
-        showFileName(branding_widgets_.at(item).label, utf8Text(copy.path().filename()));
+        // Inside the data folder, so that backups take the copies along; nothing is written
+        // there through a link.
+        const fs::path folder = fs::absolute(backupFolder());
+        const fs::path relative =
+            fs::path("assets") / pathFromUtf8(copyPrefix(item) + utf8Text(chosen->filename()));
+        requireRegularFileOrNothing(folder, relative);
+        // Made ready for print now, so that no document waits for it; a picture that cannot
+        // be drawn is refused before anything is copied.
+        const std::optional<fs::path> prepared = prepareBrandingImage(*chosen, folder / "assets");
+        try {
+            // the copy and the setting naming it change together or not at all
+            FileReplacement copy(folder, relative);
+            copy.copyFrom(*chosen);
+            db_->save_setting(branding.key, utf8Text(copy.path()));
+            copy.keep();
+        } catch (const std::exception&) {
+            std::error_code ignored;
+            if (prepared)
+                fs::remove(*prepared, ignored);
+            throw;
+        }
+        showFileName(branding_widgets_.at(item).label, utf8Text(relative.filename()));
         systemServices().showInfo("Success", item + " uploaded!");
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Upload failed: ") + e.what());
