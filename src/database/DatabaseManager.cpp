@@ -100,6 +100,8 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     create_tables();
     add_missing_columns();
     create_indexes(); // after the upgrade: they cover columns older files lack
+    createNumberSeries();
+    createSummaries();
 }
 
 DatabaseManager::~DatabaseManager() {
@@ -270,6 +272,7 @@ void DatabaseManager::reset_database() {
     Transaction tx(conn());
     for (const char* table : {"invoice_items", "invoices", "customers", "products"})
         cursor().execute(std::string("DELETE FROM ") + table);
+    clearFigures();
     tx.commit();
 }
 

@@ -17,6 +17,7 @@ void DatabaseManager::delete_business_data() {
     Transaction tx(conn());
     for (const char* table : {"customers", "products", "invoice_items", "invoices"})
         cursor().execute(std::string("DELETE FROM ") + table);
+    clearFigures();
     tx.commit();
 }
 

@@ -75,7 +75,7 @@ const TableCase schema[] = {
 
 class StoreTest : public StoreFixture {};
 
-TEST_F(StoreTest, FreshFileGetsFiveTablesInOrderAndPrintsOnlyTheConnectionLine) {
+TEST_F(StoreTest, FreshFileGetsItsTablesInOrderAndPrintsOnlyTheConnectionLine) {
     CaptureStdout out;
     DatabaseManager db(dbPath());
     EXPECT_THAT(out.lines(), ElementsAre("✅ Database connected: " + dbPath().string()));
@@ -86,8 +86,10 @@ TEST_F(StoreTest, FreshFileGetsFiveTablesInOrderAndPrintsOnlyTheConnectionLine) 
                                       "AND name != 'sqlite_sequence' ORDER BY rowid")
                              .fetchall())
         tables.push_back(toText(r[0]));
-    EXPECT_THAT(tables,
-                ElementsAre("customers", "products", "invoices", "invoice_items", "settings"));
+    // The five of the business data, then the store's own numbering and figures.
+    EXPECT_THAT(tables, ElementsAre("customers", "products", "invoices", "invoice_items",
+                                    "settings", "number_series", "figure_state", "figure_statuses",
+                                    "figure_days", "figure_customers", "figure_quotations"));
     for (const auto& t : schema)
         EXPECT_THAT(columnsOf(db, t.table), ElementsAreArray(t.columns)) << t.table;
 }

@@ -161,9 +161,9 @@ TEST_F(ReportsViewTest, BuildingPrintsOnlyItsOwnConnectionLine) {
 TEST_F(ReportsViewTest, DocumentsButNonePaidDrawOnlyThePie) {
     const std::int64_t ada = addCustomer("Ada");
     addDocument(ada, 100, "Unpaid");
-    addDocument(ada, 50, "Partial", today, "Quotation");
+    addDocument(ada, 50, "Partial", today, "Quotation"); // no sale, nothing owed
     build();
-    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$150.00", "0", "$150.00"}));
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$100.00", "0", "$100.00"}));
     EXPECT_EQ(message(page->monthly_canvas), "No sales data yet");
     EXPECT_TRUE(charts(page->monthly_frame).empty());
     EXPECT_EQ(message(page->status_canvas), "(hidden)");
@@ -291,9 +291,12 @@ TEST_F(ReportsViewTest, TwelveOutstandingAreCountedAndTheTenOldestListed) {
     const std::int64_t ada = addCustomer("Ada");
     std::vector<std::string> numbers;
     for (int i = 0; i < 12; ++i)
-        numbers.push_back(addDocument(ada, 10 + i, i % 2 ? "Partial" : "Unpaid",
-                                      day(2024, 2, 20 - i), i % 3 ? "Invoice" : "Receipt"));
+        numbers.push_back(
+            addDocument(ada, 10 + i, i % 2 ? "Partial" : "Unpaid", day(2024, 2, 20 - i)));
     addDocument(ada, 1000, "Paid", day(2023, 1, 1));
+    // Only invoices are awaiting payment.
+    addDocument(ada, 500, "Unpaid", day(2023, 1, 1), "Receipt");
+    addDocument(ada, 700, "Partial", day(2023, 1, 1), "Delivery Note");
     build();
     const auto shown = rows(page->outstanding_scroll);
     ASSERT_EQ(shown.size(), 11u);
