@@ -59,6 +59,7 @@ void fill(DatabaseManager& db, std::int64_t documents) {
     db.cursor().execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, "
                         "unit_price, total_price) SELECT id, 'Product', 1, 100, 100 FROM invoices");
     db.conn().commit();
+    db.rebuild_figures();
 }
 
 bench::StoreFolders stores(fill);

@@ -35,7 +35,7 @@ std::string formatNumber(const std::string& prefix, const LocalDateTime& now, st
 constexpr const char* createSeries = R"(CREATE TABLE number_series (
     prefix TEXT PRIMARY KEY NOT NULL,
     last_number INTEGER NOT NULL
-))";
+) WITHOUT ROWID)";
 
 // The highest number each series already holds, from numbers of the program's own form.
 constexpr const char* seedSeries =
@@ -79,8 +79,12 @@ std::string DatabaseManager::nextDocumentNumber(const std::string& doc_type,
     std::string number = formatNumber(prefix, now, next);
     while (documentNumberExists(number))
         number = formatNumber(prefix, now, ++next);
-    cursor().execute("INSERT OR REPLACE INTO number_series (prefix, last_number) VALUES (?, ?)",
-                     {prefix, next});
+    if (row)
+        cursor().execute("UPDATE number_series SET last_number = ? WHERE prefix = ?",
+                         {next, prefix});
+    else
+        cursor().execute("INSERT INTO number_series (prefix, last_number) VALUES (?, ?)",
+                         {prefix, next});
     return number;
 }
 

@@ -57,14 +57,14 @@ constexpr const char* createFigureTables[] = {
     revenue_part INTEGER NOT NULL,
     outstanding_whole INTEGER NOT NULL,
     outstanding_part INTEGER NOT NULL
-))",
+) WITHOUT ROWID)",
     R"(CREATE TABLE IF NOT EXISTS figure_days (
     day TEXT PRIMARY KEY NOT NULL,
     revenue_whole INTEGER NOT NULL,
     revenue_part INTEGER NOT NULL,
     paid_whole INTEGER NOT NULL,
     paid_part INTEGER NOT NULL
-))",
+) WITHOUT ROWID)",
     R"(CREATE TABLE IF NOT EXISTS figure_customers (
     customer_id INTEGER PRIMARY KEY,
     paid_invoices INTEGER NOT NULL,
@@ -76,7 +76,7 @@ constexpr const char* createFigureTables[] = {
     quotations INTEGER NOT NULL,
     value_whole INTEGER NOT NULL,
     value_part INTEGER NOT NULL
-))",
+) WITHOUT ROWID)",
     // The top customers are the first rows of this index.
     "CREATE INDEX IF NOT EXISTS idx_figure_customers_paid "
     "ON figure_customers (paid_whole DESC, paid_part DESC, customer_id)",
@@ -244,27 +244,43 @@ SummaryValues zeroValues(const SummaryTable& table) {
             std::vector<FigureAmount>(table.amounts.size())};
 }
 
+// Writes a row's new values: deleted once they are all zero, so that a summary holds rows
+// only for what documents there are; updated in place when the row exists.
 void writeRow(SqliteCursor& cursor, const SummaryTable& table, const Value& key,
-              const SummaryValues& values) {
+              const SummaryValues& values, bool exists) {
+    const std::string where = std::string(" WHERE ") + table.key + " = ?";
     if (values.isZero()) {
-        cursor.execute(std::string("DELETE FROM ") + table.name + " WHERE " + table.key + " = ?",
-                       {key});
+        if (exists)
+            cursor.execute(std::string("DELETE FROM ") + table.name + where, {key});
         return;
     }
-    std::vector<Value> params = {key};
-    std::string marks = "?";
-    for (auto c : values.counts) {
-        params.emplace_back(c);
-        marks += ", ?";
+    std::vector<Value> params;
+    std::vector<std::string> columns;
+    for (std::size_t i = 0; i < values.counts.size(); ++i) {
+        params.emplace_back(values.counts[i]);
+        columns.push_back(table.counts.at(i));
     }
-    for (const auto& a : values.amounts) {
-        params.emplace_back(a.whole());
-        params.emplace_back(a.part());
-        marks += ", ?, ?";
+    for (std::size_t i = 0; i < values.amounts.size(); ++i) {
+        params.emplace_back(values.amounts[i].whole());
+        params.emplace_back(values.amounts[i].part());
+        columns.push_back(table.amounts.at(i) + "_whole");
+        columns.push_back(table.amounts.at(i) + "_part");
     }
-    cursor.execute(std::string("INSERT OR REPLACE INTO ") + table.name + " (" + table.key +
-                       columnsOf(table) + ") VALUES (" + marks + ")",
-                   params);
+    std::string sql;
+    if (exists) {
+        for (const auto& column : columns)
+            sql += (sql.empty() ? "" : ", ") + column + " = ?";
+        sql = std::string("UPDATE ") + table.name + " SET " + sql + where;
+        params.push_back(key);
+    } else {
+        std::string marks = "?";
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            marks += ", ?";
+        sql = std::string("INSERT INTO ") + table.name + " (" + table.key + columnsOf(table) +
+              ") VALUES (" + marks + ")";
+        params.insert(params.begin(), key);
+    }
+    cursor.execute(sql, params);
 }
 
 Summaries storedSummaries(SqliteCursor& cursor) {
@@ -348,7 +364,7 @@ void DatabaseManager::buildFigures() {
     for (const SummaryTable* table : summaryTables)
         cursor().execute(std::string("DELETE FROM ") + table->name);
     for (const auto& [key, values] : built)
-        writeRow(cursor(), *key.first, key.second, values);
+        writeRow(cursor(), *key.first, key.second, values, false);
     cursor().execute("INSERT OR REPLACE INTO figure_state (id, rules, unaccounted) "
                      "VALUES (1, ?, 0)",
                      {figureRules});
@@ -412,7 +428,7 @@ void DatabaseManager::keepFigures(const FigureChange& change) {
                 .fetchone();
         SummaryValues values = current ? valuesFrom(table, *current, 1) : zeroValues(table);
         values.add(move, 1);
-        writeRow(cursor(), table, key.second, values);
+        writeRow(cursor(), table, key.second, values, current.has_value());
     }
     // The operation's own changes are taken in; any counted before it still are not.
     cursor().execute("UPDATE figure_state SET unaccounted = ? WHERE id = 1", {change.unaccounted});
