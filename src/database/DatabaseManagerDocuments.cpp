@@ -82,6 +82,7 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
                          {invoice_id, item.name, item.qty, item.price, item.total});
     change.documents.emplace_back(invoice_id, std::nullopt);
     keepFigures(change);
+    record_change("Document issued", documentDescription(invoice_id));
     tx.commit();
     return number;
 }
@@ -168,9 +169,14 @@ void DatabaseManager::delete_invoice(std::int64_t invoice_id) {
     if (const auto parent = linkedParent(invoice_id))
         moved.push_back(*parent);
     const FigureChange change = figuresBefore(moved);
+    // described before it goes: the record keeps its number, total and customer
+    const std::string description = documentDescription(invoice_id);
     cursor().execute("DELETE FROM invoice_items WHERE invoice_id = ?", {invoice_id});
     cursor().execute("DELETE FROM invoices WHERE id = ?", {invoice_id});
+    const bool deleted = cursor().rowcount() > 0;
     keepFigures(change);
+    if (deleted)
+        record_change("Document deleted", description);
     tx.commit();
 }
 
@@ -178,8 +184,15 @@ void DatabaseManager::update_invoice_status(std::int64_t invoice_id,
                                             const std::string& new_status) {
     Transaction tx(conn(), Transaction::Lock::Immediate);
     const FigureChange change = figuresBefore({invoice_id});
+    auto before =
+        cursor()
+            .execute("SELECT invoice_number, status FROM invoices WHERE id = ?", {invoice_id})
+            .fetchone();
     cursor().execute("UPDATE invoices SET status = ? WHERE id = ?", {new_status, invoice_id});
     keepFigures(change);
+    if (before)
+        record_change("Status changed",
+                      toText(before->at(0)) + ": " + toText(before->at(1)) + " → " + new_status);
     tx.commit();
 }
 

@@ -90,6 +90,9 @@ constexpr const char* createFigureTables[] = {
     // A customer's quotations and invoices for the editor's link box, newest first.
     "CREATE INDEX IF NOT EXISTS idx_invoices_customer_type_date "
     "ON invoices (customer_id, document_type, date_created)",
+    // A document's line items, for its printout and its deletion, without reading the
+    // items of every other document.
+    "CREATE INDEX IF NOT EXISTS idx_invoice_items_invoice ON invoice_items (invoice_id)",
 };
 
 constexpr const char* countChange = "UPDATE figure_state SET unaccounted = unaccounted + 1;";

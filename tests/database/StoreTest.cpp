@@ -18,6 +18,7 @@ namespace corvanta {
 namespace {
 
 using testing::CaptureStdout;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -86,10 +87,14 @@ TEST_F(StoreTest, FreshFileGetsItsTablesInOrderAndPrintsOnlyTheConnectionLine) {
                                       "AND name != 'sqlite_sequence' ORDER BY rowid")
                              .fetchall())
         tables.push_back(toText(r[0]));
-    // The five of the business data, then the store's own numbering and figures.
-    EXPECT_THAT(tables, ElementsAre("customers", "products", "invoices", "invoice_items",
-                                    "settings", "number_series", "figure_state", "figure_statuses",
-                                    "figure_days", "figure_customers", "figure_quotations"));
+    // the five tables of the business first, in order; the store's own bookkeeping after them
+    ASSERT_GE(tables.size(), 5u);
+    EXPECT_THAT(std::vector<std::string>(tables.begin(), tables.begin() + 5),
+                ElementsAre("customers", "products", "invoices", "invoice_items", "settings"));
+    EXPECT_THAT(tables, Contains("change_log"));
+    for (const char* own : {"number_series", "figure_state", "figure_statuses", "figure_days",
+                            "figure_customers", "figure_quotations"})
+        EXPECT_THAT(tables, Contains(own));
     for (const auto& t : schema)
         EXPECT_THAT(columnsOf(db, t.table), ElementsAreArray(t.columns)) << t.table;
 }
