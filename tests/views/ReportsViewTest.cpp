@@ -171,6 +171,34 @@ TEST_F(ReportsViewTest, DocumentsButNonePaidDrawOnlyThePie) {
     EXPECT_EQ(rows(page->top_customers_scroll), std::vector<std::string>{"No customer data yet"});
 }
 
+// Quotations count in no card; those no invoice was made from yet stand on their own line,
+// in the currency of the page, and leave it once an invoice is made from them.
+TEST_F(ReportsViewTest, OpenQuotationsStandOnALineOfTheirOwn) {
+    store->save_setting("currency", "KES");
+    const std::int64_t ada = addCustomer("Ada");
+    build();
+    const auto line = [this] {
+        return page->findChild<Label*>("open_quotations")->text().toStdString();
+    };
+    EXPECT_EQ(line(), "Open quotations: 0 worth KES0.00");
+    delete page;
+
+    addDocument(ada, 1200, "Unpaid", today, "Quotation");
+    addDocument(ada, 34.5, "Unpaid", day(2023, 5, 1), "Quotation");
+    const std::int64_t accepted =
+        toInt(store->cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0));
+    build();
+    EXPECT_EQ(line(), "Open quotations: 2 worth KES1,234.50");
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES0.00", "0", "KES0.00"}));
+    delete page;
+
+    store->create_document(ada, {{"Item", 1, 34.5, 34.5}}, 0, 0, "Invoice", "Unpaid", accepted,
+                           std::string("QUOTATION"));
+    build();
+    EXPECT_EQ(line(), "Open quotations: 1 worth KES1,200.00");
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES34.50", "0", "KES34.50"}));
+}
+
 // The slices keep the order Paid, Partial, Unpaid, leave out empty statuses and take their
 // status's colour whichever remain.
 struct PieCase {
