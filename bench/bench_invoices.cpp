@@ -1,7 +1,7 @@
 // The Invoices page is built afresh on every visit and after every save, status change and
 // delete, and its customer box lists every customer. Timed with 10,000 customers, 1,000
-// products and 1,000 or 100,000 stored documents: the page built and first painted; one save
-// with its list refill and repaint; one key typed into a Qty entry with the totals and the
+// products and 1,000, 100,000 or 1,000,000 stored documents: the page built and first painted; one
+// save with its list refill and repaint; one key typed into a Qty entry with the totals and the
 // repaint it causes; a customer picked, with the link candidates looked up; the customer
 // box's list opened. Goal: each well under 100 ms.
 
@@ -162,7 +162,7 @@ void BM_InvoicesOpenCustomerList(benchmark::State& state) {
 }
 
 void documentCounts(benchmark::internal::Benchmark* b) {
-    b->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    b->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_InvoicesBuildAndPaint)->Apply(documentCounts);

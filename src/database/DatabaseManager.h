@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Clock.h"
-#include "database/DocumentFigures.h"
 #include "database/ChangeRecord.h"
+#include "database/DocumentFigures.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
 #include "database/SqliteConnection.h"
@@ -198,10 +198,10 @@ public:
     SqliteConnection& conn();
     SqliteCursor& cursor();
 
-    // Figures kept in summary rows (DatabaseManagerSummaries.cpp). The figure operations
-    // above read them; every operation that moves a figure keeps them in its own commit.
-    // Recomputes the summaries from the documents and compares them with the kept ones, and
-    // the outstanding dates from the documents with those the index gives: one line per
+    // Figures kept in summary rows (DatabaseManagerSummaries.cpp): the sales figures above
+    // read them, and every operation that moves a figure keeps them in its own commit.
+    // check_figures recomputes the summaries from the documents and compares them with the
+    // kept ones, and the outstanding dates with those the index gives: one line per
     // difference, none when every figure agrees.
     std::vector<std::string> check_figures();
     // Builds the summaries afresh from the documents, in one commit; for documents written
