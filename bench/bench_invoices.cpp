@@ -106,8 +106,10 @@ void BM_InvoicesSaveAndRefill(benchmark::State& state) {
 
         state.PauseTiming(); // the count stays as it was
         DatabaseManager store;
-        store.cursor().execute("DELETE FROM invoices WHERE id = (SELECT MAX(id) FROM invoices)");
-        store.conn().commit();
+        // Through the store, which keeps the figures: deleted around it, the next opening
+        // would build them again.
+        store.delete_invoice(
+            toInt(store.cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0)));
         services.messages.clear();
         state.ResumeTiming();
     }
