@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "database/EInvoiceSource.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
 #include "database/SqliteConnection.h"
@@ -24,6 +25,7 @@ struct LineRecord {
     double qty = 0;
     double price = 0;
     double total = 0; // the store neither checks nor recomputes it
+    std::string unit = defaultUnitCode;
 };
 
 // What the export of one document needs before it writes: its number and its type.
@@ -101,14 +103,16 @@ public:
 
     // Customers, in id order
     void add_customer(const std::string& name, const std::string& phone, const std::string& email,
-                      const std::string& address, const std::optional<std::string>& tax_pin);
+                      const std::string& address, const std::optional<std::string>& tax_pin,
+                      const PostalAddress& postal = {});
     std::vector<Customer> get_all_customers();
     // Whether any customer is stored; reads at most one row, however many there are.
     bool has_customers();
     void delete_customer(std::int64_t customer_id);
 
     // Products, in id order
-    void add_product(const std::string& name, const std::string& description, double price);
+    void add_product(const std::string& name, const std::string& description, double price,
+                     const std::string& unit = defaultUnitCode);
     std::vector<Product> get_all_products();
     void delete_product(std::int64_t product_id);
 
@@ -179,6 +183,11 @@ public:
     void reset_database();
     void close();
 
+    // E-invoices (DatabaseManagerEInvoice.cpp)
+    // One document with its customer, its items and the seller's details from the settings,
+    // read in one read transaction; no document when none has that id.
+    EInvoiceSource get_einvoice_source(std::int64_t document_id);
+
     const std::filesystem::path& db_name() const { return db_name_; }
     // The data directory of the context this object works in.
     const std::filesystem::path& app_dir() const;
@@ -199,6 +208,10 @@ private:
     void addColumnsStep(const std::string& probe, const std::vector<std::string>& alterations,
                         const std::string& line);
     bool documentNumberExists(const std::string& number);
+    // The upgrade step of the e-invoice fields: the customers' postal address and the unit
+    // of products and item rows (DatabaseManagerEInvoice.cpp).
+    void addEInvoiceColumns();
+    bool tableHasColumn(const std::string& table, const std::string& column);
     std::string nextDocumentNumber(const std::string& doc_type, const LocalDateTime& now);
 
     const StoreContext& context_;
