@@ -32,9 +32,10 @@ std::string orDefault(std::string value, const char* fallback) {
 
 SellerDetails sellerFrom(const std::vector<Row>& settings) {
     SellerDetails seller;
-    const std::array<std::pair<const char*, std::string*>, 13> fields = {{
+    const std::array<std::pair<const char*, std::string*>, 14> fields = {{
         {"company_name", &seller.name},
         {einvoice_keys::taxNumber, &seller.tax_number},
+        {"company_address", &seller.address},
         {einvoice_keys::street, &seller.postal.street},
         {einvoice_keys::city, &seller.postal.city},
         {einvoice_keys::postCode, &seller.postal.post_code},

@@ -33,6 +33,7 @@ inline constexpr const char* defaultCurrencyCode = "KES";
 struct SellerDetails {
     std::string name;
     std::string tax_number; // VAT identifier or tax registration number (a KRA PIN)
+    std::string address;    // the one-line address the PDF prints
     PostalAddress postal;
     std::string phone;
     std::string email;
