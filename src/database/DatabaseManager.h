@@ -187,6 +187,10 @@ public:
     // One document with its customer, its items and the seller's details from the settings,
     // read in one read transaction; no document when none has that id.
     EInvoiceSource get_einvoice_source(std::int64_t document_id);
+    // The postal address of a customer stored before addresses were kept, or corrected.
+    void update_customer_postal_address(std::int64_t customer_id, const PostalAddress& postal);
+    // The unit of a product; item rows already saved keep theirs. Empty means "C62".
+    void update_product_unit(std::int64_t product_id, const std::string& unit);
 
     const std::filesystem::path& db_name() const { return db_name_; }
     // The data directory of the context this object works in.

@@ -160,4 +160,20 @@ EInvoiceSource DatabaseManager::get_einvoice_source(std::int64_t document_id) {
     return source;
 }
 
+void DatabaseManager::update_customer_postal_address(std::int64_t customer_id,
+                                                     const PostalAddress& postal) {
+    Transaction tx(conn());
+    cursor().execute(
+        "UPDATE customers SET street = ?, city = ?, post_code = ?, country = ? WHERE id = ?",
+        {postal.street, postal.city, postal.post_code, postal.country, customer_id});
+    tx.commit();
+}
+
+void DatabaseManager::update_product_unit(std::int64_t product_id, const std::string& unit) {
+    Transaction tx(conn());
+    cursor().execute("UPDATE products SET unit = ? WHERE id = ?",
+                     {unit.empty() ? defaultUnitCode : unit, product_id});
+    tx.commit();
+}
+
 } // namespace corvanta

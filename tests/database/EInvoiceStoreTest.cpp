@@ -69,6 +69,23 @@ TEST_F(EInvoiceStoreTest, PostalAddressAndUnitsAreKept) {
     EXPECT_EQ(products.at(1).unit, "C62");
 }
 
+TEST_F(EInvoiceStoreTest, AddressAndUnitCanBeFilledInLater) {
+    const std::int64_t first = addCustomer("First");
+    const std::int64_t second = addCustomer("Second");
+    store().update_customer_postal_address(first, {"Road 5", "Mombasa", "80100", "KE"});
+    const auto customers = store().get_all_customers();
+    EXPECT_EQ(customers.at(0).postal, (PostalAddress{"Road 5", "Mombasa", "80100", "KE"}));
+    EXPECT_EQ(customers.at(1).postal, PostalAddress{});
+    EXPECT_EQ(customers.at(1).id, second);
+
+    store().add_product("Consulting", "", 1500);
+    const std::int64_t product = store().get_all_products().at(0).id;
+    store().update_product_unit(product, "HUR");
+    EXPECT_EQ(store().get_all_products().at(0).unit, "HUR");
+    store().update_product_unit(product, "");
+    EXPECT_EQ(store().get_all_products().at(0).unit, "C62");
+}
+
 TEST_F(EInvoiceStoreTest, OneReadGivesTheDocumentItsBuyerItemsLinkAndSeller) {
     store().save_settings({{"company_name", "Duka Bora"}, {einvoice_keys::taxNumber, "P0512"}});
     store().add_customer("Pwani Traders", "0711", "a@pwani.co.ke", "Road 5", "A123",
