@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "database/ChangeRecord.h"
 #include "database/EInvoiceSource.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
@@ -98,7 +99,7 @@ public:
     void add_missing_columns();
 
     std::optional<std::string> encrypt_data(const std::optional<std::string>& data) const;
-    // Throws InvalidToken when the token does not verify with the process key.
+    // Throws UnreadableField when the token does not verify with the process key.
     std::optional<std::string> decrypt_data(const std::optional<std::string>& data) const;
 
     // Customers, in id order
@@ -183,6 +184,11 @@ public:
     void reset_database();
     void close();
 
+    // The record of changes (ChangeRecord.h): every issued, changed or deleted document,
+    // settings saved, restore and reset, written in the same commit as the change.
+    void record_change(const std::string& action, const std::string& details);
+    ChangeRecordCheck verify_change_record();
+
     // E-invoices (DatabaseManagerEInvoice.cpp)
     // One document with its customer, its items and the seller's details from the settings,
     // read in one read transaction; no document when none has that id.
@@ -206,6 +212,10 @@ private:
     // The indexes behind the sales figures and the reports page; a file that cannot take
     // them still opens, only slower to read.
     void create_indexes();
+    // The record of changes; like the indexes, a file that cannot take it still opens.
+    void createChangeRecord();
+    // "{number} · {type} · {customer} · {total}" of a stored document, for the record.
+    std::string documentDescription(std::int64_t document_id);
     bool invoicesHaveColumn(const std::string& column);
     // One upgrade step: when `probe` is missing, run the alterations, commit and print the
     // line. Engine failures end the step quietly.

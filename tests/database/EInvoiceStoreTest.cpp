@@ -3,6 +3,7 @@
 
 #include "StoreFixture.h"
 
+#include "common/PathText.h"
 #include "database/SqliteConnection.h"
 
 #include <gmock/gmock.h>
@@ -34,7 +35,7 @@ TEST_F(EInvoiceStoreTest, FileFromBeforeTheFieldsOpensWithItsDataAndTheDefaultUn
     }
     CaptureStdout out;
     DatabaseManager db(dbPath());
-    EXPECT_THAT(out.lines(), ElementsAre("✅ Database connected: " + dbPath().string()));
+    EXPECT_THAT(out.lines(), ElementsAre("✅ Database connected: " + utf8Text(dbPath())));
 
     const auto customers = db.get_all_customers();
     ASSERT_EQ(customers.size(), 1u);

@@ -18,6 +18,7 @@ namespace corvanta {
 namespace {
 
 using testing::CaptureStdout;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -89,8 +90,11 @@ TEST_F(StoreTest, FreshFileGetsFiveTablesInOrderAndPrintsOnlyTheConnectionLine) 
                                       "AND name != 'sqlite_sequence' ORDER BY rowid")
                              .fetchall())
         tables.push_back(toText(r[0]));
-    EXPECT_THAT(tables,
+    // the five tables of the business first, in order; the store's own bookkeeping after them
+    ASSERT_GE(tables.size(), 5u);
+    EXPECT_THAT(std::vector<std::string>(tables.begin(), tables.begin() + 5),
                 ElementsAre("customers", "products", "invoices", "invoice_items", "settings"));
+    EXPECT_THAT(tables, Contains("change_log"));
     for (const auto& t : schema)
         EXPECT_THAT(columnsOf(db, t.table), ElementsAreArray(t.columns)) << t.table;
 }

@@ -3,6 +3,8 @@
 
 #include "ExportCases.h"
 
+#include "common/PathText.h"
+
 #include <gmock/gmock.h>
 
 #include <array>
@@ -21,7 +23,7 @@ struct JudgeRun {
 JudgeRun runJudge(const std::vector<std::filesystem::path>& files) {
     std::string command = "'" CORVANTA_EINVOICE_CHECK "'";
     for (const auto& file : files)
-        command += " '" + file.string() + "'";
+        command += " '" + utf8Text(file) + "'";
     command += " 2>&1";
     JudgeRun run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -56,7 +58,7 @@ TEST_P(Judge, EveryExportedDocumentPassesTheStandardsRules) {
         GTEST_SKIP() << "the judge cannot run here (java and Saxon-HE cannot be installed): "
                      << run.output;
     for (const auto& file : files)
-        EXPECT_THAT(run.output, ::testing::HasSubstr(file.string() + ": ok")) << run.output;
+        EXPECT_THAT(run.output, ::testing::HasSubstr(utf8Text(file) + ": ok")) << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
 }
 
