@@ -1,6 +1,7 @@
 #include "views/CustomerView.h"
 
 #include "common/SystemServices.h"
+#include "einvoice/CodeLists.h"
 #include "kit/EntryDialog.h"
 #include "kit/RowList.h"
 
@@ -32,13 +33,24 @@ void CustomerView::load_data() {
 }
 
 void CustomerView::add_customer() {
-    auto values =
-        EntryDialog::ask(this, "Add Customer", {"Name", "Phone", "Email", "Address", "Tax PIN"});
+    // The one-line address is what documents print; the parts below it are what an
+    // e-invoice carries.
+    auto values = EntryDialog::ask(this, "Add Customer",
+                                   {"Name", "Phone", "Email", "Address", "Tax PIN", "Street",
+                                    "City", "Post Code", "Country Code (e.g. KE)"});
     if (!values)
         return;
     try {
         const auto& v = *values;
-        db_.add_customer(v.at(0), v.at(1), v.at(2), v.at(3), v.at(4));
+        const std::string country =
+            QString::fromStdString(v.at(8)).trimmed().toUpper().toStdString();
+        if (!country.empty() && !einvoice::isCountryCode(country)) {
+            systemServices().showError("Error",
+                                       "Country Code must be a two-letter code such as KE");
+            return;
+        }
+        db_.add_customer(v.at(0), v.at(1), v.at(2), v.at(3), v.at(4),
+                         {v.at(5), v.at(6), v.at(7), country});
         load_data();
         systemServices().showInfo("Success", "Customer added!");
     } catch (const std::exception& e) {

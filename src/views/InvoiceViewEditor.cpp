@@ -371,7 +371,11 @@ std::optional<std::vector<LineRecord>> InvoiceView::lineRecords() const {
             continue;
         const std::string text = row.combo->get();
         const std::string name = text.substr(0, text.find(" - "));
-        lines.push_back({name, *qty, *price, *qty * *price});
+        // A row picked from the products takes the product's unit; a typed one is a piece.
+        const auto product = product_map_.constFind(qs(text));
+        const std::string unit =
+            product != product_map_.constEnd() ? product->unit : std::string(defaultUnitCode);
+        lines.push_back({name, *qty, *price, *qty * *price, unit});
     }
     if (lines.empty())
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "common/Formatting.h"
 #include "common/SystemServices.h"
+#include "einvoice/CodeLists.h"
 #include "kit/EntryDialog.h"
 #include "kit/RowList.h"
 
@@ -9,10 +10,19 @@
 
 namespace corvanta {
 
+namespace {
+
+const char* const unitField = "Unit (C62 piece, HUR hour, KGM kilogram, ...)";
+const char* const unitMessage =
+    "Unit must be a UN/ECE unit code, such as C62 (piece), HUR (hour), KGM (kilogram), "
+    "MTR (metre), LTR (litre) or DAY (day)";
+
+} // namespace
+
 ProductView::ProductView(QWidget* parent)
     : RecordListPage(parent, {"📦 Product Database",
                               "+ Add Product",
-                              {{"Product Name", 300}, {"Price", 150}},
+                              {{"Product Name", 300}, {"Price", 150}, {"Unit", 80}},
                               "Failed to delete product"}) {
     create_widgets();
     load_data();
@@ -22,13 +32,15 @@ RecordListPage::ListedRow ProductView::listedRow(int index) const {
     const ListedProduct& product = products_[index];
     // Formatted only when the row is built, so a long list pays for the rows in view.
     return {product.id,
-            {product.name, QString::fromStdString(formatMoney(product.price, currency_))}};
+            {product.name, QString::fromStdString(formatMoney(product.price, currency_)),
+             product.unit}};
 }
 
 void ProductView::load_data() {
     std::vector<ListedProduct> listed;
     for (const Product& p : db_.get_all_products())
-        listed.push_back({p.id, QString::fromStdString(p.name), p.price});
+        listed.push_back(
+            {p.id, QString::fromStdString(p.name), p.price, QString::fromStdString(p.unit)});
     // Read once per fill: rows are built lazily while scrolling, and the setting cannot
     // change while this page is on show.
     currency_ = db_.get_currency_symbol();
@@ -37,7 +49,8 @@ void ProductView::load_data() {
 }
 
 void ProductView::add_product() {
-    auto values = EntryDialog::ask(this, "Add Product", {"Product Name", "Description", "Price"});
+    auto values =
+        EntryDialog::ask(this, "Add Product", {"Product Name", "Description", "Price", unitField});
     if (!values)
         return;
     try {
@@ -47,7 +60,13 @@ void ProductView::add_product() {
             systemServices().showError("Error", "Price must be a number (e.g., 50.00)");
             return;
         }
-        db_.add_product(v.at(0), v.at(1), *price);
+        const QString typedUnit = QString::fromStdString(v.at(3)).trimmed().toUpper();
+        const std::string unit = typedUnit.isEmpty() ? defaultUnitCode : typedUnit.toStdString();
+        if (!einvoice::isUnitCode(unit)) {
+            systemServices().showError("Error", unitMessage);
+            return;
+        }
+        db_.add_product(v.at(0), v.at(1), *price, unit);
         load_data();
         systemServices().showInfo("Success", "Product added!");
     } catch (const std::exception& e) {
