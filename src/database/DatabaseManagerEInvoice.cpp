@@ -61,9 +61,13 @@ SellerDetails sellerFrom(const std::vector<Row>& settings) {
 }
 
 EInvoiceSource::Buyer buyerFrom(const Row& r) {
-    return {toText(r.at(0)), toText(r.at(1)),
-            toText(r.at(2)), toText(r.at(3)),
-            toText(r.at(4)), {toText(r.at(5)), toText(r.at(6)), toText(r.at(7)), toText(r.at(8))}};
+    return {toInt(r.at(0)),
+            toText(r.at(1)),
+            toText(r.at(2)),
+            toText(r.at(3)),
+            toText(r.at(4)),
+            toText(r.at(5)),
+            {toText(r.at(6)), toText(r.at(7)), toText(r.at(8)), toText(r.at(9))}};
 }
 
 EInvoiceSource::Item itemFrom(const Row& r) {
@@ -128,8 +132,8 @@ EInvoiceSource DatabaseManager::get_einvoice_source(std::int64_t document_id) {
             .fetchone();
     const std::optional<Row> buyer =
         cursor()
-            .execute("SELECT c.name, c.phone, c.email, c.address, c.tax_pin, c.street, c.city, "
-                     "c.post_code, c.country FROM invoices i JOIN customers c "
+            .execute("SELECT c.id, c.name, c.phone, c.email, c.address, c.tax_pin, c.street, "
+                     "c.city, c.post_code, c.country FROM invoices i JOIN customers c "
                      "ON i.customer_id = c.id WHERE i.id = ?",
                      id)
             .fetchone();

@@ -49,6 +49,7 @@ struct SellerDetails {
 // state of the database.
 struct EInvoiceSource {
     struct Buyer {
+        std::int64_t id = 0;
         std::string name;
         std::string phone;
         std::string email;

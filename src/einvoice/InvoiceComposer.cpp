@@ -14,6 +14,9 @@ namespace corvanta::einvoice {
 namespace {
 
 constexpr const char* companySettings = "on the Settings page under Company Information";
+// Where an existing customer's address is filled in: the page that exports offers it.
+constexpr const char* customerAddress =
+    " Fill in the customer's address when the export asks for it.";
 constexpr const char* ciiProfile = "urn:cen.eu:en16931:2017";
 constexpr const char* xrechnungProfile =
     "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0";
@@ -205,35 +208,39 @@ void InvoiceComposer::composeSeller(Invoice& invoice) {
         party.contact_name = party.name;
     invoice.currency = trimmed(seller.currency_code);
 
-    const std::string where = std::string(companySettings) + ".";
+    const auto fillIn = [](const char* label) {
+        return std::string(" Fill in \"") + label + "\" " + companySettings + ".";
+    };
+    const auto correct = [](const char* label) {
+        return std::string(" Correct \"") + label + "\" " + companySettings + ".";
+    };
     if (party.name.empty())
-        problem(Field::SellerName, "Your company name is missing. Fill it in " + where);
+        problem(Field::SellerName, "Your company name is missing." + fillIn("Company Name"));
     if (trimmed(seller.tax_number).empty())
         problem(Field::SellerTaxNumber,
-                "Your VAT or tax number (the KRA PIN in Kenya) is missing. Fill it in " + where);
+                "Your VAT or tax number (the KRA PIN in Kenya) is missing." +
+                    fillIn("VAT / Tax Number"));
     if (!isCountryCode(party.country))
         problem(Field::SellerCountry, "Your country \"" + party.country +
-                                          "\" is not a two-letter country code such as KE. "
-                                          "Correct it " +
-                                          where);
+                                          "\" is not a two-letter country code such as KE." +
+                                          correct("Country Code"));
     else
         party.vat_id = vatIdentifier(seller.tax_number, party.country);
     if (!isCurrencyCode(invoice.currency))
         problem(Field::CurrencyCode, "The currency code \"" + invoice.currency +
-                                         "\" is not a three-letter code such as KES. "
-                                         "Correct it " +
-                                         where);
+                                         "\" is not a three-letter code such as KES." +
+                                         correct("Currency Code"));
     if (!xrechnung())
         return;
     const std::string lead = "An XRechnung (an invoice with a buyer reference) needs ";
     if (party.city.empty())
-        problem(Field::SellerCity, lead + "your city. Fill it in " + where);
+        problem(Field::SellerCity, lead + "your city." + fillIn("City"));
     if (party.post_code.empty())
-        problem(Field::SellerPostCode, lead + "your post code. Fill it in " + where);
+        problem(Field::SellerPostCode, lead + "your post code." + fillIn("Post Code"));
     if (party.phone.empty())
-        problem(Field::SellerPhone, lead + "your phone number. Fill it in " + where);
+        problem(Field::SellerPhone, lead + "your phone number." + fillIn("Phone"));
     if (party.email.empty())
-        problem(Field::SellerEmail, lead + "your e-mail address. Fill it in " + where);
+        problem(Field::SellerEmail, lead + "your e-mail address." + fillIn("Email"));
 }
 
 void InvoiceComposer::composeBuyer(const Document& doc, Invoice& invoice) {
@@ -256,16 +263,15 @@ void InvoiceComposer::composeBuyer(const Document& doc, Invoice& invoice) {
 
     const std::string who =
         party.name.empty() ? "The customer of " + doc.invoice_number : "Customer " + party.name;
-    const std::string where = " Fill it in on the Customers page.";
     if (party.name.empty())
-        problem(Field::BuyerName, who + " has no name." + where);
+        problem(Field::BuyerName, who + " has no name.");
     if (party.country.empty())
         problem(Field::BuyerCountry,
-                who + " has no country (a two-letter code such as KE)." + where);
+                who + " has no country (a two-letter code such as KE)." + customerAddress);
     else if (!isCountryCode(party.country))
         problem(Field::BuyerCountry, who + " has the country \"" + party.country +
                                          "\", which is not a two-letter code such as KE." +
-                                         " Correct it on the Customers page.");
+                                         customerAddress);
     std::string pin;
     if (!buyer.tax_pin.empty()) {
         try {
@@ -283,11 +289,13 @@ void InvoiceComposer::composeBuyer(const Document& doc, Invoice& invoice) {
     const std::string lead = "An XRechnung (an invoice with a buyer reference) needs the city, "
                              "post code and e-mail address of the customer: ";
     if (party.city.empty())
-        problem(Field::BuyerCity, lead + who + " has no city." + where);
+        problem(Field::BuyerCity, lead + who + " has no city." + customerAddress);
     if (party.post_code.empty())
-        problem(Field::BuyerPostCode, lead + who + " has no post code." + where);
+        problem(Field::BuyerPostCode, lead + who + " has no post code." + customerAddress);
     if (party.email.empty())
-        problem(Field::BuyerEmail, lead + who + " has no e-mail address." + where);
+        problem(Field::BuyerEmail, lead + who +
+                                       " has no e-mail address. Add the customer with one on "
+                                       "the Customers page.");
 }
 
 void InvoiceComposer::composeLines(const Document& doc, Invoice& invoice) {
@@ -417,7 +425,8 @@ void InvoiceComposer::composePayment(Invoice& invoice) {
     } else if (xrechnung()) {
         problem(Field::BankAccount,
                 "An XRechnung (an invoice with a buyer reference) needs your bank account: the "
-                "IBAN, or the account number and the bank's name. Fill it in " +
+                "IBAN, or the account number and the bank's name. Fill in \"IBAN\" or "
+                "\"Account Number\" " +
                     std::string(companySettings) + ".");
     }
 }

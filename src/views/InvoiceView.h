@@ -118,6 +118,10 @@ private:
                               const std::vector<LineRecord>& lines);
     void resetForm();
 
+    // Asks for the postal address of the customer and stores it; false when cancelled
+    // (InvoiceViewEInvoice.cpp).
+    bool askCustomerAddress(const EInvoiceSource::Buyer& buyer);
+
     // List rows
     void createListSection(QWidget* parent, QVBoxLayout* column);
     QWidget* createListHeader(QWidget* parent);

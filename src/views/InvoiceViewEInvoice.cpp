@@ -6,6 +6,7 @@
 #include "common/SystemServices.h"
 #include "einvoice/EInvoiceExport.h"
 #include "kit/EntryDialog.h"
+#include "views/QtText.h"
 
 #include <exception>
 
@@ -45,7 +46,31 @@ einvoice::ExportOptions exportOptions(const Answers& typed, bool untaxed, einvoi
     return options;
 }
 
+// Whether what is missing is part of the customer's postal address, which the page can ask
+// for at once: customers stored before addresses were kept have none.
+bool addressMissing(const einvoice::EInvoiceResult& result) {
+    for (const einvoice::Problem& p : result.problems) {
+        if (p.field == einvoice::Field::BuyerCountry || p.field == einvoice::Field::BuyerCity ||
+            p.field == einvoice::Field::BuyerPostCode)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool InvoiceView::askCustomerAddress(const EInvoiceSource::Buyer& buyer) {
+    const auto typed = EntryDialog::ask(
+        this, "Address of " + qs(buyer.name),
+        {"Street", "City", "Post Code", "Country Code (e.g. KE)"},
+        {buyer.postal.street, buyer.postal.city, buyer.postal.post_code, buyer.postal.country});
+    if (!typed)
+        return false;
+    const std::string country = qs(typed->at(3)).trimmed().toUpper().toStdString();
+    db_.update_customer_postal_address(buyer.id,
+                                       {typed->at(0), typed->at(1), typed->at(2), country});
+    return true;
+}
 
 void InvoiceView::export_einvoice(std::int64_t document_id) {
     try {
@@ -65,8 +90,16 @@ void InvoiceView::export_einvoice(std::int64_t document_id) {
         const Answers& typed = *answers;
         // Checked before the file is asked for, by the rules both syntaxes share: what
         // cannot be made needs no file name. An XRechnung's own needs follow with the CII.
-        const einvoice::EInvoiceResult checked = einvoice::makeEInvoice(
-            db_, document_id, exportOptions(typed, untaxed, einvoice::Syntax::Ubl));
+        const auto check = [&] {
+            return einvoice::makeEInvoice(db_, document_id,
+                                          exportOptions(typed, untaxed, einvoice::Syntax::Ubl));
+        };
+        einvoice::EInvoiceResult checked = check();
+        if (!checked.ok() && addressMissing(checked) && source.document->buyer &&
+            systemServices().askYesNo("E-Invoice", checked.message() +
+                                                       "\n\nFill in the customer's address now?") &&
+            askCustomerAddress(*source.document->buyer))
+            checked = check();
         if (!checked.ok()) {
             systemServices().showError("E-Invoice not saved",
                                        "The e-invoice cannot be made yet:\n\n" + checked.message());

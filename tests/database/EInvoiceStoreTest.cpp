@@ -114,6 +114,7 @@ TEST_F(EInvoiceStoreTest, OneReadGivesTheDocumentItsBuyerItemsLinkAndSeller) {
     EXPECT_THAT(doc.items, ElementsAre(EInvoiceSource::Item{"Consulting", 1.5, 1500, 2250, "HUR"},
                                        EInvoiceSource::Item{"Widget", 2, 5, 10, "C62"}));
     ASSERT_TRUE(doc.buyer);
+    EXPECT_EQ(doc.buyer->id, customer);
     EXPECT_EQ(doc.buyer->postal, (PostalAddress{"Road 5", "Mombasa", "80100", "KE"}));
     EXPECT_EQ(store().decrypt_data(doc.buyer->tax_pin), "A123"); // still sealed at rest
     ASSERT_TRUE(doc.linked_from);

@@ -47,29 +47,32 @@ ExportOptions xrechnung(ExportOptions options) {
 const std::vector<IncompleteCase>& incompleteCases() {
     static const std::vector<IncompleteCase> cases = {
         {"SellerName", Field::SellerName,
-         "company name is missing. Fill it in on the Settings "
-         "page under Company Information",
+         "company name is missing. Fill in \"Company Name\" on the Settings page under Company "
+         "Information",
          [](Breakage& b) {
              setting(b.store, "company_name", "");
          }},
         {"SellerTaxNumber", Field::SellerTaxNumber,
-         "VAT or tax number (the KRA PIN in Kenya) is missing. Fill it in on the Settings page",
+         "VAT or tax number (the KRA PIN in Kenya) is missing. Fill in \"VAT / Tax Number\" on "
+         "the Settings page",
          [](Breakage& b) {
              setting(b.store, einvoice_keys::taxNumber, "  ");
          }},
         {"SellerCountry", Field::SellerCountry,
-         "\"Kenya\" is not a two-letter country code such as KE. Correct it on the Settings page",
+         "\"Kenya\" is not a two-letter country code such as KE. Correct \"Country Code\" on the "
+         "Settings page",
          [](Breakage& b) {
              setting(b.store, einvoice_keys::country, "Kenya");
          }},
         {"CurrencyCode", Field::CurrencyCode,
-         "\"KSh\" is not a three-letter code such as KES. Correct it on the Settings page",
+         "\"KSh\" is not a three-letter code such as KES. Correct \"Currency Code\" on the "
+         "Settings page",
          [](Breakage& b) {
              setting(b.store, einvoice_keys::currencyCode, "KSh");
          }},
         {"BuyerCountry", Field::BuyerCountry,
-         "Customer Pwani Traders has no country (a two-letter code such as KE). Fill it in on "
-         "the Customers page",
+         "Customer Pwani Traders has no country (a two-letter code such as KE). Fill in the "
+         "customer's address when the export asks for it",
          [](Breakage& b) {
              b.buyerAddress.country = "";
          }},
@@ -153,7 +156,8 @@ const std::vector<IncompleteCase>& incompleteCases() {
              setting(b.store, "company_email", "");
          }},
         {"XRechnungBankAccount", Field::BankAccount,
-         "needs your bank account: the IBAN, or the account number and the bank's name",
+         "needs your bank account: the IBAN, or the account number and the bank's name. Fill in "
+         "\"IBAN\" or \"Account Number\" on the Settings page",
          [](Breakage& b) {
              b.options = xrechnung(b.options);
              setting(b.store, einvoice_keys::iban, "");
@@ -164,7 +168,7 @@ const std::vector<IncompleteCase>& incompleteCases() {
              b.buyerAddress.city = "";
          }},
         {"XRechnungBuyerPostCode", Field::BuyerPostCode,
-         "Customer Pwani Traders has no post code. Fill it in on the Customers page",
+         "Customer Pwani Traders has no post code. Fill in the customer's address",
          [](Breakage& b) {
              b.options = xrechnung(b.options);
              b.buyerAddress.post_code = "";
