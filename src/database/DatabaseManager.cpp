@@ -263,9 +263,9 @@ std::optional<std::string> DatabaseManager::get_setting(const std::string& key) 
     return toText(row->at(0));
 }
 
-std::string DatabaseManager::get_currency_symbol(const std::string& fallback) {
+std::string DatabaseManager::get_currency_symbol() {
     auto currency = get_setting("currency");
-    return currency && !currency->empty() ? *currency : fallback;
+    return currency && !currency->empty() ? *currency : DEFAULT_CURRENCY_SYMBOL;
 }
 
 std::string DatabaseManager::get_theme() {

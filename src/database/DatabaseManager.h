@@ -20,6 +20,9 @@ namespace corvanta {
 
 class StoreContext;
 
+// The currency symbol where none is stored; the Settings page shows it in its entry.
+inline constexpr const char* DEFAULT_CURRENCY_SYMBOL = "KES";
+
 // One line item as the document editor hands it over.
 struct LineRecord {
     std::string name;
@@ -170,9 +173,9 @@ public:
     // Settings
     void save_setting(const std::string& key, const std::string& value);
     std::optional<std::string> get_setting(const std::string& key);
-    // The `currency` setting, or `fallback` when it is missing or empty; each page has its
-    // own fallback.
-    std::string get_currency_symbol(const std::string& fallback = "$");
+    // The `currency` setting, or DEFAULT_CURRENCY_SYMBOL when it is missing or empty: every
+    // money text of the program, the PDF's too, uses this one symbol.
+    std::string get_currency_symbol();
     std::string get_theme();
     bool set_theme(const std::string& theme);
     // Writes every (key, value) pair in one commit: on a failure none of the keys changes.
@@ -207,6 +210,11 @@ public:
     // own (always with bound parameters). Throw DatabaseError once the object is closed.
     SqliteConnection& conn();
     SqliteCursor& cursor();
+
+    // E-invoice data in document PDFs: whether an invoice's PDF carries its Factur-X XML
+    // ("Attach e-invoice data to PDFs"); on unless turned off.
+    bool attaches_einvoice_to_pdfs();
+    void set_attaches_einvoice_to_pdfs(bool attach);
 
 private:
     // The indexes behind the sales figures and the reports page; a file that cannot take

@@ -13,6 +13,7 @@
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 #include "kit/TextVariable.h"
+#include "pdf/PreparedImageStore.h"
 #include "views/QtText.h"
 
 #include <cctype>
@@ -40,7 +41,7 @@ constexpr CompanyField companyFields[] = {
     {"Address", "company_address", ""},
     {"Phone", "company_phone", ""},
     {"Email", "company_email", ""},
-    {"Currency Symbol", "currency", "KES"},
+    {"Currency Symbol", "currency", DEFAULT_CURRENCY_SYMBOL},
     {"VAT / Tax Number", einvoice_keys::taxNumber, ""},
     {"Street", einvoice_keys::street, ""},
     {"City", einvoice_keys::city, ""},
@@ -336,6 +337,9 @@ void SettingsView::upload_branding(const std::string& item) {
             return;
         // Inside the data folder, so that backups take the copies along.
         const fs::path assets = fs::absolute(backupFolder() / "assets");
+        // Made ready for print now, so that no document waits for it; a picture that cannot
+        // be drawn is refused before anything is copied.
+        prepareBrandingImage(*chosen, assets);
         fs::create_directories(assets);
         const fs::path copy =
             assets / pathFromUtf8(copyPrefix(item) + utf8Text(chosen->filename()));

@@ -344,14 +344,13 @@ TEST_F(StoreTest, SettingsTellAbsentFromEmptyAndReplaceValues) {
     EXPECT_EQ(query("SELECT COUNT(*) FROM settings")[0][0], Value{std::int64_t{1}});
 }
 
+// One default for every money text, the one the Settings page shows in its entry.
 TEST_F(StoreTest, CurrencySymbolFallsBackWhenMissingOrEmpty) {
-    EXPECT_EQ(store().get_currency_symbol(), "$");
-    EXPECT_EQ(store().get_currency_symbol("KES"), "KES");
+    EXPECT_EQ(store().get_currency_symbol(), "KES");
     store().save_setting("currency", "");
-    EXPECT_EQ(store().get_currency_symbol(), "$");
+    EXPECT_EQ(store().get_currency_symbol(), "KES");
     store().save_setting("currency", "€");
     EXPECT_EQ(store().get_currency_symbol(), "€");
-    EXPECT_EQ(store().get_currency_symbol("KES"), "€");
 }
 
 TEST_F(StoreTest, ThemeAcceptsOnlyLightOrDarkExactly) {

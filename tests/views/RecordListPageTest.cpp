@@ -48,9 +48,9 @@ struct ProductPage {
         return names;
     }
     static std::vector<std::string> bothListed() {
-        return {"Consulting|$50.00|C62", "Design|$80.00|C62"};
+        return {"Consulting|KES50.00|C62", "Design|KES80.00|C62"};
     }
-    static std::vector<std::string> leftListed() { return {"Consulting|$50.00|C62"}; }
+    static std::vector<std::string> leftListed() { return {"Consulting|KES50.00|C62"}; }
     static std::vector<std::string> bothStored() { return {"Consulting", "Design"}; }
     static std::vector<std::string> leftStored() { return {"Consulting"}; }
 };
