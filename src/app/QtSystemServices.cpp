@@ -34,14 +34,15 @@ QStringList nameFilters(const std::vector<FileType>& types) {
     return filters;
 }
 
-std::optional<std::filesystem::path> runFileDialog(QWidget* parent, const FileDialogOptions& o,
-                                                   QFileDialog::AcceptMode mode) {
+std::optional<ChosenFile> runFileDialog(QWidget* parent, const FileDialogOptions& o,
+                                        QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, qt(o.title));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
+    const QStringList filters = nameFilters(o.fileTypes);
     if (!o.fileTypes.empty())
-        dialog.setNameFilters(nameFilters(o.fileTypes));
+        dialog.setNameFilters(filters);
     QString suffix = qt(o.defaultExtension);
     if (suffix.startsWith('.'))
         suffix.remove(0, 1);
@@ -50,7 +51,9 @@ std::optional<std::filesystem::path> runFileDialog(QWidget* parent, const FileDi
         dialog.selectFile(qt(o.initialFileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().first().toStdU16String());
+    const qsizetype type = filters.indexOf(dialog.selectedNameFilter());
+    return ChosenFile{std::filesystem::path(dialog.selectedFiles().first().toStdU16String()),
+                      type < 0 ? 0 : std::size_t(type)};
 }
 } // namespace
 
@@ -78,10 +81,18 @@ bool QtSystemServices::askYesNo(const std::string& title, const std::string& tex
 }
 
 std::optional<std::filesystem::path> QtSystemServices::askOpenFileName(const FileDialogOptions& o) {
-    return runFileDialog(dialogParent(), o, QFileDialog::AcceptOpen);
+    const std::optional<ChosenFile> chosen =
+        runFileDialog(dialogParent(), o, QFileDialog::AcceptOpen);
+    return chosen ? std::optional(chosen->path) : std::nullopt;
 }
 
 std::optional<std::filesystem::path> QtSystemServices::askSaveFileName(const FileDialogOptions& o) {
+    const std::optional<ChosenFile> chosen =
+        runFileDialog(dialogParent(), o, QFileDialog::AcceptSave);
+    return chosen ? std::optional(chosen->path) : std::nullopt;
+}
+
+std::optional<ChosenFile> QtSystemServices::askSaveFileAndType(const FileDialogOptions& o) {
     return runFileDialog(dialogParent(), o, QFileDialog::AcceptSave);
 }
 

@@ -124,7 +124,8 @@ QImage render(const std::string& what, const std::string& page, const std::strin
     using namespace corvanta;
     if (what == "entry") {
         EntryDialog dialog(nullptr, "Add Customer",
-                           {"Name", "Phone", "Email", "Address", "Tax PIN"});
+                           {"Name", "Phone", "Email", "Address", "Tax PIN", "Street", "City",
+                            "Post Code", "Country Code (e.g. KE)"});
         return renderWidget(dialog);
     }
     if (what == "status") {

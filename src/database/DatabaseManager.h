@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "database/ChangeRecord.h"
 #include "database/DocumentFigures.h"
+#include "database/EInvoiceSource.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
 #include "database/SqliteConnection.h"
@@ -29,6 +30,7 @@ struct LineRecord {
     double qty = 0;
     double price = 0;
     double total = 0; // the store neither checks nor recomputes it
+    std::string unit = defaultUnitCode;
 };
 
 // What the export of one document needs before it writes, and the status dialog shows:
@@ -112,14 +114,16 @@ public:
 
     // Customers, in id order
     void add_customer(const std::string& name, const std::string& phone, const std::string& email,
-                      const std::string& address, const std::optional<std::string>& tax_pin);
+                      const std::string& address, const std::optional<std::string>& tax_pin,
+                      const PostalAddress& postal = {});
     std::vector<Customer> get_all_customers();
     // Whether any customer is stored; reads at most one row, however many there are.
     bool has_customers();
     void delete_customer(std::int64_t customer_id);
 
     // Products, in id order
-    void add_product(const std::string& name, const std::string& description, double price);
+    void add_product(const std::string& name, const std::string& description, double price,
+                     const std::string& unit = defaultUnitCode);
     std::vector<Product> get_all_products();
     void delete_product(std::int64_t product_id);
 
@@ -204,9 +208,20 @@ public:
     std::optional<Product> get_product(std::int64_t product_id);
     void update_customer(std::int64_t customer_id, const std::string& name,
                          const std::string& phone, const std::string& email,
-                         const std::string& address, const std::optional<std::string>& tax_pin);
+                         const std::string& address, const std::optional<std::string>& tax_pin,
+                         const PostalAddress& postal = {});
+    // An empty unit is a piece ("C62").
     void update_product(std::int64_t product_id, const std::string& name,
-                        const std::string& description, double price);
+                        const std::string& description, double price,
+                        const std::string& unit = defaultUnitCode);
+    // E-invoices (DatabaseManagerEInvoice.cpp)
+    // One document with its customer, its items and the seller's details from the settings,
+    // read in one read transaction; no document when none has that id.
+    EInvoiceSource get_einvoice_source(std::int64_t document_id);
+    // The postal address of a customer stored before addresses were kept, or corrected.
+    void update_customer_postal_address(std::int64_t customer_id, const PostalAddress& postal);
+    // The unit of a product; item rows already saved keep theirs. Empty means "C62".
+    void update_product_unit(std::int64_t product_id, const std::string& unit);
 
     const std::filesystem::path& db_name() const { return db_name_; }
     // The data directory of the context this object works in.
@@ -271,6 +286,10 @@ private:
 
     // Document numbers from a counter per series (DatabaseManagerNumbering.cpp)
     void createNumberSeries();
+    // The upgrade step of the e-invoice fields: the customers' postal address and the unit
+    // of products and item rows (DatabaseManagerEInvoice.cpp).
+    void addEInvoiceColumns();
+    bool tableHasColumn(const std::string& table, const std::string& column);
     std::string nextDocumentNumber(const std::string& doc_type, const LocalDateTime& now);
 
     const StoreContext& context_;

@@ -75,8 +75,9 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
     const std::int64_t invoice_id = cursor().lastrowid();
     for (const auto& item : items)
         cursor().execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, "
-                         "unit_price, total_price) VALUES (?, ?, ?, ?, ?)",
-                         {invoice_id, item.name, item.qty, item.price, item.total});
+                         "unit_price, total_price, unit) VALUES (?, ?, ?, ?, ?, ?)",
+                         {invoice_id, item.name, item.qty, item.price, item.total,
+                          item.unit.empty() ? defaultUnitCode : item.unit});
     change.documents.emplace_back(invoice_id, std::nullopt);
     keepFigures(change);
     record_change("Document issued", documentDescription(invoice_id));

@@ -21,7 +21,8 @@ public:
 
     // Reads every customer again and rebuilds the list from it.
     void load_data();
-    // Asks for the five fields and stores them as typed; failures show in "Error".
+    // Asks for the five fields and the postal address and stores them as typed, the country
+    // code in capitals; a country code that is none is refused. Failures show in "Error".
     void add_customer();
     // Asks for confirmation, then deletes and refills the list.
     void delete_customer(std::int64_t customer_id);

@@ -48,7 +48,7 @@ RowReading readRow(const DraftRow& row) {
     reading.qtyWrong = checkAmount(readAmount(row.qty, qty), "quantity", reading.problems);
     reading.priceWrong = checkAmount(readAmount(row.price, price), "price", reading.problems);
     if (reading.problems.empty())
-        reading.line = LineRecord{lineName(row.product), qty, price, qty * price};
+        reading.line = LineRecord{lineName(row.product), qty, price, qty * price, row.unit};
     return reading;
 }
 

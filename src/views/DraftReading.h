@@ -22,6 +22,7 @@ struct DraftRow {
     std::string product;
     std::string qty;
     std::string price;
+    std::string unit = defaultUnitCode;
 };
 
 struct RowReading {

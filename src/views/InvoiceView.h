@@ -82,6 +82,11 @@ public:
     void change_status(std::int64_t document_id);
     void download_specific_pdf(std::int64_t document_id);
     void download_pdf();
+    // Asks for the buyer reference, payment terms and due date (and, without tax, the VAT
+    // exemption reason), then for the file and its syntax, and writes the invoice as an
+    // EN 16931 e-invoice; a missing field is named and nothing is written
+    // (InvoiceViewEInvoice.cpp).
+    void export_einvoice(std::int64_t document_id);
     void delete_invoice(std::int64_t document_id);
     void show_debug_invoices();
     void force_delete_invoice(std::int64_t document_id);
@@ -127,11 +132,15 @@ private:
                               double discount);
     void resetForm();
 
+    // Asks for the postal address of the customer and stores it; false when cancelled
+    // (InvoiceViewEInvoice.cpp).
+    bool askCustomerAddress(const EInvoiceSource::Buyer& buyer);
+
     // List rows
     void createListSection(QWidget* parent, QVBoxLayout* column);
     QWidget* createListHeader(QWidget* parent);
     QWidget* createListRow(const ListedDocument& document, const std::string& currency);
-    QWidget* createListActions(QWidget* row, std::int64_t id, const std::string& status);
+    QWidget* createListActions(QWidget* row, const ListedDocument& document);
     QWidget* createDebugRow(const RawTable& table, std::size_t index, const std::string& currency,
                             QWidget* parent);
     std::string currencySymbol();

@@ -377,8 +377,14 @@ void InvoiceView::calculate_totals() {
 
 DraftReading InvoiceView::readForm() const {
     std::vector<DraftRow> rows;
-    for (const ItemRow& row : items_)
-        rows.push_back({row.combo->get(), row.qty->get(), row.price->get()});
+    for (const ItemRow& row : items_) {
+        // A row picked from the products takes the product's unit; a typed one is a piece.
+        const std::string text = row.combo->get();
+        const auto product = product_map_.constFind(qs(text));
+        const std::string unit =
+            product != product_map_.constEnd() ? product->unit : std::string(defaultUnitCode);
+        rows.push_back({text, row.qty->get(), row.price->get(), unit});
+    }
     return readDraft(rows, tax_entry_->get(), discount_entry_->get());
 }
 

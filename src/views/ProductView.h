@@ -22,7 +22,8 @@ public:
 
     // Reads every product and the currency symbol again and rebuilds the list from them.
     void load_data();
-    // Asks for name, description and price; a price that is no number is refused.
+    // Asks for name, description, price and unit; a price that is no number and a unit that
+    // is no UN/ECE Recommendation 20 code are refused. An empty unit is "C62" (piece).
     void add_product();
     // Asks for confirmation, then deletes and refills the list.
     void delete_product(std::int64_t product_id);
@@ -41,6 +42,7 @@ private:
         std::int64_t id;
         QString name;
         double price;
+        QString unit;
     };
 
     std::vector<ListedProduct> products_;

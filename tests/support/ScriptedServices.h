@@ -45,6 +45,8 @@ public:
     // Answers, taken in order; an empty queue answers "No" and "cancelled".
     std::deque<bool> yesNoAnswers;
     std::deque<std::optional<std::filesystem::path>> fileAnswers;
+    // The file type picked with each answer of askSaveFileAndType, in order; none: the first.
+    std::deque<std::size_t> fileTypeAnswers;
     // What openWithDefaultApplication returns.
     bool openSucceeds = true;
 
@@ -62,6 +64,7 @@ public:
     bool askYesNo(const std::string& title, const std::string& text) override;
     std::optional<std::filesystem::path> askOpenFileName(const FileDialogOptions& o) override;
     std::optional<std::filesystem::path> askSaveFileName(const FileDialogOptions& o) override;
+    std::optional<ChosenFile> askSaveFileAndType(const FileDialogOptions& o) override;
     bool openWithDefaultApplication(const std::filesystem::path& file) override;
     void runWithProgress(const std::string& title,
                          const std::function<void(const ProgressReporter&)>& work) override;

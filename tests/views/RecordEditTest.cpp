@@ -45,7 +45,9 @@ protected:
 };
 
 TEST_F(RecordEditTest, CustomerDialogShowsTheRecordWithItsPinOpenAndSealsItAgain) {
-    store().add_customer("Jane Doe", "555-0199", "jane@example.com", "123 Main St", "P0512345");
+    const PostalAddress postal{"123 Main St", "Nairobi", "00100", "KE"};
+    store().add_customer("Jane Doe", "555-0199", "jane@example.com", "123 Main St", "P0512345",
+                         postal);
     auto page = build<CustomerView>();
     const std::string tokenBefore = storedToken(1);
     {
@@ -55,8 +57,9 @@ TEST_F(RecordEditTest, CustomerDialogShowsTheRecordWithItsPinOpenAndSealsItAgain
     }
     flushDeletes();
     EXPECT_EQ(opened.title, "Edit Customer");
-    EXPECT_EQ(opened.values, (std::vector<std::string>{"Jane Doe", "555-0199", "jane@example.com",
-                                                       "123 Main St", "P0512345"}));
+    EXPECT_EQ(opened.values,
+              (std::vector<std::string>{"Jane Doe", "555-0199", "jane@example.com", "123 Main St",
+                                        "P0512345", "123 Main St", "Nairobi", "00100", "KE"}));
     EXPECT_EQ(shown(), std::vector<std::string>{"info|Success|Customer updated!"});
     EXPECT_EQ(listed(*page->scroll_frame()),
               std::vector<std::string>{"Jane Doe|555-0100|jane@example.com"});
@@ -64,6 +67,7 @@ TEST_F(RecordEditTest, CustomerDialogShowsTheRecordWithItsPinOpenAndSealsItAgain
     EXPECT_EQ(stored.id, 1);
     EXPECT_NE(storedToken(1), tokenBefore);
     EXPECT_EQ(store().decrypt_data(stored.tax_pin), "P0512345");
+    EXPECT_EQ(stored.postal, postal);
 }
 
 TEST_F(RecordEditTest, AnUnreadablePinIsShownSoAndKeptUnlessANewOneIsTyped) {
@@ -137,10 +141,11 @@ TEST_F(RecordEditTest, ProductDialogShowsTheExactPriceAndIssuedDocumentsKeepThei
     }
     flushDeletes();
     EXPECT_EQ(opened.title, "Edit Product");
-    EXPECT_EQ(opened.values, (std::vector<std::string>{"Consulting", "Hourly Rate", "50.0"}));
+    EXPECT_EQ(opened.values,
+              (std::vector<std::string>{"Consulting", "Hourly Rate", "50.0", "C62"}));
     EXPECT_EQ(shown(), std::vector<std::string>{"info|Success|Product updated!"});
     EXPECT_EQ(listed(*page->scroll_frame()),
-              (std::vector<std::string>{"Consulting|KES75.00", "Dust|KES0.30"}));
+              (std::vector<std::string>{"Consulting|KES75.00|C62", "Dust|KES0.30|C62"}));
     EXPECT_EQ(store().debug_get_invoice_items(1).at(0).unit_price, 50);
 
     // Saved unchanged, a price stays the very same number.
