@@ -143,6 +143,12 @@ private:
     QWidget* createListActions(QWidget* row, const ListedDocument& document);
     QWidget* createDebugRow(const RawTable& table, std::size_t index, const std::string& currency,
                             QWidget* parent);
+    // The Factur-X XML an invoice's PDF carries, or why it carries none.
+    struct FacturX {
+        std::optional<std::string> xml;
+        std::string why_not;
+    };
+    FacturX facturXFor(std::int64_t document_id, const std::string& document_type);
     std::string currencySymbol();
     // Replaces the list area's content with an empty body and gives its column.
     QVBoxLayout* clearList();

@@ -6,6 +6,7 @@
 #include "common/PathText.h"
 #include "common/SystemServices.h"
 #include "common/WorkFiles.h"
+#include "einvoice/EInvoiceExport.h"
 #include "kit/Button.h"
 #include "kit/ColumnRow.h"
 #include "kit/Label.h"
@@ -245,6 +246,18 @@ void InvoiceView::change_status(std::int64_t document_id) {
     }
 }
 
+// An invoice's PDF carries its e-invoice (Factur-X) when the setting is on and the e-invoice
+// can be made; otherwise the PDF is made without it, and the user is told what is missing.
+InvoiceView::FacturX InvoiceView::facturXFor(std::int64_t document_id,
+                                             const std::string& document_type) {
+    if (document_type != "Invoice" || !db_.attaches_einvoice_to_pdfs())
+        return {};
+    const einvoice::EInvoiceResult made = einvoice::facturXInvoice(db_, document_id);
+    if (made.ok())
+        return {made.xml, {}};
+    return {std::nullopt, "The PDF carries no e-invoice data:\n" + made.message()};
+}
+
 void InvoiceView::download_specific_pdf(std::int64_t document_id) {
     const std::optional<DocumentHeading> heading = db_.get_document_heading(document_id);
     if (!heading) {
@@ -257,11 +270,15 @@ void InvoiceView::download_specific_pdf(std::int64_t document_id) {
         return;
     try {
         PDFGenerator generator(db_);
-        const DocumentPdfResult result = generator.write_document_pdf(document_id, *path);
+        const FacturX facturX = facturXFor(document_id, heading->document_type);
+        const DocumentPdfResult result =
+            generator.write_document_pdf(document_id, *path, facturX.xml);
         std::string saved = heading->document_type + " saved to:\n" + utf8Text(*path);
         // Characters no font holds print as boxes; the user should know before sending it.
         if (!result.message().empty())
             saved += "\n\n" + result.message();
+        if (!facturX.why_not.empty())
+            saved += "\n\n" + facturX.why_not;
         systemServices().showInfo("Success", saved);
         if (!systemServices().openWithDefaultApplication(*path))
             throw std::runtime_error("No application opened " + utf8Text(*path));

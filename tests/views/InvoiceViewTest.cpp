@@ -885,6 +885,7 @@ TEST_F(InvoiceViewTest, DeleteAsksFirst) {
 
 TEST_F(InvoiceViewTest, ExportNamesTheCharactersNoFontCouldPrint) {
     addDocument(addCustomer("Ada 🙂"), "Invoice");
+    store().set_attaches_einvoice_to_pdfs(false); // no word on the e-invoice data either
     auto page = build<InvoiceView>();
     const std::filesystem::path file = dir / "invoice.pdf";
     services.fileAnswers = {file};
