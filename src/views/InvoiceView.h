@@ -97,6 +97,9 @@ public:
     Label* total_lbl() const { return total_lbl_; }
     Frame* invoice_list_frame() const { return invoice_list_frame_; }
     Frame* list_body() const { return list_body_; }
+    Button* add_item_button() const { return add_item_button_; }
+    Button* save_button() const { return save_button_; }
+    Button* pdf_button() const { return pdf_button_; }
 
 private:
     // Editor rows
@@ -112,6 +115,11 @@ private:
     std::string storeDocument(std::optional<std::int64_t> customer_id,
                               const std::vector<LineRecord>& lines);
     void resetForm();
+    // Ctrl+S, Ctrl+P and Ctrl+Enter, wherever the focus is in the window.
+    void createShortcuts();
+    // Tab from the customer to "+ Add Item", through the rows (product, quantity, price)
+    // to tax, discount, save and the PDF, as they stand on screen.
+    void orderEditorTabs();
 
     // List rows
     void createListSection(QWidget* parent, QVBoxLayout* column);
@@ -149,6 +157,9 @@ private:
     Entry* tax_entry_ = nullptr;
     Entry* discount_entry_ = nullptr;
     Label* total_lbl_ = nullptr;
+    Button* add_item_button_ = nullptr;
+    Button* pdf_button_ = nullptr;
+    Button* save_button_ = nullptr;
     Frame* invoice_list_frame_ = nullptr;
     // What the list area shows now: the list or the debug listing.
     Frame* list_body_ = nullptr;

@@ -11,6 +11,7 @@
 #include "kit/Placement.h"
 #include "kit/RowList.h"
 #include "kit/StatusDialog.h"
+#include "kit/TextTint.h"
 #include "pdf/PDFGenerator.h"
 #include "views/QtText.h"
 
@@ -174,13 +175,18 @@ QWidget* InvoiceView::createListRow(const ListedDocument& document, const std::s
         if (c.cell == Cell::Actions)
             break;
         const QString& shown = texts[int(c.cell)];
+        // The type and status colours are fill colours: as text they take a tint that
+        // reads on the row.
+        const QString& behind = colors["bg_tertiary"];
         if (c.cell == Cell::Type)
             addTextCell(row, shown, arial_font(10, true),
-                        type_color(colors, document.document_type));
+                        text_tint(type_color(colors, document.document_type), behind,
+                                  arial_font(10, true)));
         else
             addTextCell(row, shown, arial_font(10),
-                        c.cell == Cell::Status ? status_color(colors, document.status)
-                                               : colors["text-primary"]);
+                        c.cell == Cell::Status
+                            ? text_tint(status_color(colors, document.status), behind)
+                            : colors["text-primary"]);
     }
     row->addCell(createListActions(row, document.id, document.status));
     return row;

@@ -6,6 +6,7 @@
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
+#include "kit/TextTint.h"
 #include "views/CellLabel.h"
 #include "views/QtText.h"
 #include "views/SummaryCard.h"
@@ -404,8 +405,9 @@ void ReportsView::fillOutstanding(const OutstandingSummary& summary, const std::
     const std::vector<OutstandingDocument> documents = db_->get_oldest_outstanding(10);
     if (documents.empty()) {
         place(list,
-              new Label(outstanding_scroll->body(), "✅ No outstanding invoices!",
-                        arial_font(12, true), colors["accent_green"]),
+              new Label(
+                  outstanding_scroll->body(), "✅ No outstanding invoices!", arial_font(12, true),
+                  text_tint(colors["accent_green"], colors["bg_secondary"], arial_font(12, true))),
               Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
@@ -419,7 +421,8 @@ QWidget* ReportsView::createOutstandingCard(const OutstandingSummary& summary,
     QVBoxLayout* lines = vstack(card);
     place(lines,
           new Label(card, "Total Outstanding: " + money(summary.total, currency),
-                    arial_font(14, true), colors["accent_red"]),
+                    arial_font(14, true),
+                    text_tint(colors["accent_red"], colors["bg_tertiary"], arial_font(14, true))),
           Pad::xy(0, 10), Qt::AlignHCenter);
     place(lines,
           new Label(card, QString::number(summary.count) + " invoices awaiting payment",
@@ -434,8 +437,9 @@ QWidget* ReportsView::createOutstandingRow(const OutstandingDocument& document,
     row->setFixedHeight(45);
     QHBoxLayout* cells = hstack(row);
     const QString& text = colors["text-primary"];
-    const QString& statusColor =
-        document.status == "Unpaid" ? colors["accent_red"] : colors["accent_orange"];
+    const QString statusColor =
+        text_tint(document.status == "Unpaid" ? colors["accent_red"] : colors["accent_orange"],
+                  colors["bg_tertiary"]);
     addCell(cells, row, qs(document.invoice_number), text, 120);
     addCell(cells, row, qs(document.customer_name), text, 150, CellLabel::Name);
     addCell(cells, row, money(document.total_amount, currency), text, 100);

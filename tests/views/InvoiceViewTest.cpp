@@ -7,6 +7,7 @@
 #include "kit/Palette.h"
 #include "kit/ScrollableFrame.h"
 #include "kit/StatusDialog.h"
+#include "kit/TextTint.h"
 #include "support/FixedClock.h"
 #include "views/InvoiceView.h"
 
@@ -122,7 +123,8 @@ TEST_F(InvoiceViewTest, StartsEmptyWithItsTextsAndColours) {
               (QStringList{"Invoice", "Receipt", "Quotation", "Delivery Note"}));
     EXPECT_EQ(page->doc_type_menu()->width(), 200);
     EXPECT_EQ(page->doc_info_label()->text(), "Creating: Invoice");
-    EXPECT_EQ(page->doc_info_label()->textColor(), QColor(colors["accent_blue"]).name());
+    EXPECT_EQ(page->doc_info_label()->textColor(),
+              text_tint(colors["accent_blue"], colors["bg_primary"], arial_font(12)));
     EXPECT_EQ(page->link_doc_combo()->values(), QStringList{"None"});
     EXPECT_EQ(page->link_doc_combo()->currentText(), "None");
     EXPECT_EQ(page->link_doc_combo()->maximumWidth(), 400);
@@ -156,9 +158,9 @@ TEST_F(InvoiceViewTest, ListsCustomersAndProductsByTheirKeys) {
     EXPECT_EQ(page->customer_map().value("Ada (555)"), second);
     EXPECT_EQ(page->customer_combo()->currentText(), "Select Customer");
     page->add_item_row();
-    EXPECT_EQ(
-        page->items().back().combo->values(),
-        (QStringList{"Widget - KES50.0", "Gadget - large - KES12.5", "Dust - KES0.30000000000000004"}));
+    EXPECT_EQ(page->items().back().combo->values(),
+              (QStringList{"Widget - KES50.0", "Gadget - large - KES12.5",
+                           "Dust - KES0.30000000000000004"}));
     EXPECT_EQ(page->items().back().combo->currentText(), "");
     EXPECT_EQ(page->items().back().total_lbl->text(), "KES0.00");
 }
@@ -223,8 +225,20 @@ const PreviewCase previewCases[] = {
      "KES1000000.00"},
     // An unreadable quantity keeps the row at what it showed; an unreadable tax keeps the
     // grand total at what it showed.
-    {"UnreadableQuantityKeepsTheRow", {{"A", "2,5", "4"}}, "", "", {"KES0.00"}, "KES0.00", "KES0.00"},
-    {"UnreadableTaxKeepsTheGrandTotal", {{"A", "2", "4"}}, "x", "", {"KES8.00"}, "KES8.00", "KES8.00"},
+    {"UnreadableQuantityKeepsTheRow",
+     {{"A", "2,5", "4"}},
+     "",
+     "",
+     {"KES0.00"},
+     "KES0.00",
+     "KES0.00"},
+    {"UnreadableTaxKeepsTheGrandTotal",
+     {{"A", "2", "4"}},
+     "x",
+     "",
+     {"KES8.00"},
+     "KES8.00",
+     "KES8.00"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, InvoicePreviewTest, ::testing::ValuesIn(previewCases),
@@ -545,8 +559,10 @@ TEST_F(InvoiceViewTest, RowsShowTypeAndStatusColoursAndTheCurrency) {
         EXPECT_EQ(rows[0], "Delivery Note|DN-202403-0001|2024-03-05|Ada|Partial|" + expected);
         auto* row = page->list_body()->findChild<Frame*>(QString(), Qt::FindDirectChildrenOnly);
         const QList<Label*> cells = row->findChildren<Label*>();
-        EXPECT_EQ(cells[0]->textColor(), "#6c757d");
-        EXPECT_EQ(cells[4]->textColor(), colors["accent_orange"]);
+        // The type's and status's hues, tinted to read on the row.
+        EXPECT_EQ(cells[0]->textColor(),
+                  text_tint("#6c757d", colors["bg_tertiary"], arial_font(10, true)));
+        EXPECT_EQ(cells[4]->textColor(), text_tint(colors["accent_orange"], colors["bg_tertiary"]));
         Button* status = buttonIn(row, "Partial");
         ASSERT_NE(status, nullptr);
         EXPECT_EQ(status->fillColor(), colors["accent_orange"]);
