@@ -21,8 +21,11 @@ double pixelSize(const QFont& font) {
     return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
 }
 
+// In whole 8-bit channels, as the colour is handed out.
 QColor withLightness(const QColor& hsl, double lightness) {
-    return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(lightness)).toRgb();
+    const QColor rgb =
+        QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(lightness)).toRgb();
+    return QColor(rgb.red(), rgb.green(), rgb.blue());
 }
 
 } // namespace

@@ -97,9 +97,10 @@ private:
     void showChart(Frame* panel, Label* message, QChart* chart, int width, int height);
     void showMessage(Label* message, const QString& text);
     void styleChart(QChart& chart, const QString& title) const;
-    QWidget* createCustomerRow(int rank, const TopCustomer& customer, const std::string& currency);
+    QWidget* createCustomerRow(const QStringList& texts, const std::vector<int>& widths);
     QWidget* createOutstandingCard(const OutstandingSummary& summary, const std::string& currency);
-    QWidget* createOutstandingRow(const OutstandingDocument& document, const std::string& currency);
+    QWidget* createOutstandingRow(const QStringList& texts, const QString& statusColor,
+                                  const std::vector<int>& widths);
 };
 
 } // namespace corvanta

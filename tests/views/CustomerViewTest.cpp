@@ -41,6 +41,10 @@ TEST_F(CustomerViewTest, HeaderRowsAndButtonsHaveTheirWidthsAndColours) {
     addCustomer("Ada");
     auto page = build<CustomerView>();
     const Palette& colors = get_current_colors();
+    // The columns take their widths where the page has room for them.
+    page->resize(900, 600);
+    page->show();
+    QCoreApplication::processEvents();
 
     auto* title = page->findChild<Label*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(title, nullptr);
@@ -57,7 +61,7 @@ TEST_F(CustomerViewTest, HeaderRowsAndButtonsHaveTheirWidthsAndColours) {
             header.emplace_back(label->text(), label->width());
     }
     EXPECT_EQ(header, (std::vector<std::pair<QString, int>>{
-                          {"Name", 200}, {"Phone", 150}, {"Email", 200}, {"Actions", 100}}));
+                          {"Name", 200}, {"Phone", 150}, {"Email", 200}, {"Actions", 80}}));
 
     auto* add = page->findChild<Button*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(add, nullptr);

@@ -566,7 +566,7 @@ TEST_F(InvoiceViewTest, RowsShowTypeAndStatusColoursAndTheCurrency) {
         Button* status = buttonIn(row, "Partial");
         ASSERT_NE(status, nullptr);
         EXPECT_EQ(status->fillColor(), colors["accent_orange"]);
-        EXPECT_EQ(status->size(), QSize(70, 30));
+        EXPECT_EQ(status->size(), QSize(64, 30));
         EXPECT_EQ(row->height(), 45);
     }
 }

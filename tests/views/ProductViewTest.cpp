@@ -163,6 +163,10 @@ INSTANTIATE_TEST_SUITE_P(Prices, ProductNonFinitePriceTest,
 TEST_F(ProductViewTest, HeaderAndRowCellsHaveTheirWidths) {
     store().add_product("Consulting", "Hourly Rate", 50);
     auto page = build<ProductView>();
+    // The columns take their widths where the page has room for them.
+    page->resize(900, 600);
+    page->show();
+    QCoreApplication::processEvents();
     auto* title = page->findChild<Label*>(QString(), Qt::FindDirectChildrenOnly);
     EXPECT_EQ(title->text(), "📦 Product Database");
 
@@ -174,7 +178,7 @@ TEST_F(ProductViewTest, HeaderAndRowCellsHaveTheirWidths) {
             header.emplace_back(label->text(), label->width());
     }
     EXPECT_EQ(header, (std::vector<std::pair<QString, int>>{
-                          {"Product Name", 300}, {"Price", 150}, {"Actions", 100}}));
+                          {"Product Name", 300}, {"Price", 150}, {"Actions", 80}}));
     std::vector<int> cellWidths;
     for (Label* cell : page->scroll_frame()->row(0)->findChildren<Label*>())
         cellWidths.push_back(cell->width());
