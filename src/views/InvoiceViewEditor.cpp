@@ -360,7 +360,9 @@ void InvoiceView::add_item_row() {
     place(items_scroll_->bodyLayout(), row.frame, Pad::xy(5, 2));
     items_.push_back(row);
     orderEditorTabs();
-    // Straight on to typing the product, from the keyboard or after a click.
+    // Straight on to typing the product, from the keyboard or after a click; shown now
+    // rather than at the layout's next turn, so that Tab finds the row at once.
+    row.frame->show();
     row.combo->setFocus(Qt::OtherFocusReason);
     // Once the layout has given the row its place.
     after(0, row.frame,
