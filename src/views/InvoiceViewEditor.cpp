@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QStringListModel>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -33,8 +34,12 @@ struct Column {
     int width;
 };
 
+// The item rows' cells, each with 2 px on either side, in rows set 5 px into the list: the
+// headings stand at the same x, the last one as wide as its word.
 constexpr Column itemColumns[] = {
-    {"Product", 300}, {"Qty", 80}, {"Price", 100}, {"Total", 100}, {"Action", 80}};
+    {"Product", 280}, {"Qty", 70}, {"Price", 90}, {"Total", 90}, {"Action", 30}};
+constexpr int itemCellPad = 2;
+constexpr int itemRowInset = 5;
 
 // Editor totals: the currency symbol, two decimals, no thousands separator ("KES-10.00"); an
 // exact half cent goes to the even digit, as in all money text.
@@ -145,10 +150,11 @@ QWidget* InvoiceView::createItemHeader(QWidget* parent) {
     clip_to_width(header);
     header->setFixedHeight(40);
     QHBoxLayout* box = hstack(header);
+    box->addSpacing(itemRowInset);
     for (const Column& c : itemColumns) {
         auto* label = new Label(header, c.title, arial_font(12, true), colors["text-primary"]);
-        label->setFixedWidth(c.width);
-        place(box, label, Pad::xy(5, 0), Qt::AlignVCenter);
+        label->setFixedWidth(std::max(c.width, label->sizeHint().width()));
+        place(box, label, Pad::xy(itemCellPad, 0), Qt::AlignVCenter);
     }
     box->addStretch(1);
     return header;

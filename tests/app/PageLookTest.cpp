@@ -18,6 +18,7 @@
 #include "kit/TextTint.h"
 #include "support/CaptureStdout.h"
 #include "support/TempDir.h"
+#include "views/InvoiceView.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,9 @@ protected:
         storeRecords();
         window_ = std::make_unique<CorvantaApp>();
         window_->show_page(page);
+        // The editor with an item row, under its headings.
+        if (auto* invoices = window_->findChild<InvoiceView*>())
+            invoices->add_item_row();
         window_->resize(size);
         window_->show();
         testing::runEventsFor(20);
@@ -181,11 +185,6 @@ std::vector<int> cellEdges(QWidget* row, QWidget& window) {
     return edges;
 }
 
-bool holdsLabels(QWidget* row) {
-    const QList<Label*> labels = row->findChildren<Label*>(Qt::FindDirectChildrenOnly);
-    return labels.size() >= 2;
-}
-
 // Headings (strips in `header_bg` holding only labels) over the rows below them, and the
 // rows of each list among themselves (frames in `bg_tertiary` holding labels), by the left
 // edges of their cells.
@@ -219,7 +218,7 @@ std::vector<std::string> misalignedCells(QWidget& window) {
         }
     };
     for (auto& [list, rows] : rowsByList) {
-        if (!holdsLabels(rows.front()) && rows.size() < 2)
+        if (cellEdges(rows.front(), window).size() < 2)
             continue;
         for (Frame* row : rows)
             compare(rows.front(), row, "rows");
