@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "database/ChangeRecord.h"
+#include "database/DocumentFigures.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
 #include "database/SqliteConnection.h"
@@ -30,10 +31,12 @@ struct LineRecord {
     double total = 0; // the store neither checks nor recomputes it
 };
 
-// What the export of one document needs before it writes: its number and its type.
+// What the export of one document needs before it writes, and the status dialog shows:
+// its number, its type and its status now.
 struct DocumentHeading {
     std::string invoice_number;
     std::string document_type;
+    std::string status;
 };
 
 struct SalesSummary {
@@ -99,7 +102,11 @@ public:
     void create_tables();
     void add_missing_columns();
 
+    // Throws TemporaryKeyError for a non-empty text when the process runs on a temporary key
+    // (StoreContext::temporaryKey()); an empty one then gives absent.
     std::optional<std::string> encrypt_data(const std::optional<std::string>& data) const;
+    // Whether a tax PIN given now is stored: false while the process runs on a temporary key.
+    bool can_seal_tax_pins() const;
     // Throws UnreadableField when the token does not verify with the process key.
     std::optional<std::string> decrypt_data(const std::optional<std::string>& data) const;
 
@@ -125,6 +132,8 @@ public:
                                 const std::optional<std::string>& linked_doc_type = std::nullopt);
     void set_document_link(std::int64_t doc_id, std::optional<std::int64_t> parent_doc_id,
                            const std::string& link_type);
+    // A customer's quotations and unpaid invoices, newest date first and in the order they
+    // were stored within a day; from the index on the customer.
     std::vector<DocumentCandidate> get_quotations_for_customer(std::int64_t customer_id,
                                                                int limit = 10);
     std::vector<DocumentCandidate> get_unpaid_invoices_for_customer(std::int64_t customer_id,
@@ -162,8 +171,8 @@ public:
     PrintingSettings get_printing_settings();
     DocumentPrintout get_printed_document(std::int64_t document_id);
 
-    // Reports: the `limit` oldest "Unpaid" and "Partial" documents of every type, oldest
-    // first; documents whose customer is gone are left out.
+    // Reports: the `limit` oldest "Unpaid" and "Partial" invoices, oldest first; invoices
+    // whose customer is gone are left out.
     std::vector<OutstandingDocument> get_oldest_outstanding(int limit = 10);
 
     // Settings
@@ -188,6 +197,17 @@ public:
     void record_change(const std::string& action, const std::string& details);
     ChangeRecordCheck verify_change_record();
 
+    // Editing a stored customer or product (DatabaseManagerEditing.cpp). One UPDATE each;
+    // std::out_of_range when no record has the id (deleted meanwhile). A tax PIN of nullopt
+    // keeps the stored token as it is, so that a token this key cannot open is not lost.
+    std::optional<Customer> get_customer(std::int64_t customer_id);
+    std::optional<Product> get_product(std::int64_t product_id);
+    void update_customer(std::int64_t customer_id, const std::string& name,
+                         const std::string& phone, const std::string& email,
+                         const std::string& address, const std::optional<std::string>& tax_pin);
+    void update_product(std::int64_t product_id, const std::string& name,
+                        const std::string& description, double price);
+
     const std::filesystem::path& db_name() const { return db_name_; }
     // The data directory of the context this object works in.
     const std::filesystem::path& app_dir() const;
@@ -198,6 +218,17 @@ public:
     SqliteConnection& conn();
     SqliteCursor& cursor();
 
+    // Figures kept in summary rows (DatabaseManagerSummaries.cpp): the sales figures above
+    // read them, and every operation that moves a figure keeps them in its own commit.
+    // check_figures recomputes the summaries from the documents and compares them with the
+    // kept ones, and the outstanding dates with those the index gives: one line per
+    // difference, none when every figure agrees.
+    std::vector<std::string> check_figures();
+    // Builds the summaries afresh from the documents, in one commit; for documents written
+    // by other means than this store (an import, a benchmark's bulk fill).
+    void rebuild_figures();
+    // Quotations no invoice was made from yet: their number and their total value.
+    OpenQuotations get_open_quotations();
     // E-invoice data in document PDFs: whether an invoice's PDF carries its Factur-X XML
     // ("Attach e-invoice data to PDFs"); on unless turned off.
     bool attaches_einvoice_to_pdfs();
@@ -217,6 +248,29 @@ private:
     void addColumnsStep(const std::string& probe, const std::vector<std::string>& alterations,
                         const std::string& line);
     bool documentNumberExists(const std::string& number);
+
+    // Summary rows of the figures (DatabaseManagerSummaries.cpp)
+    // Upgrade step: the summary tables, the triggers that count changes made around the
+    // store, and a first build when the file has none or they are out of date.
+    void createSummaries();
+    // Builds the summaries afresh when they are missing or out of date; before every read.
+    void ensureFigures();
+    bool figuresOutOfDate();
+    void buildFigures();
+    // Every figure-moving operation, inside its write transaction: figuresBefore with each
+    // document it may change, its statements, then keepFigures.
+    FigureChange figuresBefore(const std::vector<std::int64_t>& documents);
+    void keepFigures(const FigureChange& change);
+    std::optional<DocumentFigures> documentFigures(std::int64_t document_id);
+    // The document the given one was made from, if any.
+    std::optional<std::int64_t> linkedParent(std::int64_t document_id);
+    // Empties the summaries once every document is deleted.
+    void clearFigures();
+    // The earliest and latest date of the invoices awaiting payment, from the index.
+    std::pair<std::optional<std::string>, std::optional<std::string>> outstandingDates();
+
+    // Document numbers from a counter per series (DatabaseManagerNumbering.cpp)
+    void createNumberSeries();
     std::string nextDocumentNumber(const std::string& doc_type, const LocalDateTime& now);
 
     const StoreContext& context_;

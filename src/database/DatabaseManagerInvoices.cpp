@@ -27,12 +27,12 @@ std::vector<ListedDocument> DatabaseManager::get_latest_documents(int limit) {
 std::optional<DocumentHeading> DatabaseManager::get_document_heading(std::int64_t document_id) {
     const std::optional<Row> row =
         cursor()
-            .execute("SELECT invoice_number, document_type FROM invoices WHERE id = ?",
+            .execute("SELECT invoice_number, document_type, status FROM invoices WHERE id = ?",
                      {document_id})
             .fetchone();
     if (!row)
         return std::nullopt;
-    return DocumentHeading{toText(row->at(0)), toText(row->at(1))};
+    return DocumentHeading{toText(row->at(0)), toText(row->at(1)), toText(row->at(2))};
 }
 
 std::string DatabaseManager::create_receipt_for_invoice(std::optional<std::int64_t> customer_id,
@@ -42,7 +42,9 @@ std::string DatabaseManager::create_receipt_for_invoice(std::optional<std::int64
     // The update opens the transaction that create_document commits with the receipt; when
     // the receipt fails, both are rolled back and the invoice keeps its status.
     Transaction tx(conn(), Transaction::Lock::Immediate);
+    const FigureChange change = figuresBefore({invoice_id});
     cursor().execute("UPDATE invoices SET status = 'Paid' WHERE id = ?", {invoice_id});
+    keepFigures(change);
     std::string number = create_document(customer_id, items, tax_rate, discount, "Receipt", "Paid",
                                          invoice_id, std::string("INVOICE"));
     tx.commit();

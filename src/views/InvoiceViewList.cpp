@@ -5,6 +5,7 @@
 #include "common/Formatting.h"
 #include "common/PathText.h"
 #include "common/SystemServices.h"
+#include "common/WorkFiles.h"
 #include "kit/Button.h"
 #include "kit/ColumnRow.h"
 #include "kit/Label.h"
@@ -245,7 +246,14 @@ QWidget* InvoiceView::createListActions(QWidget* row, std::int64_t id, const std
 }
 
 void InvoiceView::change_status(std::int64_t document_id) {
-    const std::optional<std::string> status = StatusDialog::ask(this);
+    const std::optional<DocumentHeading> heading = db_.get_document_heading(document_id);
+    if (!heading) {
+        systemServices().showError("Error", "Document not found");
+        load_saved_invoices();
+        return;
+    }
+    const std::optional<std::string> status = StatusDialog::ask(
+        this, StatusDialog::Document{qs(heading->invoice_number), qs(heading->status)});
     if (!status)
         return;
     try {
@@ -279,6 +287,7 @@ void InvoiceView::download_specific_pdf(std::int64_t document_id) {
             throw std::runtime_error("No application opened " + utf8Text(*path));
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Failed to generate PDF:\n") + e.what());
+        removeStaleWorkFiles(path->parent_path()); // what a PDF written when killed left there
     }
 }
 

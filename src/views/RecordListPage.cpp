@@ -12,7 +12,10 @@ namespace corvanta {
 
 namespace {
 
-constexpr int deleteWidth = 80;
+// The "Actions" column over a row's two buttons, each 80 wide and 20 apart.
+constexpr int buttonWidth = 80;
+constexpr int buttonGap = 20;
+constexpr int actionsWidth = 2 * buttonWidth + buttonGap;
 constexpr int rowHeight = 50;
 constexpr int frameRadius = PANEL_RADIUS;
 // A row's cells stand side by side from the left, 10 px apart from their neighbours.
@@ -46,12 +49,12 @@ void RecordListPage::create_widgets() {
 
 // The rows take the strip's column widths, so that every cell stands under its heading
 // however wide the list is; on a narrow window the texts shrink alike and end in "…",
-// while the "Actions" column keeps the Delete button whole.
+// while the "Actions" column keeps its buttons whole.
 Frame* RecordListPage::createHeader() {
     std::vector<HeaderStrip::Column> columns;
     for (const Column& c : design_.columns)
         columns.push_back({c.title, c.width});
-    columns.push_back({"Actions", deleteWidth});
+    columns.push_back({"Actions", actionsWidth});
     header_ = new HeaderStrip(this, colors, columns, cellPad);
     clip_to_width(header_);
     header_->keepWidth(design_.columns.size());
@@ -63,7 +66,7 @@ QWidget* RecordListPage::createRow(int index, QWidget* parent) {
     std::vector<int> widths;
     for (const Column& c : design_.columns)
         widths.push_back(c.width);
-    widths.push_back(deleteWidth);
+    widths.push_back(actionsWidth);
     auto* row = new ColumnRow(parent, widths, cellPad, colors["bg_tertiary"], frameRadius);
     row->followColumnsOf(header_);
     for (qsizetype i = 0; i < listed.cells.size(); ++i) {
@@ -71,12 +74,25 @@ QWidget* RecordListPage::createRow(int index, QWidget* parent) {
         label->setElided(true);
         row->addCell(label);
     }
-    auto* remove = new Button(row, "Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT);
+    auto* actions = new Frame(row);
+    QHBoxLayout* buttons = hstack(actions);
+    auto* edit =
+        new Button(actions, "✏️ Edit", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
+    edit->setFixedWidth(buttonWidth);
+    connect(edit, &QAbstractButton::clicked, this, [this, id = listed.id] {
+        runReportingFailure(design_.editFailure, [&] { editRecord(id); });
+    });
+    place(buttons, edit, {}, Qt::AlignVCenter);
+    buttons->addSpacing(buttonGap);
+    auto* remove = new Button(actions, "Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT);
+    remove->setFixedWidth(buttonWidth);
     connect(remove, &QAbstractButton::clicked, this, [this, id = listed.id] {
         // Caught here already, so that the failure never unwinds through Qt's own frames.
         runReportingFailure(design_.deleteFailure, [&] { deleteRecord(id); });
     });
-    row->addCell(remove);
+    place(buttons, remove, {}, Qt::AlignVCenter);
+    buttons->addStretch(1);
+    row->addCell(actions);
     return row;
 }
 

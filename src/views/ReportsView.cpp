@@ -1,5 +1,6 @@
 #include "views/ReportsView.h"
 
+#include "common/CountText.h"
 #include "common/Formatting.h"
 #include "kit/Button.h"
 #include "kit/FailedAction.h"
@@ -18,6 +19,8 @@
 #include <QChartView>
 #include <QFontMetrics>
 #include <QGraphicsLayout>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QValueAxis>
@@ -119,6 +122,12 @@ void ReportsView::create_widgets() {
     });
     place(column, refresh_button, Pad::xy(0, 10), Qt::AlignRight);
     place(column, createCardRow(body), Pad::xy(0, 10));
+    // Offers are no sales: their value stands on a line of its own, apart from the cards.
+    open_quotations_line_ = new Label(
+        body, "Open quotations: 0 worth " + money(0, DEFAULT_CURRENCY_SYMBOL), arial_font(12),
+        text_tint(colors["text_muted"], colors["bg_primary"], arial_font(12)));
+    open_quotations_line_->setObjectName("open_quotations");
+    place(column, open_quotations_line_, Pad::xy(5, 0), Qt::AlignLeft);
     place(column, createChartRow(body), Pad::xy(0, 10), {}, 1);
     place(column, createListRow(body), Pad::xy(0, 10), {}, 1);
 }
@@ -206,11 +215,14 @@ void ReportsView::load_reports() {
     const PaymentStatusBreakdown breakdown = db_->get_payment_status_breakdown();
     setValue(card_paid, QString::number(breakdown.front().second.count));
     setValue(card_outstanding, money(outstanding.total, currency));
+    const OpenQuotations quotations = db_->get_open_quotations();
+    open_quotations_line_->setText("Open quotations: " + QString::number(quotations.count) +
+                                   " worth " + money(quotations.total, currency));
 
     _load_monthly_chart();
     // The pie and the outstanding panel take the figures this load has just read rather
-    // than reading them a second time: each read walks every outstanding or every stored
-    // document. A failure of either read has already ended the load above.
+    // than reading them a second time. A failure of either read has already ended the load
+    // above.
     drawPaymentChart([&breakdown]() -> const PaymentStatusBreakdown& { return breakdown; });
     _load_top_customers(currency);
     outstanding_scroll->clear();
@@ -384,7 +396,25 @@ QChart* ReportsView::build_payment_chart(const PaymentStatusBreakdown& breakdown
     }
     chart->addSeries(slices);
     chart->addSeries(shares);
+    if (slices->count() == 1)
+        nameTheOnlySlice(*chart, *slices, *shares);
     return chart.release();
+}
+
+// A slice that is the whole pie has no edge to lead its label from: Qt puts the label over
+// the pie's rim with a stray line. Its name goes into the legend under the pie instead.
+void ReportsView::nameTheOnlySlice(QChart& chart, QPieSeries& slices, QPieSeries& shares) const {
+    QPieSlice* only = slices.slices().front();
+    only->setLabelVisible(false);
+    QLegend* legend = chart.legend();
+    legend->setAlignment(Qt::AlignBottom);
+    legend->setFont(arial_font(9));
+    legend->setLabelColor(QColor(colors["text-primary"]));
+    for (QLegendMarker* marker : legend->markers(&shares))
+        marker->setVisible(false);
+    for (QLegendMarker* marker : legend->markers(&slices))
+        marker->setLabel(QString(only->label()).replace("<br>", " "));
+    legend->show();
 }
 
 void ReportsView::_load_top_customers(const std::string& currency) {
@@ -402,7 +432,7 @@ void ReportsView::_load_top_customers(const std::string& currency) {
     for (std::size_t i = 0; i < customers.size(); ++i)
         rows.push_back({"#" + QString::number(i + 1), qs(customers[i].name),
                         money(customers[i].total, currency),
-                        QString::number(customers[i].count) + " invoices"});
+                        qs(countText(customers[i].count, "invoice"))});
     const std::vector<int> widths = fittedWidths(rows, {40, 180, 120, 100}, 1);
     for (const QStringList& texts : rows)
         place(list, createCustomerRow(texts, widths), Pad::xy(0, 2));
@@ -462,7 +492,7 @@ QWidget* ReportsView::createOutstandingCard(const OutstandingSummary& summary,
                     text_tint(colors["accent_red"], colors["bg_tertiary"], arial_font(14, true))),
           Pad::xy(0, 10), Qt::AlignHCenter);
     place(lines,
-          new Label(card, QString::number(summary.count) + " invoices awaiting payment",
+          new Label(card, qs(countText(summary.count, "invoice") + " awaiting payment"),
                     arial_font(10), text_tint(colors["text_muted"], colors["bg_tertiary"])),
           Pad::xy(0, 5), Qt::AlignHCenter);
     return card;

@@ -2,7 +2,8 @@
 
 // The reports page: total revenue, paid documents and the amount outstanding on three
 // cards, a bar chart of paid sales per month, a pie of the documents by payment status,
-// the five best customers and the ten oldest documents awaiting payment. Built afresh on
+// the five best customers and the ten oldest documents awaiting payment; beneath the cards,
+// the quotations no invoice was made from yet, on a line of their own. Built afresh on
 // every visit; "🔄 Refresh Data" loads everything again in place.
 //
 //     auto* page = new ReportsView(content_area); // prints its store's connection line
@@ -19,6 +20,7 @@
 #include <vector>
 
 class QChart;
+class QPieSeries;
 class QChartView;
 
 namespace corvanta {
@@ -97,10 +99,13 @@ private:
     void showChart(Frame* panel, Label* message, QChart* chart, int width, int height);
     void showMessage(Label* message, const QString& text);
     void styleChart(QChart& chart, const QString& title) const;
+    void nameTheOnlySlice(QChart& chart, QPieSeries& slices, QPieSeries& shares) const;
     QWidget* createCustomerRow(const QStringList& texts, const std::vector<int>& widths);
     QWidget* createOutstandingCard(const OutstandingSummary& summary, const std::string& currency);
     QWidget* createOutstandingRow(const QStringList& texts, const QString& statusColor,
                                   const std::vector<int>& widths);
+
+    Label* open_quotations_line_ = nullptr;
 };
 
 } // namespace corvanta

@@ -20,6 +20,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPointer>
@@ -161,15 +163,43 @@ TEST_F(ReportsViewTest, BuildingPrintsOnlyItsOwnConnectionLine) {
 TEST_F(ReportsViewTest, DocumentsButNonePaidDrawOnlyThePie) {
     const std::int64_t ada = addCustomer("Ada");
     addDocument(ada, 100, "Unpaid");
-    addDocument(ada, 50, "Partial", today, "Quotation");
+    addDocument(ada, 50, "Partial", today, "Quotation"); // no sale, nothing owed
     build();
-    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES150.00", "0", "KES150.00"}));
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES100.00", "0", "KES100.00"}));
     EXPECT_EQ(message(page->monthly_canvas), "No sales data yet");
     EXPECT_TRUE(charts(page->monthly_frame).empty());
     EXPECT_EQ(message(page->status_canvas), "(hidden)");
     EXPECT_EQ(page->status_canvas->text(), "Chart loading...");
     EXPECT_EQ(charts(page->status_frame).size(), 1u);
     EXPECT_EQ(rows(page->top_customers_scroll), std::vector<std::string>{"No customer data yet"});
+}
+
+// Quotations count in no card; those no invoice was made from yet stand on their own line,
+// in the currency of the page, and leave it once an invoice is made from them.
+TEST_F(ReportsViewTest, OpenQuotationsStandOnALineOfTheirOwn) {
+    store->save_setting("currency", "KES");
+    const std::int64_t ada = addCustomer("Ada");
+    build();
+    const auto line = [this] {
+        return page->findChild<Label*>("open_quotations")->text().toStdString();
+    };
+    EXPECT_EQ(line(), "Open quotations: 0 worth KES0.00");
+    delete page;
+
+    addDocument(ada, 1200, "Unpaid", today, "Quotation");
+    addDocument(ada, 34.5, "Unpaid", day(2023, 5, 1), "Quotation");
+    const std::int64_t accepted =
+        toInt(store->cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0));
+    build();
+    EXPECT_EQ(line(), "Open quotations: 2 worth KES1,234.50");
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES0.00", "0", "KES0.00"}));
+    delete page;
+
+    store->create_document(ada, {{"Item", 1, 34.5, 34.5}}, 0, 0, "Invoice", "Unpaid", accepted,
+                           std::string("QUOTATION"));
+    build();
+    EXPECT_EQ(line(), "Open quotations: 1 worth KES1,200.00");
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES34.50", "0", "KES34.50"}));
 }
 
 // The slices keep the order Paid, Partial, Unpaid, leave out empty statuses and take their
@@ -202,6 +232,32 @@ TEST_P(ReportsPieTest, SlicesShowTheirStatusCountColourAndWholePercent) {
     EXPECT_EQ(named->pieStartAngle(), 0);
     EXPECT_EQ(named->pieEndAngle(), -360);
     EXPECT_EQ(chartIn(page->status_frame)->title(), "Payment Status");
+}
+
+TEST_F(ReportsViewTest, TheOnlySliceIsNamedUnderThePieWithoutALeaderLine) {
+    addDocument(addCustomer("Ada"), 10, "Unpaid");
+    build();
+    QChart* chart = chartIn(page->status_frame);
+    ASSERT_NE(chart, nullptr);
+    auto* named = static_cast<QPieSeries*>(chart->series().at(0));
+    auto* shares = static_cast<QPieSeries*>(chart->series().at(1));
+    EXPECT_FALSE(named->slices()[0]->isLabelVisible()); // no label, so no arm to it
+    EXPECT_TRUE(shares->slices()[0]->isLabelVisible()); // "100%" inside
+    EXPECT_TRUE(chart->legend()->isVisible());
+    EXPECT_EQ(chart->legend()->alignment(), Qt::AlignBottom);
+    QStringList legend;
+    for (QLegendMarker* marker : chart->legend()->markers(named))
+        legend << marker->label();
+    for (QLegendMarker* marker : chart->legend()->markers(shares))
+        EXPECT_FALSE(marker->isVisible());
+    EXPECT_EQ(legend, QStringList{"Unpaid (1)"});
+
+    // With two slices each label leads from its own slice; no legend.
+    addDocument(addCustomer("Bob"), 10, "Paid");
+    build();
+    chart = chartIn(page->status_frame);
+    EXPECT_FALSE(chart->legend()->isVisible());
+    EXPECT_TRUE(static_cast<QPieSeries*>(chart->series().at(0))->slices()[0]->isLabelVisible());
 }
 
 // Palette keys: the palettes are not built yet while the cases are.
@@ -284,16 +340,19 @@ TEST_F(ReportsViewTest, TopCustomersRankTheirPaidTotals) {
     build();
     EXPECT_EQ(
         rows(page->top_customers_scroll),
-        (std::vector<std::string>{"#1|Bob|KES1,300.00|2 invoices", "#2|Ada|KES950.00|1 invoices"}));
+        (std::vector<std::string>{"#1|Bob|KES1,300.00|2 invoices", "#2|Ada|KES950.00|1 invoice"}));
 }
 
 TEST_F(ReportsViewTest, TwelveOutstandingAreCountedAndTheTenOldestListed) {
     const std::int64_t ada = addCustomer("Ada");
     std::vector<std::string> numbers;
     for (int i = 0; i < 12; ++i)
-        numbers.push_back(addDocument(ada, 10 + i, i % 2 ? "Partial" : "Unpaid",
-                                      day(2024, 2, 20 - i), i % 3 ? "Invoice" : "Receipt"));
+        numbers.push_back(
+            addDocument(ada, 10 + i, i % 2 ? "Partial" : "Unpaid", day(2024, 2, 20 - i)));
     addDocument(ada, 1000, "Paid", day(2023, 1, 1));
+    // Only invoices are awaiting payment.
+    addDocument(ada, 500, "Unpaid", day(2023, 1, 1), "Receipt");
+    addDocument(ada, 700, "Partial", day(2023, 1, 1), "Delivery Note");
     build();
     const auto shown = rows(page->outstanding_scroll);
     ASSERT_EQ(shown.size(), 11u);
@@ -340,10 +399,10 @@ TEST_F(ReportsViewTest, AmountsUseTheCurrencySettingWithTheDefaultForMissingOrEm
         build();
         const std::string twice = c.amount.substr(0, c.amount.size() - 6) + "1,900.00";
         EXPECT_EQ(cardTexts(), (std::vector<std::string>{twice, "1", c.amount}));
-        EXPECT_EQ(rows(page->top_customers_scroll).at(0), "#1|Ada|" + c.amount + "|1 invoices");
+        EXPECT_EQ(rows(page->top_customers_scroll).at(0), "#1|Ada|" + c.amount + "|1 invoice");
         const auto outstanding = rows(page->outstanding_scroll);
         EXPECT_EQ(outstanding.at(0),
-                  "Total Outstanding: " + c.amount + "|1 invoices awaiting payment");
+                  "Total Outstanding: " + c.amount + "|1 invoice awaiting payment");
         EXPECT_NE(outstanding.at(1).find("|" + c.amount + "|"), std::string::npos);
         delete page;
     }
@@ -391,7 +450,7 @@ TEST_P(ReportsChartFailureTest, FailingChartShowsItsErrorWhileTheRestLoads) {
     EXPECT_TRUE(charts(broken).empty());
     EXPECT_EQ(charts(drawn).size(), 1u);
     EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES125.00", "1", "KES25.00"}));
-    EXPECT_EQ(rows(page->top_customers_scroll).at(0), "#1|Ada|KES100.00|1 invoices");
+    EXPECT_EQ(rows(page->top_customers_scroll).at(0), "#1|Ada|KES100.00|1 invoice");
     EXPECT_EQ(rows(page->outstanding_scroll).size(), 2u);
 
     // Mended, the next load draws it again in place of the message.

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <map>
 
 namespace corvanta::testing {
 namespace {
@@ -342,6 +343,60 @@ TEST_F(SettingsViewTest, UploadFailingMidwayLeavesTheEarlierCopyOfThatNameWhole)
 }
 #endif
 
+// The disk fills while the setting is saved: the image the user was told failed is not the
+// one printed, the setting still names the earlier one, and no copy is left behind.
+TEST_F(SettingsViewTest, AnUploadWhoseSettingCannotBeSavedChangesNothing) {
+    auto page = build<SettingsView>();
+    const fs::path first = picture("logo.png", Qt::red);
+    upload(*page, "Company Logo", first);
+    const std::string earlierSetting = setting("logo_path");
+    store().cursor().execute("CREATE TRIGGER full BEFORE UPDATE ON settings BEGIN "
+                             "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    store().cursor().execute("CREATE TRIGGER fuller BEFORE INSERT ON settings BEGIN "
+                             "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    store().conn().commit();
+    fs::create_directories(dir / "other");
+    const fs::path sameName = dir / "other" / "logo.png";
+    fs::copy_file(picture("blue.png", Qt::blue), sameName);
+    const auto assetsNow = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(assets()))
+            files[entry.path().filename().string()] = readFile(entry.path());
+        return files;
+    };
+    const std::map<std::string, std::string> before = assetsNow();
+    ASSERT_EQ(before.at("company_logo_logo.png"), readFile(first));
+
+    for (const fs::path& chosen : {sameName, picture("new.png", Qt::green)}) {
+        SCOPED_TRACE(chosen.filename().string());
+        services.messages.clear();
+        upload(*page, "Company Logo", chosen);
+
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0], "error|Error|Upload failed: database or disk is full");
+        EXPECT_EQ(setting("logo_path"), earlierSetting);
+        EXPECT_EQ(assetsNow(), before) << "the earlier image whole, and nothing beside it";
+        EXPECT_EQ(statusText(*page, "Company Logo"), "company_logo_logo.png");
+    }
+}
+
+#ifndef _WIN32
+TEST_F(SettingsViewTest, AnUploadThroughALinkedAssetsFolderIsRefused) {
+    auto page = build<SettingsView>();
+    fs::create_directories(dir / "outside");
+    fs::create_directories(store().backup_dir());
+    fs::create_directory_symlink(dir / "outside", assets());
+
+    upload(*page, "Company Logo", picture("logo.png"));
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].rfind("error|Error|Upload failed: ", 0), 0u) << shown()[0];
+    EXPECT_NE(shown()[0].find(assets().string()), std::string::npos) << shown()[0];
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+    EXPECT_EQ(setting("logo_path"), "(none)");
+}
+#endif
+
 TEST_F(SettingsViewTest, RemovedLogoIsNoLongerPrinted) {
     store().add_customer("Ada", "0700", "", "", std::nullopt);
     store().create_document(store().cursor().lastrowid(), {{"Item", 1, 10, 10}}, 0, 0);
@@ -511,6 +566,7 @@ TEST_F(ResetTest, AnsweredYesEmptiesTheFourTablesKeepsSettingsAndExitsWithZero) 
     } catch (const ProcessExit& exit) {
         EXPECT_EQ(exit.status, 0);
     }
+    EXPECT_EQ(services.restarts, 0); // a reset ends the program; the user starts it again
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1], "info|Success|All data has been reset!\n\nThe application will now "
                           "close.\nPlease restart Corvanta.");
@@ -557,6 +613,7 @@ TEST_F(SettingsViewTest, BackupOfThePageRestoredThroughThePageBringsBackTheBrand
     } catch (const ProcessExit& exit) {
         EXPECT_EQ(exit.status, 0);
     }
+    EXPECT_EQ(services.restarts, 1);
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_EQ(readFile(copy), readFile(chosen));
     // The next start reads the restored database.
