@@ -112,6 +112,9 @@ public:
     Label* total_lbl() const { return total_lbl_; }
     Frame* invoice_list_frame() const { return invoice_list_frame_; }
     Frame* list_body() const { return list_body_; }
+    Button* add_item_button() const { return add_item_button_; }
+    Button* save_button() const { return save_button_; }
+    Button* pdf_button() const { return pdf_button_; }
 
 private:
     // Editor rows
@@ -131,6 +134,11 @@ private:
                               const std::vector<LineRecord>& lines, double tax_rate,
                               double discount);
     void resetForm();
+    // Ctrl+S, Ctrl+P and Ctrl+Enter, wherever the focus is in the window.
+    void createShortcuts();
+    // Tab from the customer to "+ Add Item", through the rows (product, quantity, price)
+    // to tax, discount, save and the PDF, as they stand on screen.
+    void orderEditorTabs();
 
     // Asks for the postal address of the customer and stores it; false when cancelled
     // (InvoiceViewEInvoice.cpp).
@@ -178,6 +186,9 @@ private:
     Entry* tax_entry_ = nullptr;
     Entry* discount_entry_ = nullptr;
     Label* total_lbl_ = nullptr;
+    Button* add_item_button_ = nullptr;
+    Button* pdf_button_ = nullptr;
+    Button* save_button_ = nullptr;
     Frame* invoice_list_frame_ = nullptr;
     // What the list area shows now: the list or the debug listing.
     Frame* list_body_ = nullptr;
