@@ -46,6 +46,7 @@ constexpr const char* createInvoices = R"(CREATE TABLE IF NOT EXISTS invoices (
     total_amount REAL,
     linked_from_invoice_id INTEGER,
     linked_from_type TEXT,
+    due_date TEXT,
     FOREIGN KEY (customer_id) REFERENCES customers (id),
     FOREIGN KEY (linked_from_invoice_id) REFERENCES invoices (id)
 ))";
@@ -167,6 +168,7 @@ void DatabaseManager::add_missing_columns() {
                    {"ALTER TABLE invoices ADD COLUMN linked_from_invoice_id INTEGER",
                     "ALTER TABLE invoices ADD COLUMN linked_from_type TEXT"},
                    "✅ Added document linking columns");
+    upgradePayments();
 }
 
 std::optional<std::string>
@@ -268,7 +270,7 @@ bool DatabaseManager::set_theme(const std::string& theme) {
 
 void DatabaseManager::reset_database() {
     Transaction tx(conn());
-    for (const char* table : {"invoice_items", "invoices", "customers", "products"})
+    for (const char* table : {"payments", "invoice_items", "invoices", "customers", "products"})
         cursor().execute(std::string("DELETE FROM ") + table);
     tx.commit();
 }

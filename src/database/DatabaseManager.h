@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "database/PaymentRecords.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
 #include "database/SqliteConnection.h"
@@ -118,7 +119,8 @@ public:
                                 double discount, const std::string& doc_type = "Invoice",
                                 const std::string& status = "Unpaid",
                                 std::optional<std::int64_t> linked_doc_id = std::nullopt,
-                                const std::optional<std::string>& linked_doc_type = std::nullopt);
+                                const std::optional<std::string>& linked_doc_type = std::nullopt,
+                                const std::optional<std::string>& due_date = std::nullopt);
     void set_document_link(std::int64_t doc_id, std::optional<std::int64_t> parent_doc_id,
                            const std::string& link_type);
     std::vector<DocumentCandidate> get_quotations_for_customer(std::int64_t customer_id,
@@ -140,8 +142,11 @@ public:
     // customer is gone are left out, as in get_all_invoices.
     std::vector<ListedDocument> get_latest_documents(int limit);
     std::optional<DocumentHeading> get_document_heading(std::int64_t document_id);
-    // A "Paid" receipt linked to the invoice, and the invoice set to "Paid", in one commit:
-    // when the receipt cannot be stored, the invoice keeps its status.
+    // A "Paid" receipt linked to the invoice, and a payment of the receipt's total recorded
+    // against the invoice (which then follows its balance), in one commit: when either
+    // cannot be stored (a receipt for more than the balance is refused with PaymentRefused),
+    // the invoice keeps its status. A receipt for the amount of a payment recorded without
+    // one becomes that payment's receipt.
     std::string create_receipt_for_invoice(std::optional<std::int64_t> customer_id,
                                            const std::vector<LineRecord>& items, double tax_rate,
                                            double discount, std::int64_t invoice_id);
@@ -189,6 +194,45 @@ public:
     SqliteConnection& conn();
     SqliteCursor& cursor();
 
+    // Payments, balances, due dates and statements (DatabaseManagerPayments.cpp).
+    // An invoice's status follows its payments: none "Unpaid", some "Partial", all "Paid".
+    // Records the payment and the status it gives the invoice in one commit. Throws
+    // std::invalid_argument for an amount that is not finite, negative or less than a cent,
+    // a date that is not YYYY-MM-DD or an unknown method, and PaymentRefused for a payment
+    // larger than the balance or against a document that is no invoice.
+    Payment record_payment(std::int64_t invoice_id, const PaymentEntry& entry);
+    // The invoice's payments by date.
+    std::vector<Payment> get_payments(std::int64_t invoice_id);
+    // Throws std::invalid_argument when no document has the id.
+    InvoiceBalance get_invoice_balance(std::int64_t invoice_id);
+    // What update_invoice_status will do to an invoice's payments: "Paid" records the
+    // balance as one payment dated today (method "Other"); "Unpaid" removes every payment;
+    // "Partial" keeps payments that leave part of the total owed and otherwise removes
+    // them, leaving the invoice "Partial" without a recorded amount, as files written
+    // before payments hold it (it owes its whole total until a payment is recorded). Other
+    // document types have no payments: nothing.
+    StatusChange preview_status_change(std::int64_t invoice_id, const std::string& new_status);
+    // The newest documents with what each invoice owes and how late it is, as
+    // get_latest_documents lists them.
+    std::vector<DocumentBalance> get_latest_balances(int limit);
+    // The days from an invoice's date to its due date (the "payment_term_days" setting):
+    // 30 when unset or unreadable; 0 is "Due on receipt".
+    int get_payment_term_days();
+    // Throws std::invalid_argument outside 0 to 3650 days.
+    void set_payment_term_days(int days);
+    // Only invoices have due dates; throws std::invalid_argument for a date not YYYY-MM-DD.
+    void set_due_date(std::int64_t invoice_id, const std::string& due_date);
+    // The owing invoices by how many days past their due date they are, today.
+    AgingSummary get_aging_summary();
+    // The owing invoices of one band, oldest first.
+    std::vector<DocumentBalance> get_aged_invoices(AgingBand band);
+    // The customer's invoices and payments dated from `from` to `to` (YYYY-MM-DD, both
+    // included) with the running balance, what was owed before and after, and how much of
+    // that is overdue at the period's end. Throws std::invalid_argument for an unknown
+    // customer or dates that are not a period.
+    CustomerStatement get_customer_statement(std::int64_t customer_id, const std::string& from,
+                                             const std::string& to);
+
 private:
     // The indexes behind the sales figures and the reports page; a file that cannot take
     // them still opens, only slower to read.
@@ -200,6 +244,32 @@ private:
                         const std::string& line);
     bool documentNumberExists(const std::string& number);
     std::string nextDocumentNumber(const std::string& doc_type, const LocalDateTime& now);
+
+    // Payments (DatabaseManagerPayments.cpp)
+    struct PayableInvoice {
+        std::string number;
+        std::string status;
+        std::int64_t payments_cents = 0;
+        InvoiceBalance balance;
+    };
+    void upgradePayments();
+    // The given due date, checked, or the creation day plus the payment term.
+    std::string dueDateFor(const std::optional<std::string>& given, const LocalDateTime& created);
+    // Throws PaymentRefused when the document is missing or no invoice.
+    PayableInvoice payableInvoice(std::int64_t invoice_id);
+    [[noreturn]] void refuseOverpayment(const PayableInvoice& invoice, std::int64_t cents);
+    void insertPayment(std::int64_t invoice_id, std::int64_t cents, const std::string& date,
+                       const std::string& method, const std::string& reference,
+                       std::optional<std::int64_t> receipt_id);
+    // Sets the invoice's status from its payments.
+    void settleStatus(std::int64_t invoice_id);
+    // The status dialog's rule (preview_status_change), inside the caller's transaction.
+    void applyStatusChange(std::int64_t invoice_id, const std::string& new_status);
+    // The payment a newly stored receipt records against its invoice.
+    void recordReceiptPayment(std::int64_t invoice_id, const std::string& receipt_number);
+    // The payments of a document about to be deleted: its own, and those it was the receipt of.
+    void removeDocumentPayments(std::int64_t document_id);
+    std::vector<DocumentBalance> owingInvoices();
 
     const StoreContext& context_;
     std::filesystem::path db_name_;

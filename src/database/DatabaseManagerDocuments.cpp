@@ -84,7 +84,8 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
                                              double discount, const std::string& doc_type,
                                              const std::string& status,
                                              std::optional<std::int64_t> linked_doc_id,
-                                             const std::optional<std::string>& linked_doc_type) {
+                                             const std::optional<std::string>& linked_doc_type,
+                                             const std::optional<std::string>& due_date) {
     requireFiniteAmounts({tax_rate, discount});
     double subtotal = 0;
     for (const auto& item : items) {
@@ -104,11 +105,12 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
 
     cursor().execute("INSERT INTO invoices (invoice_number, document_type, customer_id, "
                      "date_created, status, subtotal, tax_rate, tax_amount, discount, "
-                     "total_amount, linked_from_invoice_id, linked_from_type) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     "total_amount, linked_from_invoice_id, linked_from_type, due_date) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                      {number, doc_type, nullable(customer_id), isoDate(now), status, subtotal,
                       tax_rate, tax_amount, discount, total, nullable(linked_doc_id),
-                      nullable(linked_doc_type)});
+                      nullable(linked_doc_type),
+                      doc_type == "Invoice" ? Value(dueDateFor(due_date, now)) : Value()});
     const std::int64_t invoice_id = cursor().lastrowid();
     for (const auto& item : items)
         cursor().execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, "
@@ -190,6 +192,7 @@ std::vector<TypedDocument> DatabaseManager::get_documents_by_type(const std::str
 
 void DatabaseManager::delete_invoice(std::int64_t invoice_id) {
     Transaction tx(conn());
+    removeDocumentPayments(invoice_id);
     cursor().execute("DELETE FROM invoice_items WHERE invoice_id = ?", {invoice_id});
     cursor().execute("DELETE FROM invoices WHERE id = ?", {invoice_id});
     tx.commit();
@@ -197,8 +200,8 @@ void DatabaseManager::delete_invoice(std::int64_t invoice_id) {
 
 void DatabaseManager::update_invoice_status(std::int64_t invoice_id,
                                             const std::string& new_status) {
-    Transaction tx(conn());
-    cursor().execute("UPDATE invoices SET status = ? WHERE id = ?", {new_status, invoice_id});
+    Transaction tx(conn(), Transaction::Lock::Immediate);
+    applyStatusChange(invoice_id, new_status);
     tx.commit();
 }
 
