@@ -270,6 +270,7 @@ private:
     // The payments of a document about to be deleted: its own, and those it was the receipt of.
     void removeDocumentPayments(std::int64_t document_id);
     std::vector<DocumentBalance> owingInvoices();
+    std::string owingIndex_; // the hint naming the owing invoices' index, once it exists
 
     const StoreContext& context_;
     std::filesystem::path db_name_;

@@ -34,6 +34,15 @@ constexpr const char* createPaymentsIndex = "CREATE INDEX IF NOT EXISTS idx_paym
                                             "ON payments (invoice_id, amount_cents)";
 constexpr const char* createReceiptIndex =
     "CREATE INDEX IF NOT EXISTS idx_payments_receipt ON payments (receipt_id)";
+// The owing invoices alone, with every column the aging panel and its lists read, so that
+// they cost what is owed rather than what was ever written. The planner does not pick a
+// partial index on its own without statistics; the queries name it.
+constexpr const char* createOwingIndex =
+    "CREATE INDEX IF NOT EXISTS idx_invoices_owing ON invoices (date_created, total_amount, "
+    "due_date, status, document_type, customer_id, invoice_number) "
+    "WHERE document_type = 'Invoice' AND status IN ('Unpaid', 'Partial')";
+constexpr const char* owingCondition =
+    " WHERE i.document_type = 'Invoice' AND i.status IN ('Unpaid', 'Partial')";
 
 constexpr const char* paymentTermKey = "payment_term_days";
 constexpr int defaultPaymentTerm = 30;
@@ -131,6 +140,14 @@ void DatabaseManager::upgradePayments() {
         conn().commit();
     } catch (const DatabaseError&) {
         // A file that cannot be written to still opens; it just has no payments to show.
+    }
+    try {
+        cursor().execute(createOwingIndex);
+        conn().commit();
+        owingIndex_ = " INDEXED BY idx_invoices_owing";
+    } catch (const DatabaseError&) {
+        // Without it the owing invoices are found by reading every document.
+        owingIndex_.clear();
     }
 }
 
@@ -372,13 +389,12 @@ std::vector<DocumentBalance> DatabaseManager::owingInvoices() {
     const int term = get_payment_term_days();
     const CalendarDate on = today();
     // Only "Unpaid" and "Partial" invoices owe anything: a payment that clears the balance
-    // makes the invoice "Paid". The status index picks them without reading the others.
+    // makes the invoice "Paid".
     const std::vector<Row> rows =
         cursor()
-            .execute("SELECT " + balanceColumns +
-                     " FROM invoices i LEFT JOIN customers c ON i.customer_id = c.id "
-                     "WHERE i.status IN ('Unpaid', 'Partial') AND i.document_type = 'Invoice' "
-                     "ORDER BY i.date_created, i.id")
+            .execute("SELECT " + balanceColumns + " FROM invoices i" + owingIndex_ +
+                     " LEFT JOIN customers c ON i.customer_id = c.id" + owingCondition +
+                     " ORDER BY i.date_created, i.id")
             .fetchall();
     std::vector<DocumentBalance> owing;
     for (const Row& row : rows) {
@@ -390,11 +406,26 @@ std::vector<DocumentBalance> DatabaseManager::owingInvoices() {
 }
 
 AgingSummary DatabaseManager::get_aging_summary() {
+    const int term = get_payment_term_days();
+    const CalendarDate on = today();
+    // Only what the bands need, read from the index alone.
+    const std::vector<Row> rows =
+        cursor()
+            .execute(std::string("SELECT i.date_created, i.total_amount, "
+                                 "i.status, i.due_date, ") +
+                     paidByInvoice + " FROM invoices i" + owingIndex_ + owingCondition)
+            .fetchall();
     AgingSummary summary{};
-    for (const DocumentBalance& d : owingInvoices()) {
-        AgingTotal& band = summary[static_cast<std::size_t>(agingBandFor(d.days_late))];
+    for (const Row& row : rows) {
+        const std::int64_t balance =
+            InvoiceBalance::of(toReal(row.at(1)), toText(row.at(2)), toInt(row.at(4)))
+                .balance_cents;
+        if (balance <= 0)
+            continue;
+        const long late = daysLate(dueDateOf(row.at(3), toText(row.at(0)), term), balance, on);
+        AgingTotal& band = summary[static_cast<std::size_t>(agingBandFor(late))];
         ++band.count;
-        band.balance_cents += d.balance_cents;
+        band.balance_cents += balance;
     }
     return summary;
 }
