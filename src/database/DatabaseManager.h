@@ -270,6 +270,9 @@ private:
     // The payments of a document about to be deleted: its own, and those it was the receipt of.
     void removeDocumentPayments(std::int64_t document_id);
     std::vector<DocumentBalance> owingInvoices();
+    // What has been paid on the "Unpaid" and "Partial" invoices: the outstanding figures
+    // count their balances, not their totals.
+    std::int64_t owingPaymentsCents();
     std::string owingIndex_; // the hint naming the owing invoices' index, once it exists
 
     const StoreContext& context_;

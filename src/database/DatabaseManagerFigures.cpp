@@ -1,6 +1,7 @@
 #include "database/DatabaseManager.h"
 
 #include "common/Formatting.h"
+#include "common/Money.h"
 
 #include <array>
 #include <cstdio>
@@ -145,7 +146,7 @@ OutstandingSummary DatabaseManager::get_outstanding_summary() {
             .fetchone();
     OutstandingSummary s;
     s.count = toInt(row->at(0));
-    s.total = roundToCents(toReal(row->at(1)));
+    s.total = roundToCents(toReal(row->at(1)) - amountFromCents(owingPaymentsCents()));
     if (!isNull(row->at(2)))
         s.oldest = toText(row->at(2));
     if (!isNull(row->at(3)))

@@ -405,6 +405,14 @@ std::vector<DocumentBalance> DatabaseManager::owingInvoices() {
     return owing;
 }
 
+std::int64_t DatabaseManager::owingPaymentsCents() {
+    return toInt(cursor()
+                     .execute(std::string("SELECT COALESCE(SUM(") + paidByInvoice +
+                              "), 0) FROM invoices i" + owingIndex_ + owingCondition)
+                     .fetchone()
+                     ->at(0));
+}
+
 AgingSummary DatabaseManager::get_aging_summary() {
     const int term = get_payment_term_days();
     const CalendarDate on = today();

@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include "common/CalendarDate.h"
+#include "common/Formatting.h"
 #include "database/DatabaseError.h"
 
 #include <gmock/gmock.h>
@@ -403,6 +404,38 @@ TEST_F(PaymentsTest, AgingEqualsAReferenceAtNoneOneAndManyPayments) {
     addDocument(customer, 99, "Invoice", "Paid", {2023, 1, 1});
     EXPECT_EQ(store().get_aging_summary(), expected);
 }
+
+// Outstanding figures: the balances of what is owed, with 0, 1 and many payments on each
+// invoice, against a sum made here.
+class OutstandingFigures : public PaymentsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OutstandingFigures, AreTheSumOfBalances) {
+    const int payments = GetParam();
+    const std::int64_t customer = addCustomer("Asha");
+    double expected = 0;
+    for (int i = 0; i < 12; ++i) {
+        const double total = 20 + i * 3.05;
+        const char* status = i % 3 == 0 ? "Partial" : "Unpaid";
+        const std::int64_t id = addDocument(customer, total, "Invoice", status);
+        for (int p = 0; p < payments; ++p)
+            pay(id, 1.5);
+        expected += total - 1.5 * payments;
+    }
+    addDocument(customer, 70, "Invoice", "Paid");
+    const std::int64_t cleared = addDocument(customer, 30, "Invoice", "Unpaid");
+    pay(cleared, 30);
+    addDocument(customer, 5.25, "Quotation", "Unpaid"); // counted whole, as ever
+    expected += 5.25;
+
+    const OutstandingSummary outstanding = store().get_outstanding_summary();
+    EXPECT_EQ(outstanding.count, 13);
+    EXPECT_DOUBLE_EQ(outstanding.total, roundToCents(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Payments, OutstandingFigures, ::testing::Values(0, 1, 5),
+                         [](const auto& info) {
+                             return std::to_string(info.param) + "_per_invoice";
+                         });
 
 // Statements
 
