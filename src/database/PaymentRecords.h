@@ -101,7 +101,7 @@ using AgingSummary = std::array<AgingTotal, agingBandCount>;
 
 // One line of a customer's statement, in date order.
 struct StatementLine {
-    enum class Kind { Invoice, Payment, Credit };
+    enum class Kind { Invoice, Payment }; // credit notes will join them
     Kind kind = Kind::Invoice;
     std::string date;
     std::string reference; // the invoice's number; a payment's invoice number and method
