@@ -65,20 +65,20 @@ DatabaseManager& storeWith(std::int64_t documents, std::int64_t payments) {
 void BM_saved_list_with_balances(benchmark::State& state) {
     auto& db = storeWith(state.range(0), state.range(1));
     for (auto _ : state)
-        benchmark::DoNotOptimize(db.get_latest_balances(50));
+        benchmark::DoNotOptimize(db.latestBalances(50));
 }
 
 void BM_aging_summary(benchmark::State& state) {
     auto& db = storeWith(state.range(0), state.range(1));
     for (auto _ : state)
-        benchmark::DoNotOptimize(db.get_aging_summary());
+        benchmark::DoNotOptimize(db.agingSummary());
 }
 
 // The invoices of the busiest band, as a click on the panel lists them.
 void BM_aged_invoices(benchmark::State& state) {
     auto& db = storeWith(state.range(0), state.range(1));
     for (auto _ : state)
-        benchmark::DoNotOptimize(db.get_aged_invoices(corvanta::AgingBand::LateOver90));
+        benchmark::DoNotOptimize(db.agedInvoices(corvanta::AgingBand::LateOver90));
 }
 
 // One payment of a cent against an unpaid invoice large enough for every round: the
@@ -89,7 +89,7 @@ void BM_record_payment(benchmark::State& state) {
     const std::int64_t invoice =
         corvanta::toInt(db.cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0));
     for (auto _ : state)
-        db.record_payment(invoice, {0.01, "2024-03-05", "M-Pesa", "QK12"});
+        db.recordPayment(invoice, {0.01, "2024-03-05", "M-Pesa", "QK12"});
 }
 
 void sizes(benchmark::internal::Benchmark* b) {

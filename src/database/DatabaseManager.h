@@ -200,38 +200,38 @@ public:
     // std::invalid_argument for an amount that is not finite, negative or less than a cent,
     // a date that is not YYYY-MM-DD or an unknown method, and PaymentRefused for a payment
     // larger than the balance or against a document that is no invoice.
-    Payment record_payment(std::int64_t invoice_id, const PaymentEntry& entry);
+    Payment recordPayment(std::int64_t invoiceId, const PaymentEntry& entry);
     // The invoice's payments by date.
-    std::vector<Payment> get_payments(std::int64_t invoice_id);
+    std::vector<Payment> invoicePayments(std::int64_t invoiceId);
     // Throws std::invalid_argument when no document has the id.
-    InvoiceBalance get_invoice_balance(std::int64_t invoice_id);
+    InvoiceBalance invoiceBalance(std::int64_t invoiceId);
     // What update_invoice_status will do to an invoice's payments: "Paid" records the
     // balance as one payment dated today (method "Other"); "Unpaid" removes every payment;
     // "Partial" keeps payments that leave part of the total owed and otherwise removes
     // them, leaving the invoice "Partial" without a recorded amount, as files written
     // before payments hold it (it owes its whole total until a payment is recorded). Other
     // document types have no payments: nothing.
-    StatusChange preview_status_change(std::int64_t invoice_id, const std::string& new_status);
+    StatusChange previewStatusChange(std::int64_t invoiceId, const std::string& newStatus);
     // The newest documents with what each invoice owes and how late it is, as
     // get_latest_documents lists them.
-    std::vector<DocumentBalance> get_latest_balances(int limit);
+    std::vector<DocumentBalance> latestBalances(int limit);
     // The days from an invoice's date to its due date (the "payment_term_days" setting):
     // 30 when unset or unreadable; 0 is "Due on receipt".
-    int get_payment_term_days();
+    int paymentTermDays();
     // Throws std::invalid_argument outside 0 to 3650 days.
-    void set_payment_term_days(int days);
+    void setPaymentTermDays(int days);
     // Only invoices have due dates; throws std::invalid_argument for a date not YYYY-MM-DD.
-    void set_due_date(std::int64_t invoice_id, const std::string& due_date);
+    void setDueDate(std::int64_t invoiceId, const std::string& dueDate);
     // The owing invoices by how many days past their due date they are, today.
-    AgingSummary get_aging_summary();
+    AgingSummary agingSummary();
     // The owing invoices of one band, oldest first.
-    std::vector<DocumentBalance> get_aged_invoices(AgingBand band);
+    std::vector<DocumentBalance> agedInvoices(AgingBand band);
     // The customer's invoices and payments dated from `from` to `to` (YYYY-MM-DD, both
     // included) with the running balance, what was owed before and after, and how much of
     // that is overdue at the period's end. Throws std::invalid_argument for an unknown
     // customer or dates that are not a period.
-    CustomerStatement get_customer_statement(std::int64_t customer_id, const std::string& from,
-                                             const std::string& to);
+    CustomerStatement customerStatement(std::int64_t customerId, const std::string& from,
+                                        const std::string& to);
 
 private:
     // The indexes behind the sales figures and the reports page; a file that cannot take
@@ -256,19 +256,19 @@ private:
     // The given due date, checked, or the creation day plus the payment term.
     std::string dueDateFor(const std::optional<std::string>& given, const LocalDateTime& created);
     // Throws PaymentRefused when the document is missing or no invoice.
-    PayableInvoice payableInvoice(std::int64_t invoice_id);
+    PayableInvoice payableInvoice(std::int64_t invoiceId);
     [[noreturn]] void refuseOverpayment(const PayableInvoice& invoice, std::int64_t cents);
-    void insertPayment(std::int64_t invoice_id, std::int64_t cents, const std::string& date,
+    void insertPayment(std::int64_t invoiceId, std::int64_t cents, const std::string& date,
                        const std::string& method, const std::string& reference,
-                       std::optional<std::int64_t> receipt_id);
+                       std::optional<std::int64_t> receiptId);
     // Sets the invoice's status from its payments.
-    void settleStatus(std::int64_t invoice_id);
-    // The status dialog's rule (preview_status_change), inside the caller's transaction.
-    void applyStatusChange(std::int64_t invoice_id, const std::string& new_status);
+    void settleStatus(std::int64_t invoiceId);
+    // The status dialog's rule (previewStatusChange), inside the caller's transaction.
+    void applyStatusChange(std::int64_t invoiceId, const std::string& newStatus);
     // The payment a newly stored receipt records against its invoice.
-    void recordReceiptPayment(std::int64_t invoice_id, const std::string& receipt_number);
+    void recordReceiptPayment(std::int64_t invoiceId, const std::string& receiptNumber);
     // The payments of a document about to be deleted: its own, and those it was the receipt of.
-    void removeDocumentPayments(std::int64_t document_id);
+    void removeDocumentPayments(std::int64_t documentId);
     std::vector<DocumentBalance> owingInvoices();
     // What has been paid on the "Unpaid" and "Partial" invoices: the outstanding figures
     // count their balances, not their totals.

@@ -73,16 +73,16 @@ CalendarDate today() {
 
 // The stored due date, or the document's date plus the payment term for invoices written
 // before due dates were kept; empty when neither reads as a date.
-std::string dueDateOf(const Value& stored, const std::string& date_created, int term) {
+std::string dueDateOf(const Value& stored, const std::string& dateCreated, int term) {
     if (!isNull(stored) && CalendarDate::parse(toText(stored)))
         return toText(stored);
-    const std::optional<CalendarDate> created = CalendarDate::parse(date_created);
+    const std::optional<CalendarDate> created = CalendarDate::parse(dateCreated);
     return created ? created->plusDays(term).text() : std::string();
 }
 
-long daysLate(const std::string& due_date, std::int64_t balance_cents, CalendarDate on) {
-    const std::optional<CalendarDate> due = CalendarDate::parse(due_date);
-    if (!due || balance_cents <= 0)
+long daysLate(const std::string& dueDate, std::int64_t balanceCents, CalendarDate on) {
+    const std::optional<CalendarDate> due = CalendarDate::parse(dueDate);
+    if (!due || balanceCents <= 0)
         return 0;
     return std::max(0L, on.daysAfter(*due));
 }
@@ -151,7 +151,7 @@ void DatabaseManager::upgradePayments() {
     }
 }
 
-int DatabaseManager::get_payment_term_days() {
+int DatabaseManager::paymentTermDays() {
     const std::optional<std::string> stored = get_setting(paymentTermKey);
     int days = 0;
     if (!stored)
@@ -163,7 +163,7 @@ int DatabaseManager::get_payment_term_days() {
     return days;
 }
 
-void DatabaseManager::set_payment_term_days(int days) {
+void DatabaseManager::setPaymentTermDays(int days) {
     if (days < 0 || days > longestPaymentTerm)
         throw std::invalid_argument("The payment term must be 0 to " +
                                     std::to_string(longestPaymentTerm) + " days");
@@ -177,50 +177,50 @@ std::string DatabaseManager::dueDateFor(const std::optional<std::string>& given,
         return *given;
     }
     return CalendarDate::of(created.year, created.month, created.day)
-        .plusDays(get_payment_term_days())
+        .plusDays(paymentTermDays())
         .text();
 }
 
-void DatabaseManager::set_due_date(std::int64_t invoice_id, const std::string& due_date) {
-    requireDate(due_date, "The due date");
+void DatabaseManager::setDueDate(std::int64_t invoiceId, const std::string& dueDate) {
+    requireDate(dueDate, "The due date");
     Transaction tx(conn());
     cursor().execute("UPDATE invoices SET due_date = ? WHERE id = ? AND document_type = 'Invoice'",
-                     {due_date, invoice_id});
+                     {dueDate, invoiceId});
     tx.commit();
 }
 
-InvoiceBalance DatabaseManager::get_invoice_balance(std::int64_t invoice_id) {
+InvoiceBalance DatabaseManager::invoiceBalance(std::int64_t invoiceId) {
     const std::optional<Row> row =
         cursor()
             .execute(std::string("SELECT i.total_amount, i.status, ") + paidByInvoice +
                          " FROM invoices i WHERE i.id = ?",
-                     {invoice_id})
+                     {invoiceId})
             .fetchone();
     if (!row)
-        throw std::invalid_argument("Document " + std::to_string(invoice_id) + " not found");
+        throw std::invalid_argument("Document " + std::to_string(invoiceId) + " not found");
     return InvoiceBalance::of(toReal(row->at(0)), toText(row->at(1)), toInt(row->at(2)));
 }
 
-std::vector<Payment> DatabaseManager::get_payments(std::int64_t invoice_id) {
+std::vector<Payment> DatabaseManager::invoicePayments(std::int64_t invoiceId) {
     return toRecords<Payment>(
         cursor()
             .execute("SELECT id, invoice_id, amount_cents, date, method, COALESCE(reference, ''), "
                      "receipt_id FROM payments WHERE invoice_id = ? ORDER BY date, id",
-                     {invoice_id})
+                     {invoiceId})
             .fetchall(),
         paymentFrom);
 }
 
-DatabaseManager::PayableInvoice DatabaseManager::payableInvoice(std::int64_t invoice_id) {
+DatabaseManager::PayableInvoice DatabaseManager::payableInvoice(std::int64_t invoiceId) {
     const std::optional<Row> row =
         cursor()
             .execute(std::string("SELECT i.invoice_number, i.document_type, i.total_amount, "
                                  "i.status, ") +
                          paidByInvoice + " FROM invoices i WHERE i.id = ?",
-                     {invoice_id})
+                     {invoiceId})
             .fetchone();
     if (!row)
-        throw PaymentRefused("Document " + std::to_string(invoice_id) + " not found");
+        throw PaymentRefused("Document " + std::to_string(invoiceId) + " not found");
     if (toText(row->at(1)) != "Invoice")
         throw PaymentRefused("Payments are recorded against invoices only");
     PayableInvoice invoice;
@@ -242,87 +242,85 @@ void DatabaseManager::refuseOverpayment(const PayableInvoice& invoice, std::int6
         " on " + invoice.number + ".");
 }
 
-void DatabaseManager::insertPayment(std::int64_t invoice_id, std::int64_t cents,
+void DatabaseManager::insertPayment(std::int64_t invoiceId, std::int64_t cents,
                                     const std::string& date, const std::string& method,
                                     const std::string& reference,
-                                    std::optional<std::int64_t> receipt_id) {
+                                    std::optional<std::int64_t> receiptId) {
     cursor().execute("INSERT INTO payments (invoice_id, amount_cents, date, method, reference, "
                      "receipt_id) VALUES (?, ?, ?, ?, ?, ?)",
-                     {invoice_id, cents, date, method,
-                      reference.empty() ? Value() : Value(reference), nullable(receipt_id)});
+                     {invoiceId, cents, date, method,
+                      reference.empty() ? Value() : Value(reference), nullable(receiptId)});
 }
 
-void DatabaseManager::settleStatus(std::int64_t invoice_id) {
-    const PayableInvoice invoice = payableInvoice(invoice_id);
+void DatabaseManager::settleStatus(std::int64_t invoiceId) {
+    const PayableInvoice invoice = payableInvoice(invoiceId);
     // An invoice stored "Paid" before payments were recorded stays paid while the payments
     // recorded since do not exceed it.
     if (invoice.status == "Paid" && invoice.payments_cents <= invoice.balance.total_cents)
         return;
     cursor().execute(
         "UPDATE invoices SET status = ? WHERE id = ?",
-        {statusForPayments(invoice.balance.total_cents, invoice.payments_cents), invoice_id});
+        {statusForPayments(invoice.balance.total_cents, invoice.payments_cents), invoiceId});
 }
 
-Payment DatabaseManager::record_payment(std::int64_t invoice_id, const PaymentEntry& entry) {
+Payment DatabaseManager::recordPayment(std::int64_t invoiceId, const PaymentEntry& entry) {
     const std::int64_t cents = paymentCents(entry.amount);
     requireDate(entry.date, "The payment date");
     requireMethod(entry.method);
 
     Transaction tx(conn(), Transaction::Lock::Immediate);
-    const PayableInvoice invoice = payableInvoice(invoice_id);
+    const PayableInvoice invoice = payableInvoice(invoiceId);
     if (cents > invoice.balance.balance_cents)
         refuseOverpayment(invoice, cents);
-    insertPayment(invoice_id, cents, entry.date, entry.method, entry.reference, std::nullopt);
+    insertPayment(invoiceId, cents, entry.date, entry.method, entry.reference, std::nullopt);
     const std::int64_t id = cursor().lastrowid();
-    settleStatus(invoice_id);
+    settleStatus(invoiceId);
     tx.commit();
-    return {id, invoice_id, cents, entry.date, entry.method, entry.reference, std::nullopt};
+    return {id, invoiceId, cents, entry.date, entry.method, entry.reference, std::nullopt};
 }
 
-StatusChange DatabaseManager::preview_status_change(std::int64_t invoice_id,
-                                                    const std::string& new_status) {
+StatusChange DatabaseManager::previewStatusChange(std::int64_t invoiceId,
+                                                  const std::string& newStatus) {
     const std::optional<Row> type =
-        cursor()
-            .execute("SELECT document_type FROM invoices WHERE id = ?", {invoice_id})
-            .fetchone();
+        cursor().execute("SELECT document_type FROM invoices WHERE id = ?", {invoiceId}).fetchone();
     StatusChange change;
     if (!type || toText(type->at(0)) != "Invoice")
         return change;
-    const PayableInvoice invoice = payableInvoice(invoice_id);
+    const PayableInvoice invoice = payableInvoice(invoiceId);
     const std::int64_t total = invoice.balance.total_cents;
     const std::int64_t paid = invoice.payments_cents;
     const bool partlyPaid = paid > 0 && paid < total;
-    if (new_status == "Paid") {
+    if (newStatus == "Paid") {
         change.records_cents = std::max<std::int64_t>(invoice.balance.balance_cents, 0);
-    } else if ((new_status == "Unpaid" || (new_status == "Partial" && !partlyPaid)) && paid > 0) {
-        change.removes_count = static_cast<std::int64_t>(get_payments(invoice_id).size());
+    } else if ((newStatus == "Unpaid" || (newStatus == "Partial" && !partlyPaid)) && paid > 0) {
+        change.removes_count = static_cast<std::int64_t>(invoicePayments(invoiceId).size());
         change.removes_cents = paid;
     }
     return change;
 }
 
-void DatabaseManager::applyStatusChange(std::int64_t invoice_id, const std::string& new_status) {
-    const StatusChange change = preview_status_change(invoice_id, new_status);
+void DatabaseManager::applyStatusChange(std::int64_t invoiceId, const std::string& newStatus) {
+    const StatusChange change = previewStatusChange(invoiceId, newStatus);
     if (change.records_cents > 0)
-        insertPayment(invoice_id, change.records_cents, today().text(), "Other", "", std::nullopt);
+        insertPayment(invoiceId, change.records_cents, today().text(), "Other", "", std::nullopt);
     if (change.removes_count > 0)
-        cursor().execute("DELETE FROM payments WHERE invoice_id = ?", {invoice_id});
-    cursor().execute("UPDATE invoices SET status = ? WHERE id = ?", {new_status, invoice_id});
+        cursor().execute("DELETE FROM payments WHERE invoice_id = ?", {invoiceId});
+    cursor().execute("UPDATE invoices SET status = ? WHERE id = ?", {newStatus, invoiceId});
 }
 
-void DatabaseManager::recordReceiptPayment(std::int64_t invoice_id,
-                                           const std::string& receipt_number) {
+void DatabaseManager::recordReceiptPayment(std::int64_t invoiceId,
+                                           const std::string& receiptNumber) {
     const std::optional<Row> receipt =
         cursor()
             .execute("SELECT id, total_amount, date_created FROM invoices "
                      "WHERE invoice_number = ?",
-                     {receipt_number})
+                     {receiptNumber})
             .fetchone();
-    const std::int64_t receipt_id = toInt(receipt->at(0));
+    const std::int64_t receiptId = toInt(receipt->at(0));
     const std::int64_t cents = centsFrom(toReal(receipt->at(1)));
     if (cents <= 0)
         return;
-    const PayableInvoice invoice = payableInvoice(invoice_id);
+    const PayableInvoice invoice = payableInvoice(invoiceId);
     // An invoice stored "Paid" before payments were recorded may still be given its
     // receipt: the part not yet on record counts as owed to the receipt.
     const std::int64_t unrecorded =
@@ -330,9 +328,9 @@ void DatabaseManager::recordReceiptPayment(std::int64_t invoice_id,
             ? std::max<std::int64_t>(invoice.balance.total_cents - invoice.payments_cents, 0)
             : 0;
     if (cents <= invoice.balance.balance_cents + unrecorded) {
-        insertPayment(invoice_id, cents, toText(receipt->at(2)), "Other",
-                      "Receipt " + receipt_number, receipt_id);
-        settleStatus(invoice_id);
+        insertPayment(invoiceId, cents, toText(receipt->at(2)), "Other", "Receipt " + receiptNumber,
+                      receiptId);
+        settleStatus(invoiceId);
         return;
     }
     // A payment recorded without a receipt (say, by marking the invoice paid) is the one
@@ -341,35 +339,35 @@ void DatabaseManager::recordReceiptPayment(std::int64_t invoice_id,
         cursor()
             .execute("SELECT id FROM payments WHERE invoice_id = ? AND receipt_id IS NULL "
                      "AND amount_cents = ? ORDER BY id DESC LIMIT 1",
-                     {invoice_id, cents})
+                     {invoiceId, cents})
             .fetchone();
     if (!unlinked)
         refuseOverpayment(invoice, cents);
     cursor().execute("UPDATE payments SET receipt_id = ? WHERE id = ?",
-                     {receipt_id, toInt(unlinked->at(0))});
+                     {receiptId, toInt(unlinked->at(0))});
 }
 
-void DatabaseManager::removeDocumentPayments(std::int64_t document_id) {
+void DatabaseManager::removeDocumentPayments(std::int64_t documentId) {
     // A deleted receipt no longer vouches for its payment: the invoice owes it again.
     const std::vector<Row> paid =
         cursor()
             .execute("SELECT DISTINCT invoice_id FROM payments WHERE receipt_id = ? "
                      "AND invoice_id != ?",
-                     {document_id, document_id})
+                     {documentId, documentId})
             .fetchall();
     cursor().execute("DELETE FROM payments WHERE invoice_id = ? OR receipt_id = ?",
-                     {document_id, document_id});
+                     {documentId, documentId});
     for (const Row& row : paid) {
-        const std::int64_t invoice_id = toInt(row.at(0));
-        const PayableInvoice invoice = payableInvoice(invoice_id);
+        const std::int64_t invoiceId = toInt(row.at(0));
+        const PayableInvoice invoice = payableInvoice(invoiceId);
         cursor().execute(
             "UPDATE invoices SET status = ? WHERE id = ?",
-            {statusForPayments(invoice.balance.total_cents, invoice.payments_cents), invoice_id});
+            {statusForPayments(invoice.balance.total_cents, invoice.payments_cents), invoiceId});
     }
 }
 
-std::vector<DocumentBalance> DatabaseManager::get_latest_balances(int limit) {
-    const int term = get_payment_term_days();
+std::vector<DocumentBalance> DatabaseManager::latestBalances(int limit) {
+    const int term = paymentTermDays();
     const CalendarDate on = today();
     const std::vector<Row> rows =
         cursor()
@@ -386,7 +384,7 @@ std::vector<DocumentBalance> DatabaseManager::get_latest_balances(int limit) {
 }
 
 std::vector<DocumentBalance> DatabaseManager::owingInvoices() {
-    const int term = get_payment_term_days();
+    const int term = paymentTermDays();
     const CalendarDate on = today();
     // Only "Unpaid" and "Partial" invoices owe anything: a payment that clears the balance
     // makes the invoice "Paid".
@@ -413,8 +411,8 @@ std::int64_t DatabaseManager::owingPaymentsCents() {
                      ->at(0));
 }
 
-AgingSummary DatabaseManager::get_aging_summary() {
-    const int term = get_payment_term_days();
+AgingSummary DatabaseManager::agingSummary() {
+    const int term = paymentTermDays();
     const CalendarDate on = today();
     // Only what the bands need, read from the index alone.
     const std::vector<Row> rows =
@@ -438,32 +436,31 @@ AgingSummary DatabaseManager::get_aging_summary() {
     return summary;
 }
 
-std::vector<DocumentBalance> DatabaseManager::get_aged_invoices(AgingBand band) {
+std::vector<DocumentBalance> DatabaseManager::agedInvoices(AgingBand band) {
     std::vector<DocumentBalance> owing = owingInvoices();
     std::erase_if(owing,
                   [band](const DocumentBalance& d) { return agingBandFor(d.days_late) != band; });
     return owing;
 }
 
-CustomerStatement DatabaseManager::get_customer_statement(std::int64_t customer_id,
-                                                          const std::string& from,
-                                                          const std::string& to) {
+CustomerStatement DatabaseManager::customerStatement(std::int64_t customerId,
+                                                     const std::string& from,
+                                                     const std::string& to) {
     requireDate(from, "The statement's first day");
     requireDate(to, "The statement's last day");
     if (to < from)
         throw std::invalid_argument("The statement's period ends before it begins");
-    const int term = get_payment_term_days();
+    const int term = paymentTermDays();
     const CalendarDate end = *CalendarDate::parse(to);
 
     // One read of the customer, its invoices and their payments.
     Transaction read(conn());
     const std::optional<Row> customer =
         cursor()
-            .execute("SELECT name, address, phone, email FROM customers WHERE id = ?",
-                     {customer_id})
+            .execute("SELECT name, address, phone, email FROM customers WHERE id = ?", {customerId})
             .fetchone();
     if (!customer)
-        throw std::invalid_argument("Customer " + std::to_string(customer_id) + " not found");
+        throw std::invalid_argument("Customer " + std::to_string(customerId) + " not found");
     CustomerStatement statement;
     statement.customer_name = toText(customer->at(0));
     statement.customer_address = toText(customer->at(1));
@@ -477,7 +474,7 @@ CustomerStatement DatabaseManager::get_customer_statement(std::int64_t customer_
             .execute("SELECT id, invoice_number, date_created, total_amount, status, due_date "
                      "FROM invoices WHERE customer_id = ? AND document_type = 'Invoice' "
                      "AND date_created <= ? ORDER BY date_created, id",
-                     {customer_id, to})
+                     {customerId, to})
             .fetchall();
     std::vector<StatementLine> entries;
     for (const Row& invoice : invoices) {
@@ -490,7 +487,7 @@ CustomerStatement DatabaseManager::get_customer_statement(std::int64_t customer_
 
         std::int64_t allPaid = 0;
         std::int64_t paidByEnd = 0;
-        for (const Payment& p : get_payments(id)) {
+        for (const Payment& p : invoicePayments(id)) {
             allPaid += p.amount_cents;
             if (p.date > to)
                 continue;

@@ -222,18 +222,18 @@ private:
 StatementPdf::StatementPdf(DatabaseManager& db)
     : db_(db) {}
 
-std::filesystem::path StatementPdf::write(std::int64_t customer_id, const std::string& from,
+std::filesystem::path StatementPdf::write(std::int64_t customerId, const std::string& from,
                                           const std::string& to,
-                                          const std::filesystem::path& output_path) {
-    const CustomerStatement statement = db_.get_customer_statement(customer_id, from, to);
+                                          const std::filesystem::path& outputPath) {
+    const CustomerStatement statement = db_.customerStatement(customerId, from, to);
     const PrintingSettings settings = db_.get_printing_settings();
     const BrandingImages images = BrandingImages::load(settings.logo_path, "", "");
     PdfCanvas canvas;
     draw(canvas, statement, settings, images);
-    TemporaryFile file(output_path);
+    TemporaryFile file(outputPath);
     file.write(canvas.save());
     file.commit();
-    return output_path;
+    return outputPath;
 }
 
 void StatementPdf::draw(PdfCanvas& canvas, const CustomerStatement& statement,

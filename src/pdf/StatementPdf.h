@@ -21,11 +21,11 @@ public:
     explicit StatementPdf(DatabaseManager& db);
 
     // Writes the statement of the customer for `from` to `to` (YYYY-MM-DD, both included) to
-    // output_path, replacing any file there only once the new one is complete. Throws
+    // outputPath, replacing any file there only once the new one is complete. Throws
     // std::invalid_argument for an unknown customer or period, std::runtime_error when the
     // file cannot be written (no file is left behind then).
-    std::filesystem::path write(std::int64_t customer_id, const std::string& from,
-                                const std::string& to, const std::filesystem::path& output_path);
+    std::filesystem::path write(std::int64_t customerId, const std::string& from,
+                                const std::string& to, const std::filesystem::path& outputPath);
 
 private:
     void draw(PdfCanvas& canvas, const CustomerStatement& statement,

@@ -24,7 +24,7 @@ public:
         return addDocument(addCustomer("Asha"), total, "Invoice", status);
     }
     Payment pay(std::int64_t id, double amount, const std::string& date = "2024-03-05") {
-        return store().record_payment(id, {amount, date, "M-Pesa", "QK12"});
+        return store().recordPayment(id, {amount, date, "M-Pesa", "QK12"});
     }
     std::string receipt(std::int64_t invoice_id, double total) {
         return store().create_receipt_for_invoice(std::nullopt, {{"Paid", 1, total, total}}, 0, 0,
@@ -150,9 +150,9 @@ TEST_P(Ledger, EndsWithTheExpectedBalanceAndStatus) {
     refusals = 0;
     c.steps(*this, store(), id);
     EXPECT_EQ(refusals, c.refused);
-    EXPECT_EQ(store().get_invoice_balance(id).balance_cents, c.balance_cents);
+    EXPECT_EQ(store().invoiceBalance(id).balance_cents, c.balance_cents);
     EXPECT_EQ(status(id), c.status);
-    EXPECT_EQ(store().get_payments(id).size(), c.payments);
+    EXPECT_EQ(store().invoicePayments(id).size(), c.payments);
     EXPECT_FALSE(store().conn().inTransaction());
 }
 
@@ -180,7 +180,7 @@ TEST_F(PaymentsTest, AmountsThatAreNoPaymentAreRefusedBeforeAnythingIsWritten) {
     }
     EXPECT_THROW(pay(id, 10, "5 March"), std::invalid_argument);
     EXPECT_THROW(pay(id, 10, "2024-02-30"), std::invalid_argument);
-    EXPECT_THROW(store().record_payment(id, {10, "2024-03-05", "Barter", ""}),
+    EXPECT_THROW(store().recordPayment(id, {10, "2024-03-05", "Barter", ""}),
                  std::invalid_argument);
     EXPECT_EQ(count("payments"), 0);
     EXPECT_EQ(status(id), "Unpaid");
@@ -195,9 +195,9 @@ TEST_F(PaymentsTest, OnlyInvoicesTakePayments) {
 
 TEST_F(PaymentsTest, APaymentIsStoredAsGivenInWholeCents) {
     const std::int64_t id = invoice(100);
-    const Payment recorded = store().record_payment(id, {12.125, "2024-03-01", "Cheque", ""});
+    const Payment recorded = store().recordPayment(id, {12.125, "2024-03-01", "Cheque", ""});
     EXPECT_EQ(recorded.amount_cents, 1212) << "an exact half goes to the even cent";
-    EXPECT_THAT(store().get_payments(id),
+    EXPECT_THAT(store().invoicePayments(id),
                 ElementsAre(Payment{recorded.id, id, 1212, "2024-03-01", "Cheque", "", {}}));
 }
 
@@ -222,7 +222,7 @@ TEST_F(PaymentsTest, ARefusedReceiptIsNotStored) {
 TEST_F(PaymentsTest, AReceiptPaymentNamesItsReceipt) {
     const std::int64_t id = invoice(100);
     const std::string number = receipt(id, 40);
-    const std::vector<Payment> payments = store().get_payments(id);
+    const std::vector<Payment> payments = store().invoicePayments(id);
     ASSERT_EQ(payments.size(), 1u);
     EXPECT_EQ(payments[0].receipt_id, id + 1);
     EXPECT_EQ(payments[0].reference, "Receipt " + number);
@@ -237,7 +237,7 @@ TEST_F(PaymentsTest, DeletingAnInvoiceDeletesItsPayments) {
     pay(gone, 20);
     store().delete_invoice(gone);
     EXPECT_EQ(count("payments"), 1);
-    EXPECT_EQ(store().get_invoice_balance(kept).balance_cents, 4000);
+    EXPECT_EQ(store().invoiceBalance(kept).balance_cents, 4000);
 }
 
 TEST_F(PaymentsTest, ResetAndDeletingBusinessDataEmptyTheLedger) {
@@ -253,11 +253,11 @@ TEST_F(PaymentsTest, StatusPreviewSaysWhatTheDialogWillDo) {
     const std::int64_t id = invoice(100);
     pay(id, 30);
     pay(id, 20);
-    EXPECT_EQ(store().preview_status_change(id, "Paid"), (StatusChange{5000, 0, 0}));
-    EXPECT_EQ(store().preview_status_change(id, "Unpaid"), (StatusChange{0, 2, 5000}));
-    EXPECT_EQ(store().preview_status_change(id, "Partial"), (StatusChange{}));
+    EXPECT_EQ(store().previewStatusChange(id, "Paid"), (StatusChange{5000, 0, 0}));
+    EXPECT_EQ(store().previewStatusChange(id, "Unpaid"), (StatusChange{0, 2, 5000}));
+    EXPECT_EQ(store().previewStatusChange(id, "Partial"), (StatusChange{}));
     const std::int64_t quote = addDocument(std::nullopt, 50, "Quotation");
-    EXPECT_EQ(store().preview_status_change(quote, "Paid"), (StatusChange{}));
+    EXPECT_EQ(store().previewStatusChange(quote, "Paid"), (StatusChange{}));
     store().update_invoice_status(quote, "Paid");
     EXPECT_EQ(status(quote), "Paid");
     EXPECT_EQ(count("payments"), 2);
@@ -267,7 +267,7 @@ TEST_F(PaymentsTest, MarkingPaidRecordsTodaysPayment) {
     const std::int64_t id = invoice(100);
     clock.set({2024, 4, 2, 9, 0, 0});
     store().update_invoice_status(id, "Paid");
-    const std::vector<Payment> payments = store().get_payments(id);
+    const std::vector<Payment> payments = store().invoicePayments(id);
     ASSERT_EQ(payments.size(), 1u);
     EXPECT_EQ(payments[0].date, "2024-04-02");
     EXPECT_EQ(payments[0].method, "Other");
@@ -277,9 +277,9 @@ TEST_F(PaymentsTest, MarkingPaidRecordsTodaysPayment) {
 // Due dates
 
 TEST_F(PaymentsTest, NewInvoicesAreDueAfterTheTermAndOthersNever) {
-    EXPECT_EQ(store().get_payment_term_days(), 30);
+    EXPECT_EQ(store().paymentTermDays(), 30);
     const std::int64_t month = invoice(10);
-    store().set_payment_term_days(0);
+    store().setPaymentTermDays(0);
     const std::int64_t onReceipt = invoice(10);
     const std::int64_t quote = addDocument(std::nullopt, 10, "Quotation");
     const std::string stated =
@@ -295,16 +295,16 @@ TEST_F(PaymentsTest, NewInvoicesAreDueAfterTheTermAndOthersNever) {
     EXPECT_THROW(store().create_document(std::nullopt, {}, 0, 0, "Invoice", "Unpaid", std::nullopt,
                                          std::nullopt, std::string("soon")),
                  std::invalid_argument);
-    EXPECT_THROW(store().set_payment_term_days(-1), std::invalid_argument);
+    EXPECT_THROW(store().setPaymentTermDays(-1), std::invalid_argument);
 }
 
 TEST_F(PaymentsTest, AnUnreadableTermFallsBackToThirtyDays) {
     for (const char* stored : {"", "abc", "-3", "12x", "99999"}) {
         store().save_setting("payment_term_days", stored);
-        EXPECT_EQ(store().get_payment_term_days(), 30) << stored;
+        EXPECT_EQ(store().paymentTermDays(), 30) << stored;
     }
     store().save_setting("payment_term_days", "14");
-    EXPECT_EQ(store().get_payment_term_days(), 14);
+    EXPECT_EQ(store().paymentTermDays(), 14);
 }
 
 TEST_F(PaymentsTest, InvoicesWithoutADueDateAreDueAfterTheTermWhenRead) {
@@ -312,8 +312,8 @@ TEST_F(PaymentsTest, InvoicesWithoutADueDateAreDueAfterTheTermWhenRead) {
         addDocument(addCustomer("Asha"), 100, "Invoice", "Unpaid", {2024, 1, 10, 9, 0, 0});
     query("UPDATE invoices SET due_date = NULL");
     store().conn().commit();
-    store().set_payment_term_days(14);
-    const std::vector<DocumentBalance> listed = store().get_latest_balances(5);
+    store().setPaymentTermDays(14);
+    const std::vector<DocumentBalance> listed = store().latestBalances(5);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].id, id);
     EXPECT_EQ(listed[0].due_date, "2024-01-24");
@@ -328,7 +328,7 @@ TEST_F(PaymentsTest, TheListGivesBalancesAndLatenessOfInvoicesOnly) {
     addDocument(customer, 100, "Quotation", "Unpaid", {2024, 1, 1});
     pay(late, 25);
     pay(paid, 100);
-    const std::vector<DocumentBalance> listed = store().get_latest_balances(10);
+    const std::vector<DocumentBalance> listed = store().latestBalances(10);
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0].document_type, "Quotation");
     EXPECT_EQ(listed[0].due_date, "");
@@ -364,12 +364,12 @@ TEST_P(Aging, AnInvoiceFallsInItsBand) {
     const AgingCase& c = GetParam();
     const std::int64_t id = invoice(100);
     pay(id, 40);
-    store().set_due_date(id, CalendarDate::of(2024, 3, 5).plusDays(-c.days_late).text());
-    const AgingSummary summary = store().get_aging_summary();
+    store().setDueDate(id, CalendarDate::of(2024, 3, 5).plusDays(-c.days_late).text());
+    const AgingSummary summary = store().agingSummary();
     for (int band = 0; band < agingBandCount; ++band) {
         const bool here = band == int(c.band);
         EXPECT_EQ(summary[band], (AgingTotal{here ? 1 : 0, here ? 6000 : 0})) << band;
-        EXPECT_EQ(store().get_aged_invoices(AgingBand(band)).size(), here ? 1u : 0u) << band;
+        EXPECT_EQ(store().agedInvoices(AgingBand(band)).size(), here ? 1u : 0u) << band;
     }
 }
 
@@ -385,7 +385,7 @@ TEST_F(PaymentsTest, AgingEqualsAReferenceAtNoneOneAndManyPayments) {
         const double total = 10 + i * 7.35;
         const std::int64_t id = addDocument(customer, total, "Invoice", "Unpaid");
         const long late = (i * 13) % 130 - 10;
-        store().set_due_date(id, CalendarDate::of(2024, 3, 5).plusDays(-late).text());
+        store().setDueDate(id, CalendarDate::of(2024, 3, 5).plusDays(-late).text());
         const int payments = i % 4 == 3 ? 5 : i % 4; // 0, 1, 2 and 5
         std::int64_t paid = 0;
         for (int p = 0; p < payments; ++p) {
@@ -402,7 +402,7 @@ TEST_F(PaymentsTest, AgingEqualsAReferenceAtNoneOneAndManyPayments) {
     }
     addDocument(customer, 99, "Quotation", "Unpaid", {2023, 1, 1});
     addDocument(customer, 99, "Invoice", "Paid", {2023, 1, 1});
-    EXPECT_EQ(store().get_aging_summary(), expected);
+    EXPECT_EQ(store().agingSummary(), expected);
 }
 
 // Outstanding figures: the balances of what is owed, with 0, 1 and many payments on each
@@ -454,7 +454,7 @@ TEST_F(PaymentsTest, AStatementRunsTheBalanceOverThePeriod) {
     pay(after, 5, "2024-03-03");
     (void)legacy;
 
-    const CustomerStatement s = store().get_customer_statement(asha, "2024-02-01", "2024-02-29");
+    const CustomerStatement s = store().customerStatement(asha, "2024-02-01", "2024-02-29");
     EXPECT_EQ(s.customer_name, "Asha");
     EXPECT_EQ(s.opening_cents, 6000);
     std::vector<std::tuple<std::string, std::string, std::int64_t, std::int64_t, std::int64_t>>
@@ -469,9 +469,9 @@ TEST_F(PaymentsTest, AStatementRunsTheBalanceOverThePeriod) {
                             std::tuple{"2024-02-28", "Payment, M-Pesa QK12", 0, 5000, 25000}));
     EXPECT_EQ(s.owed_cents, 25000);
     EXPECT_EQ(s.overdue_cents, 5000) << "the January invoice fell due on 2024-02-04";
-    EXPECT_THROW(store().get_customer_statement(asha, "2024-03-01", "2024-02-01"),
+    EXPECT_THROW(store().customerStatement(asha, "2024-03-01", "2024-02-01"),
                  std::invalid_argument);
-    EXPECT_THROW(store().get_customer_statement(other + 5, "2024-01-01", "2024-02-01"),
+    EXPECT_THROW(store().customerStatement(other + 5, "2024-01-01", "2024-02-01"),
                  std::invalid_argument);
 }
 

@@ -28,7 +28,7 @@ protected:
 
     void pay(std::int64_t invoice_id, double amount, const std::string& date,
              const std::string& reference = "") {
-        store.db().record_payment(invoice_id, {amount, date, "M-Pesa", reference});
+        store.db().recordPayment(invoice_id, {amount, date, "M-Pesa", reference});
     }
 
     PdfInspector write(const std::string& from, const std::string& to) {
