@@ -97,7 +97,7 @@ public:
     void add_missing_columns();
 
     std::optional<std::string> encrypt_data(const std::optional<std::string>& data) const;
-    // Throws InvalidToken when the token does not verify with the process key.
+    // Throws UnreadableField when the token does not verify with the process key.
     std::optional<std::string> decrypt_data(const std::optional<std::string>& data) const;
 
     // Customers, in id order
