@@ -69,7 +69,10 @@ public:
 
     // The saved documents list (InvoiceViewList.cpp)
     void load_saved_invoices();
+    // The status dialog; a status that records or removes payments asks first.
     void change_status(std::int64_t document_id);
+    // The payment dialog for an invoice with a balance; the list shows the new balance.
+    void recordPayment(std::int64_t documentId);
     void download_specific_pdf(std::int64_t document_id);
     void download_pdf();
     void delete_invoice(std::int64_t document_id);
@@ -116,8 +119,9 @@ private:
     // List rows
     void createListSection(QWidget* parent, QVBoxLayout* column);
     QWidget* createListHeader(QWidget* parent);
-    QWidget* createListRow(const ListedDocument& document, const std::string& currency);
-    QWidget* createListActions(QWidget* row, std::int64_t id, const std::string& status);
+    QWidget* createListRow(const DocumentBalance& document, const std::string& currency);
+    QWidget* createListActions(QWidget* row, const DocumentBalance& document);
+    bool confirmStatusChange(std::int64_t documentId, const std::string& status);
     QWidget* createDebugRow(const RawTable& table, std::size_t index, const std::string& currency,
                             QWidget* parent);
     std::string currencySymbol();

@@ -2,12 +2,16 @@
 
 #include "views/InvoiceView.h"
 
+#include "common/CalendarDate.h"
+#include "common/Clock.h"
 #include "common/Formatting.h"
+#include "common/Money.h"
 #include "common/PathText.h"
 #include "common/SystemServices.h"
 #include "kit/Button.h"
 #include "kit/ColumnRow.h"
 #include "kit/Label.h"
+#include "kit/PaymentDialog.h"
 #include "kit/Placement.h"
 #include "kit/RowList.h"
 #include "kit/StatusDialog.h"
@@ -32,13 +36,13 @@ constexpr int debugRowHeight = 90;
 
 // The cells of the header and of every row, side by side from the left. On a narrow window
 // the customer cell gives way first, down to customerFloor; narrower still, every text cell
-// shrinks alike. The actions cell is always as wide as its three buttons, so that each
+// shrinks alike. The actions cell is always as wide as its four buttons, so that each
 // stays whole and in reach.
 constexpr int cellMargin = 5;
 constexpr int customerFloor = 80;
 constexpr int statusButtonWidth = 70;
 constexpr int smallButtonWidth = 60;
-constexpr int actionsWidth = statusButtonWidth + 2 * smallButtonWidth + 3 * 4;
+constexpr int actionsWidth = statusButtonWidth + 3 * smallButtonWidth + 4 * 4;
 
 enum class Cell { Type, Number, Date, Customer, Status, Amount, Actions };
 
@@ -52,8 +56,8 @@ constexpr Column listColumns[] = {{Cell::Type, "Type", 80},
                                   {Cell::Number, "Doc #", 120},
                                   {Cell::Date, "Date", 100},
                                   {Cell::Customer, "Customer", 150},
-                                  {Cell::Status, "Status", 80},
-                                  {Cell::Amount, "Amount", 100},
+                                  {Cell::Status, "Status", 140},
+                                  {Cell::Amount, "Amount", 110},
                                   {Cell::Actions, "Actions", actionsWidth}};
 
 const QString& type_color(const Palette& colors, const std::string& type) {
@@ -89,6 +93,25 @@ void addTextCell(ColumnRow* row, const QString& text, const QFont& font, const Q
     auto* label = new Label(row, text, font, color);
     label->setElided(true);
     row->addCell(label);
+}
+
+// "Unpaid · 12 days late" for an invoice past its due date with a balance, else the status.
+QString statusText(const DocumentBalance& document) {
+    if (document.days_late <= 0)
+        return qs(document.status);
+    return qs(document.status) + " · " + QString::number(document.days_late) +
+           (document.days_late == 1 ? " day late" : " days late");
+}
+
+// The total; for an invoice paid in part, what it still owes beneath it.
+QString amountText(const DocumentBalance& document, const std::string& currency) {
+    const QString total = qs(formatMoney(document.total_amount, currency));
+    const bool partlyPaid = document.document_type == "Invoice" && document.balance_cents > 0 &&
+                            document.balance_cents < centsFrom(document.total_amount);
+    if (!partlyPaid)
+        return total;
+    return total + "\n" + qs(formatMoney(amountFromCents(document.balance_cents), currency)) +
+           " due";
 }
 
 } // namespace
@@ -150,7 +173,7 @@ QVBoxLayout* InvoiceView::clearList() {
 
 void InvoiceView::load_saved_invoices() {
     QVBoxLayout* column = clearList();
-    const std::vector<ListedDocument> documents = db_.get_latest_documents(listedDocuments);
+    const std::vector<DocumentBalance> documents = db_.latestBalances(listedDocuments);
     const std::string currency = currencySymbol();
     if (documents.empty()) {
         auto* note =
@@ -158,19 +181,18 @@ void InvoiceView::load_saved_invoices() {
         place(column, note, Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
-    for (const ListedDocument& document : documents)
+    for (const DocumentBalance& document : documents)
         place(column, createListRow(document, currency), Pad::xy(0, 2));
 }
 
-QWidget* InvoiceView::createListRow(const ListedDocument& document, const std::string& currency) {
+QWidget* InvoiceView::createListRow(const DocumentBalance& document, const std::string& currency) {
     auto* row =
         new ColumnRow(list_body_, columnWidths(), cellMargin, colors["bg_tertiary"], frameRadius);
     row->setFixedHeight(45);
     row->followColumnsOf(list_header_);
-    const QString texts[] = {
-        qs(document.document_type), qs(document.invoice_number),
-        qs(document.date_created),  qs(document.customer_name),
-        qs(document.status),        qs(formatMoney(document.total_amount, currency))};
+    const QString texts[] = {qs(document.document_type), qs(document.invoice_number),
+                             qs(document.date_created),  qs(document.customer_name),
+                             statusText(document),       amountText(document, currency)};
     for (const Column& c : listColumns) {
         if (c.cell == Cell::Actions)
             break;
@@ -178,16 +200,21 @@ QWidget* InvoiceView::createListRow(const ListedDocument& document, const std::s
         if (c.cell == Cell::Type)
             addTextCell(row, shown, arial_font(10, true),
                         type_color(colors, document.document_type));
-        else
+        else if (c.cell == Cell::Status)
             addTextCell(row, shown, arial_font(10),
-                        c.cell == Cell::Status ? status_color(colors, document.status)
-                                               : colors["text-primary"]);
+                        document.days_late > 0 ? colors["accent_red"]
+                                               : status_color(colors, document.status));
+        else
+            addTextCell(row, shown, arial_font(c.cell == Cell::Amount ? 9 : 10),
+                        colors["text-primary"]);
     }
-    row->addCell(createListActions(row, document.id, document.status));
+    row->addCell(createListActions(row, document));
     return row;
 }
 
-QWidget* InvoiceView::createListActions(QWidget* row, std::int64_t id, const std::string& status) {
+QWidget* InvoiceView::createListActions(QWidget* row, const DocumentBalance& document) {
+    const std::int64_t id = document.id;
+    const std::string& status = document.status;
     auto* actions = new Frame(row);
     actions->setFixedWidth(actionsWidth);
     QHBoxLayout* buttons = hstack(actions);
@@ -200,6 +227,15 @@ QWidget* InvoiceView::createListActions(QWidget* row, std::int64_t id, const std
     };
     add(qs(status), status_color(colors, status), fixed_colors::BUTTON_TEXT, statusButtonWidth,
         [this, id] { change_status(id); });
+    if (document.balance_cents > 0) {
+        add("💳 Pay", colors["accent_green"], fixed_colors::BUTTON_TEXT, smallButtonWidth,
+            [this, id] { recordPayment(id); });
+    } else {
+        // An empty place keeps the other buttons in their columns.
+        auto* gap = new Frame(actions);
+        gap->setFixedSize(smallButtonWidth, 30);
+        place(buttons, gap, Pad::xy(2, 0), Qt::AlignVCenter);
+    }
     add("📄 PDF", colors["bg_tertiary"], colors["text-primary"], smallButtonWidth,
         [this, id] { download_specific_pdf(id); });
     add("🗑️ Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT, smallButtonWidth,
@@ -212,11 +248,75 @@ void InvoiceView::change_status(std::int64_t document_id) {
     if (!status)
         return;
     try {
+        if (!confirmStatusChange(document_id, *status))
+            return;
         db_.update_invoice_status(document_id, *status);
         systemServices().showInfo("Success", "Invoice status updated to " + *status + "!");
         load_saved_invoices();
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Failed to update status:\n") + e.what());
+    }
+}
+
+bool InvoiceView::confirmStatusChange(std::int64_t documentId, const std::string& status) {
+    const StatusChange change = db_.previewStatusChange(documentId, status);
+    const std::string currency = currencySymbol();
+    if (change.records_cents > 0)
+        return systemServices().askYesNo(
+            "Confirm", "Record a payment of " +
+                           formatMoney(amountFromCents(change.records_cents), currency) +
+                           " dated today for the remaining balance?");
+    if (change.removes_count > 0)
+        return systemServices().askYesNo(
+            "Confirm", "This removes the " + std::to_string(change.removes_count) +
+                           (change.removes_count == 1 ? " payment" : " payments") +
+                           " recorded for this invoice (" +
+                           formatMoney(amountFromCents(change.removes_cents), currency) +
+                           "). Continue?");
+    return true;
+}
+
+void InvoiceView::recordPayment(std::int64_t documentId) {
+    try {
+        const std::optional<DocumentHeading> heading = db_.get_document_heading(documentId);
+        if (!heading)
+            throw std::runtime_error("Document not found");
+        const std::int64_t balance = db_.invoiceBalance(documentId).balance_cents;
+        const std::string currency = currencySymbol();
+        QStringList methods;
+        for (const char* method : paymentMethods)
+            methods << method;
+        const LocalDateTime now = clock().now();
+        const PaymentDialog::Values start{formatTwoDecimals(amountFromCents(balance)),
+                                          CalendarDate::of(now.year, now.month, now.day).text(),
+                                          paymentMethods[0], ""};
+        const QString title = qs(heading->invoice_number + " · Balance " +
+                                 formatMoney(amountFromCents(balance), currency));
+        std::int64_t recorded = 0;
+        const bool done = PaymentDialog::ask(
+            this, title, start, methods,
+            [&](const PaymentDialog::Values& v) -> std::optional<std::string> {
+                const std::optional<double> amount = parseTypedNumber(v.amount);
+                if (!amount)
+                    return "Amount must be a number (e.g., 600.00)";
+                try {
+                    recorded =
+                        db_.recordPayment(documentId, {*amount, v.date, v.method, v.reference})
+                            .amount_cents;
+                    return std::nullopt;
+                } catch (const std::exception& e) {
+                    return e.what();
+                }
+            });
+        if (!done)
+            return;
+        const std::int64_t left = db_.invoiceBalance(documentId).balance_cents;
+        systemServices().showInfo(
+            "Success", "Payment of " + formatMoney(amountFromCents(recorded), currency) +
+                           " recorded. Balance: " + formatMoney(amountFromCents(left), currency));
+        load_saved_invoices();
+    } catch (const std::exception& e) {
+        systemServices().showError("Error", std::string("Failed to record payment:\n") + e.what());
     }
 }
 
