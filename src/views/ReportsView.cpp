@@ -1,11 +1,13 @@
 #include "views/ReportsView.h"
 
 #include "common/Formatting.h"
+#include "common/Money.h"
 #include "kit/Button.h"
 #include "kit/FailedAction.h"
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
+#include "views/AgedInvoicesDialog.h"
 #include "views/CellLabel.h"
 #include "views/QtText.h"
 #include "views/SummaryCard.h"
@@ -97,6 +99,7 @@ void ReportsView::create_widgets() {
     place(column, createCardRow(body), Pad::xy(0, 10));
     place(column, createChartRow(body), Pad::xy(0, 10), {}, 1);
     place(column, createListRow(body), Pad::xy(0, 10), {}, 1);
+    place(column, createAgingRow(body), Pad::xy(0, 10));
 }
 
 QWidget* ReportsView::createCardRow(QWidget* parent) {
@@ -168,6 +171,57 @@ QWidget* ReportsView::createListRow(QWidget* parent) {
     return row;
 }
 
+QWidget* ReportsView::createAgingRow(QWidget* parent) {
+    auto* row = new Frame(parent);
+    auto* panel = createPanel(row, "⏰ Unpaid Invoices by Days Late");
+    place(hstack(row), panel, Pad::xy(5, 0), {}, 1);
+    auto* bands = new Frame(panel);
+    QHBoxLayout* cards = hstack(bands);
+    for (int band = 0; band < agingBandCount; ++band) {
+        auto* card = new Frame(bands, colors["bg_tertiary"], 10);
+        card->setObjectName(QString("aging_%1").arg(band));
+        QVBoxLayout* lines = card->column();
+        const AgingBand which = AgingBand(band);
+        const bool late = which != AgingBand::Current;
+        place(lines,
+              new Label(card, agingBandLabel(which), arial_font(11, true),
+                        late ? colors["accent_red"] : colors["text-primary"]),
+              Pad::xy(10, 8), Qt::AlignHCenter);
+        auto* figures = new Label(card, "0 invoices\n", arial_font(10), colors["text-primary"]);
+        figures->setObjectName("value");
+        figures->setAlignment(Qt::AlignCenter);
+        place(lines, figures, Pad::xy(10, 2), Qt::AlignHCenter);
+        auto* view = new Button(card, "View", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
+        view->setFixedWidth(80);
+        connect(view, &QAbstractButton::clicked, this, [this, which] {
+            runReportingFailure("Failed to list the invoices", [&] { showAgedInvoices(which); });
+        });
+        place(lines, view, Pad::xy(10, 8), Qt::AlignHCenter);
+        place(cards, card, Pad::xy(5, 0), {}, 1);
+        aging_cards_.push_back(card);
+    }
+    place(panel->column(), bands, {10, 0, 10, 10});
+    return row;
+}
+
+void ReportsView::fillAging(const std::string& currency) {
+    const AgingSummary summary = db_->agingSummary();
+    for (int band = 0; band < agingBandCount; ++band) {
+        const AgingTotal& total = summary[std::size_t(band)];
+        const QString count =
+            QString::number(total.count) + (total.count == 1 ? " invoice" : " invoices");
+        setValue(aging_cards_[std::size_t(band)],
+                 count + "\n" + money(amountFromCents(total.balance_cents), currency));
+    }
+}
+
+void ReportsView::showAgedInvoices(AgingBand band) {
+    const auto setting = db_->get_setting("currency");
+    const std::string currency = setting && !setting->empty() ? *setting : "$";
+    AgedInvoicesDialog::showInvoices(this, QString("Unpaid invoices: ") + agingBandLabel(band),
+                                     db_->agedInvoices(band), currency);
+}
+
 void ReportsView::load_reports() {
     colors = get_current_colors();
     const auto setting = db_->get_setting("currency");
@@ -189,6 +243,7 @@ void ReportsView::load_reports() {
     _load_top_customers(currency);
     outstanding_scroll->clear();
     fillOutstanding(outstanding, currency);
+    fillAging(currency);
 }
 
 void ReportsView::clear_charts() {
