@@ -13,6 +13,7 @@ namespace {
 
 constexpr RecordListPage::Column actionsColumn = {"Actions", 100};
 constexpr int deleteWidth = 80;
+constexpr int rowActionWidth = 100;
 constexpr int rowHeight = 50;
 constexpr int frameRadius = PANEL_RADIUS;
 
@@ -60,7 +61,9 @@ Frame* RecordListPage::createHeader() {
     };
     for (const Column& c : design_.columns)
         addTitle(c);
-    addTitle(actionsColumn);
+    // The actions' title spans the row action's button as well, when there is one.
+    addTitle({actionsColumn.title,
+              actionsColumn.width + (design_.rowActionText ? rowActionWidth + 20 : 0)});
     row->addStretch(1);
     return header;
 }
@@ -73,6 +76,14 @@ QWidget* RecordListPage::createRow(int index, QWidget* parent) {
         auto* label = new Label(row, listed.cells[i], arial_font(10), colors["text-primary"]);
         addCell(cells, label, design_.columns.at(i).width);
     }
+    if (design_.rowActionText) {
+        auto* action = new Button(row, design_.rowActionText, colors["accent_blue"],
+                                  fixed_colors::BUTTON_TEXT);
+        connect(action, &QAbstractButton::clicked, this, [this, id = listed.id] {
+            runReportingFailure(design_.rowActionText, [&] { rowAction(id); });
+        });
+        addCell(cells, action, rowActionWidth);
+    }
     auto* remove = new Button(row, "Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT);
     connect(remove, &QAbstractButton::clicked, this, [this, id = listed.id] {
         // Caught here already, so that the failure never unwinds through Qt's own frames.
@@ -82,5 +93,7 @@ QWidget* RecordListPage::createRow(int index, QWidget* parent) {
     cells->addStretch(1);
     return row;
 }
+
+void RecordListPage::rowAction(std::int64_t) {}
 
 } // namespace corvanta

@@ -42,6 +42,8 @@ public:
         std::vector<Column> columns;
         // The lead of the line on standard error when a delete fails.
         const char* deleteFailure;
+        // A button of the page's own before "Delete" on every row (rowAction), or none.
+        const char* rowActionText = nullptr;
     };
 
     // Builds the title, the add button, the header strip and the empty list.
@@ -63,6 +65,8 @@ protected:
     virtual ListedRow listedRow(int index) const = 0;
     virtual void addRecord() = 0;
     virtual void deleteRecord(std::int64_t id) = 0;
+    // What the design's row action does; pages without one never see it called.
+    virtual void rowAction(std::int64_t id);
 
     DatabaseManager db_;
 

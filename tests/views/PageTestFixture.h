@@ -69,7 +69,10 @@ protected:
     }
 
     static Button* deleteButton(const RowList& list, int index) {
-        return list.row(index)->findChild<Button*>();
+        for (Button* button : list.row(index)->findChildren<Button*>())
+            if (button->text() == "Delete")
+                return button;
+        return nullptr;
     }
 
     // Rows of a refill go at the next turn of the event loop; tests let them go at once.
