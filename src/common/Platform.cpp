@@ -15,6 +15,7 @@
 #ifdef _WIN32
 #include <cstring>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -90,6 +91,33 @@ UniqueFile openFile(const std::filesystem::path& file, const char* mode) {
     return UniqueFile(_wfopen(file.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str()));
 #else
     return UniqueFile(std::fopen(file.c_str(), mode));
+#endif
+}
+
+UniqueFile openRegularFile(const std::filesystem::path& file) {
+#ifdef _WIN32
+    UniqueFile stream = openFile(file, "rb");
+    struct _stat64 status;
+    if (stream &&
+        (_fstat64(_fileno(stream.get()), &status) != 0 || (status.st_mode & _S_IFREG) == 0)) {
+        stream.reset();
+        errno = EINVAL;
+    }
+    return stream;
+#else
+    // Without O_NONBLOCK, opening a pipe waits for a writer, possibly forever.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    UniqueFile stream(regular ? fdopen(fd, "rb") : nullptr);
+    if (!stream) {
+        const int reason = regular ? errno : EINVAL;
+        ::close(fd);
+        errno = reason;
+    }
+    return stream;
 #endif
 }
 

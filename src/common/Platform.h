@@ -54,6 +54,11 @@ template <class Bytes> bool readToEnd(std::FILE* file, Bytes& bytes) {
     return !std::ferror(file);
 }
 
+// Opens a file for reading in binary only when it is a regular file, without ever waiting for
+// a pipe's writer or reading a device; empty with errno set on failure (EINVAL when the path
+// names something other than a regular file).
+UniqueFile openRegularFile(const std::filesystem::path& file);
+
 // Creates a new file for writing that only its owner may read and write, failing with
 // errno EEXIST when something is already there.
 UniqueFile createPrivateFile(const std::filesystem::path& file);

@@ -102,6 +102,7 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     create_tables();
     add_missing_columns();
     create_indexes(); // after the upgrade: they cover columns older files lack
+    createChangeRecord();
 }
 
 DatabaseManager::~DatabaseManager() {
@@ -246,6 +247,7 @@ void DatabaseManager::delete_product(std::int64_t product_id) {
 void DatabaseManager::save_setting(const std::string& key, const std::string& value) {
     Transaction tx(conn());
     cursor().execute("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)", {key, value});
+    record_change("Settings saved", key);
     tx.commit();
 }
 
@@ -256,9 +258,9 @@ std::optional<std::string> DatabaseManager::get_setting(const std::string& key) 
     return toText(row->at(0));
 }
 
-std::string DatabaseManager::get_currency_symbol(const std::string& fallback) {
+std::string DatabaseManager::get_currency_symbol() {
     auto currency = get_setting("currency");
-    return currency && !currency->empty() ? *currency : fallback;
+    return currency && !currency->empty() ? *currency : DEFAULT_CURRENCY_SYMBOL;
 }
 
 std::string DatabaseManager::get_theme() {
@@ -277,6 +279,7 @@ void DatabaseManager::reset_database() {
     Transaction tx(conn());
     for (const char* table : {"payments", "invoice_items", "invoices", "customers", "products"})
         cursor().execute(std::string("DELETE FROM ") + table);
+    record_change("Data reset", "customers, products and documents deleted");
     tx.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "database/PaymentRecords.h"
+#include "database/ChangeRecord.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
 #include "database/SqliteConnection.h"
@@ -18,6 +19,9 @@
 namespace corvanta {
 
 class StoreContext;
+
+// The currency symbol where none is stored; the Settings page shows it in its entry.
+inline constexpr const char* DEFAULT_CURRENCY_SYMBOL = "KES";
 
 // One line item as the document editor hands it over.
 struct LineRecord {
@@ -170,9 +174,9 @@ public:
     // Settings
     void save_setting(const std::string& key, const std::string& value);
     std::optional<std::string> get_setting(const std::string& key);
-    // The `currency` setting, or `fallback` when it is missing or empty; each page has its
-    // own fallback.
-    std::string get_currency_symbol(const std::string& fallback = "$");
+    // The `currency` setting, or DEFAULT_CURRENCY_SYMBOL when it is missing or empty: every
+    // money text of the program, the PDF's too, uses this one symbol.
+    std::string get_currency_symbol();
     std::string get_theme();
     bool set_theme(const std::string& theme);
     // Writes every (key, value) pair in one commit: on a failure none of the keys changes.
@@ -183,6 +187,11 @@ public:
 
     void reset_database();
     void close();
+
+    // The record of changes (ChangeRecord.h): every issued, changed or deleted document,
+    // settings saved, restore and reset, written in the same commit as the change.
+    void record_change(const std::string& action, const std::string& details);
+    ChangeRecordCheck verify_change_record();
 
     const std::filesystem::path& db_name() const { return db_name_; }
     // The data directory of the context this object works in.
@@ -232,11 +241,19 @@ public:
     // customer or dates that are not a period.
     CustomerStatement customerStatement(std::int64_t customerId, const std::string& from,
                                         const std::string& to);
+    // E-invoice data in document PDFs: whether an invoice's PDF carries its Factur-X XML
+    // ("Attach e-invoice data to PDFs"); on unless turned off.
+    bool attaches_einvoice_to_pdfs();
+    void set_attaches_einvoice_to_pdfs(bool attach);
 
 private:
     // The indexes behind the sales figures and the reports page; a file that cannot take
     // them still opens, only slower to read.
     void create_indexes();
+    // The record of changes; like the indexes, a file that cannot take it still opens.
+    void createChangeRecord();
+    // "{number} · {type} · {customer} · {total}" of a stored document, for the record.
+    std::string documentDescription(std::int64_t document_id);
     bool invoicesHaveColumn(const std::string& column);
     // One upgrade step: when `probe` is missing, run the alterations, commit and print the
     // line. Engine failures end the step quietly.

@@ -233,7 +233,7 @@ DatabaseManager::PayableInvoice DatabaseManager::payableInvoice(std::int64_t inv
 }
 
 void DatabaseManager::refuseOverpayment(const PayableInvoice& invoice, std::int64_t cents) {
-    const std::string currency = get_currency_symbol("KES");
+    const std::string currency = get_currency_symbol();
     throw PaymentRefused(
         "The payment of " + formatMoney(amountFromCents(cents), currency) +
         " is more than the balance of " +
@@ -275,6 +275,10 @@ Payment DatabaseManager::recordPayment(std::int64_t invoiceId, const PaymentEntr
     insertPayment(invoiceId, cents, entry.date, entry.method, entry.reference, std::nullopt);
     const std::int64_t id = cursor().lastrowid();
     settleStatus(invoiceId);
+    record_change("Payment recorded",
+                  invoice.number + ": " +
+                      formatMoney(amountFromCents(cents), get_currency_symbol()) + ", " +
+                      entry.method + (entry.reference.empty() ? "" : " " + entry.reference));
     tx.commit();
     return {id, invoiceId, cents, entry.date, entry.method, entry.reference, std::nullopt};
 }

@@ -105,14 +105,16 @@ void ReportsView::create_widgets() {
 QWidget* ReportsView::createCardRow(QWidget* parent) {
     auto* row = new Frame(parent);
     QHBoxLayout* cards = hstack(row);
-    const auto addCard = [&](const char* title, const char* value, const char* color) {
+    const auto addCard = [&](const char* title, const QString& value, const char* color) {
         Frame* card = _create_card(row, title, value, colors[color]);
         place(cards, card, Pad::xy(5, 0), {}, 1);
         return card;
     };
-    card_revenue = addCard("Total Revenue", "$0.00", "accent_blue");
+    // until the figures are read, in the symbol used where none is stored
+    const QString zero = money(0, DEFAULT_CURRENCY_SYMBOL);
+    card_revenue = addCard("Total Revenue", zero, "accent_blue");
     card_paid = addCard("Paid Invoices", "0", "accent_green");
-    card_outstanding = addCard("Outstanding", "$0.00", "accent_red");
+    card_outstanding = addCard("Outstanding", zero, "accent_red");
     return row;
 }
 
@@ -224,8 +226,8 @@ void ReportsView::showAgedInvoices(AgingBand band) {
 
 void ReportsView::load_reports() {
     colors = get_current_colors();
-    const auto setting = db_->get_setting("currency");
-    const std::string currency = setting && !setting->empty() ? *setting : "$";
+    const std::string currency = db_->get_currency_symbol();
+    currency_ = currency;
     clear_charts();
 
     const SalesSummary summary = db_->get_sales_summary();
@@ -355,7 +357,7 @@ QChart* ReportsView::build_monthly_chart(const std::vector<MonthlySales>& series
     x->setTruncateLabels(false); // turned, the whole "Mar 2024" fits
     x->setGridLineVisible(false);
     auto* y = new QValueAxis;
-    y->setTitleText("Sales");
+    y->setTitleText(qs("Sales (" + currency_ + ")"));
     y->setMin(0);
     y->setGridLineColor(withOpacity(colors["text-primary"], 0.3));
     for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {

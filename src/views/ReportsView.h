@@ -80,6 +80,8 @@ protected:
     ScrollableFrame* top_customers_scroll = nullptr;
     Frame* outstanding_frame = nullptr;
     ScrollableFrame* outstanding_scroll = nullptr;
+    // The symbol of the last load, for the chart's axis.
+    std::string currency_ = DEFAULT_CURRENCY_SYMBOL;
 
 private:
     QWidget* createCardRow(QWidget* parent);

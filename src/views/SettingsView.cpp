@@ -13,6 +13,7 @@
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 #include "kit/TextVariable.h"
+#include "pdf/PreparedImageStore.h"
 #include "views/QtText.h"
 
 #include <cctype>
@@ -38,9 +39,12 @@ struct CompanyField {
 };
 
 constexpr CompanyField companyFields[] = {
-    {"Company Name", "company_name", ""},   {"Address", "company_address", ""},
-    {"Phone", "company_phone", ""},         {"Email", "company_email", ""},
-    {"Currency Symbol", "currency", "KES"}, {"Payment Term (days)", "payment_term_days", "30"},
+    {"Company Name", "company_name", ""},
+    {"Address", "company_address", ""},
+    {"Phone", "company_phone", ""},
+    {"Email", "company_email", ""},
+    {"Currency Symbol", "currency", DEFAULT_CURRENCY_SYMBOL},
+    {"Payment Term (days)", "payment_term_days", "30"},
 };
 
 constexpr const char* paymentTermKey = "payment_term_days";
@@ -355,6 +359,9 @@ void SettingsView::upload_branding(const std::string& item) {
             return;
         // Inside the data folder, so that backups take the copies along.
         const fs::path assets = fs::absolute(backupFolder() / "assets");
+        // Made ready for print now, so that no document waits for it; a picture that cannot
+        // be drawn is refused before anything is copied.
+        prepareBrandingImage(*chosen, assets);
         fs::create_directories(assets);
         const fs::path copy =
             assets / pathFromUtf8(copyPrefix(item) + utf8Text(chosen->filename()));

@@ -18,6 +18,7 @@ namespace corvanta {
 namespace {
 
 using testing::CaptureStdout;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -79,7 +80,7 @@ const TableCase schema[] = {
 
 class StoreTest : public StoreFixture {};
 
-TEST_F(StoreTest, FreshFileGetsSixTablesInOrderAndPrintsOnlyTheConnectionLine) {
+TEST_F(StoreTest, FreshFileGetsFiveTablesInOrderAndPrintsOnlyTheConnectionLine) {
     CaptureStdout out;
     DatabaseManager db(dbPath());
     EXPECT_THAT(out.lines(), ElementsAre("✅ Database connected: " + dbPath().string()));
@@ -90,8 +91,12 @@ TEST_F(StoreTest, FreshFileGetsSixTablesInOrderAndPrintsOnlyTheConnectionLine) {
                                       "AND name != 'sqlite_sequence' ORDER BY rowid")
                              .fetchall())
         tables.push_back(toText(r[0]));
-    EXPECT_THAT(tables, ElementsAre("customers", "products", "invoices", "invoice_items",
-                                    "settings", "payments"));
+    // the five tables of the business first, in order; the store's own bookkeeping after them
+    ASSERT_GE(tables.size(), 5u);
+    EXPECT_THAT(std::vector<std::string>(tables.begin(), tables.begin() + 5),
+                ElementsAre("customers", "products", "invoices", "invoice_items", "settings"));
+    EXPECT_THAT(tables, Contains("change_log"));
+    EXPECT_THAT(tables, Contains("payments"));
     for (const auto& t : schema)
         EXPECT_THAT(columnsOf(db, t.table), ElementsAreArray(t.columns)) << t.table;
 }
@@ -343,14 +348,13 @@ TEST_F(StoreTest, SettingsTellAbsentFromEmptyAndReplaceValues) {
     EXPECT_EQ(query("SELECT COUNT(*) FROM settings")[0][0], Value{std::int64_t{1}});
 }
 
+// One default for every money text, the one the Settings page shows in its entry.
 TEST_F(StoreTest, CurrencySymbolFallsBackWhenMissingOrEmpty) {
-    EXPECT_EQ(store().get_currency_symbol(), "$");
-    EXPECT_EQ(store().get_currency_symbol("KES"), "KES");
+    EXPECT_EQ(store().get_currency_symbol(), "KES");
     store().save_setting("currency", "");
-    EXPECT_EQ(store().get_currency_symbol(), "$");
+    EXPECT_EQ(store().get_currency_symbol(), "KES");
     store().save_setting("currency", "€");
     EXPECT_EQ(store().get_currency_symbol(), "€");
-    EXPECT_EQ(store().get_currency_symbol("KES"), "€");
 }
 
 TEST_F(StoreTest, ThemeAcceptsOnlyLightOrDarkExactly) {

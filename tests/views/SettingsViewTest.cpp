@@ -1,6 +1,7 @@
 #include "PageTestFixture.h"
 
 #include "app/Startup.h"
+#include "common/PathText.h"
 #include "kit/Appearance.h"
 #include "kit/Entry.h"
 #include "kit/OptionMenu.h"
@@ -9,6 +10,8 @@
 #include "kit/TextVariable.h"
 #include "pdf/PDFGenerator.h"
 #include "pdf/PdfInspector.h"
+#include "pdf/PreparedImageStore.h"
+#include "pdf/RasterImage.h"
 #include "support/FileContents.h"
 #ifndef _WIN32
 #include "support/FileSizeLimit.h"
@@ -309,6 +312,32 @@ TEST_F(SettingsViewTest, CancelledOrFailedUploadChangesNothing) {
     EXPECT_EQ(statusText(*page, "Company Logo"), "company_logo_x.png");
 }
 
+TEST_F(SettingsViewTest, AnUploadedPictureIsPreparedForPrintBesideItsCopy) {
+    auto page = build<SettingsView>();
+    const fs::path chosen = picture("logo.png", Qt::blue);
+
+    upload(*page, "Company Logo", chosen);
+
+    const std::vector<std::uint8_t> content = RasterImage::readFile(chosen);
+    const PreparedImageStore kept(assets());
+    EXPECT_TRUE(fs::exists(kept.pathFor(content))) << "in the assets, backed up with the copy";
+    EXPECT_TRUE(kept.find(content));
+}
+
+TEST_F(SettingsViewTest, APictureThatCannotBeDrawnIsRefusedAtUpload) {
+    auto page = build<SettingsView>();
+    fs::create_directories(dir / "pictures");
+    const fs::path text = dir / "pictures" / "logo.png";
+    writeFile(text, "not a picture");
+
+    upload(*page, "Company Logo", text);
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0], "error|Error|Upload failed: Not a PNG or JPEG image: " + utf8Text(text));
+    EXPECT_EQ(setting("logo_path"), "(none)");
+    EXPECT_FALSE(fs::exists(assets()));
+}
+
 #ifndef _WIN32
 TEST_F(SettingsViewTest, UploadFailingMidwayLeavesTheEarlierCopyOfThatNameWhole) {
     auto page = build<SettingsView>();
@@ -316,7 +345,8 @@ TEST_F(SettingsViewTest, UploadFailingMidwayLeavesTheEarlierCopyOfThatNameWhole)
     upload(*page, "Company Logo", first);
     fs::create_directories(dir / "big");
     const fs::path big = dir / "big" / "logo.png";
-    writeFile(big, std::string(256 * 1024, 'x'));
+    // A picture with a long tail after its end: it is drawn, but copying it passes the limit.
+    writeFile(big, readFile(picture("red.png", Qt::red)) + std::string(256 * 1024, 'x'));
     services.messages.clear();
     {
         FileSizeLimit limit(64 * 1024);
@@ -325,7 +355,11 @@ TEST_F(SettingsViewTest, UploadFailingMidwayLeavesTheEarlierCopyOfThatNameWhole)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].rfind("error|Error|Upload failed: ", 0), 0u) << shown()[0];
     EXPECT_EQ(readFile(assets() / "company_logo_logo.png"), readFile(first));
-    EXPECT_EQ(std::distance(fs::directory_iterator(assets()), fs::directory_iterator()), 1);
+    for (const auto& entry : fs::directory_iterator(assets())) {
+        const std::string name = utf8Text(entry.path().filename());
+        EXPECT_TRUE(name == "company_logo_logo.png" || name.ends_with(".pdfimage"))
+            << name << " left behind";
+    }
 }
 #endif
 
