@@ -98,6 +98,8 @@ public:
     Entry* tax_entry() const { return tax_entry_; }
     Entry* discount_entry() const { return discount_entry_; }
     Label* total_lbl() const { return total_lbl_; }
+    // An invoice's due date; hidden for the other types.
+    Entry* due_date_entry() const { return due_date_entry_; }
     Frame* invoice_list_frame() const { return invoice_list_frame_; }
     Frame* list_body() const { return list_body_; }
 
@@ -115,6 +117,7 @@ private:
     std::string storeDocument(std::optional<std::int64_t> customer_id,
                               const std::vector<LineRecord>& lines);
     void resetForm();
+    void resetDueDate();
 
     // List rows
     void createListSection(QWidget* parent, QVBoxLayout* column);
@@ -153,6 +156,8 @@ private:
     Entry* tax_entry_ = nullptr;
     Entry* discount_entry_ = nullptr;
     Label* total_lbl_ = nullptr;
+    Label* due_label_ = nullptr;
+    Entry* due_date_entry_ = nullptr;
     Frame* invoice_list_frame_ = nullptr;
     // What the list area shows now: the list or the debug listing.
     Frame* list_body_ = nullptr;

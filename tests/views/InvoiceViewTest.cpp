@@ -156,9 +156,9 @@ TEST_F(InvoiceViewTest, ListsCustomersAndProductsByTheirKeys) {
     EXPECT_EQ(page->customer_map().value("Ada (555)"), second);
     EXPECT_EQ(page->customer_combo()->currentText(), "Select Customer");
     page->add_item_row();
-    EXPECT_EQ(
-        page->items().back().combo->values(),
-        (QStringList{"Widget - KES50.0", "Gadget - large - KES12.5", "Dust - KES0.30000000000000004"}));
+    EXPECT_EQ(page->items().back().combo->values(),
+              (QStringList{"Widget - KES50.0", "Gadget - large - KES12.5",
+                           "Dust - KES0.30000000000000004"}));
     EXPECT_EQ(page->items().back().combo->currentText(), "");
     EXPECT_EQ(page->items().back().total_lbl->text(), "KES0.00");
 }
@@ -223,8 +223,20 @@ const PreviewCase previewCases[] = {
      "KES1000000.00"},
     // An unreadable quantity keeps the row at what it showed; an unreadable tax keeps the
     // grand total at what it showed.
-    {"UnreadableQuantityKeepsTheRow", {{"A", "2,5", "4"}}, "", "", {"KES0.00"}, "KES0.00", "KES0.00"},
-    {"UnreadableTaxKeepsTheGrandTotal", {{"A", "2", "4"}}, "x", "", {"KES8.00"}, "KES8.00", "KES8.00"},
+    {"UnreadableQuantityKeepsTheRow",
+     {{"A", "2,5", "4"}},
+     "",
+     "",
+     {"KES0.00"},
+     "KES0.00",
+     "KES0.00"},
+    {"UnreadableTaxKeepsTheGrandTotal",
+     {{"A", "2", "4"}},
+     "x",
+     "",
+     {"KES8.00"},
+     "KES8.00",
+     "KES8.00"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, InvoicePreviewTest, ::testing::ValuesIn(previewCases),
@@ -716,6 +728,35 @@ TEST_F(InvoiceViewTest, AFailureWhileBuildingIsPrintedAndThePageStays) {
     EXPECT_NE(out.text().find("no such column: description"), std::string::npos);
     EXPECT_NE(page.customer_combo(), nullptr);
     EXPECT_NE(page.invoice_list_frame(), nullptr);
+}
+
+TEST_F(InvoiceViewTest, AnInvoiceIsDueAfterTheTermOrOnTheDayTyped) {
+    addCustomer("Ada");
+    store().setPaymentTermDays(14);
+    auto page = filled({{"", "1", "10"}});
+    EXPECT_EQ(page->due_date_entry()->get(), "2024-03-19");
+    page->due_date_entry()->set("2024-04-30");
+    page->save_invoice();
+    EXPECT_EQ(store().latestBalances(1).front().due_date, "2024-04-30");
+    EXPECT_EQ(page->due_date_entry()->get(), "2024-03-19") << "ready for the next invoice";
+
+    pick(page->customer_combo(), "Ada (0700)");
+    addRow(*page, {"", "1", "10"});
+    page->due_date_entry()->set("next week");
+    page->save_invoice();
+    EXPECT_EQ(shown().back(),
+              "error|Error|Due date must be a date as YYYY-MM-DD (e.g., 2024-04-04)");
+    EXPECT_EQ(documentCount(), 1);
+}
+
+TEST_F(InvoiceViewTest, OnlyInvoicesShowADueDate) {
+    auto page = build<InvoiceView>();
+    page->show();
+    EXPECT_TRUE(page->due_date_entry()->isVisible());
+    page->doc_type_menu()->pick("Quotation");
+    EXPECT_FALSE(page->due_date_entry()->isVisible());
+    page->doc_type_menu()->pick("Invoice");
+    EXPECT_TRUE(page->due_date_entry()->isVisible());
 }
 
 } // namespace
