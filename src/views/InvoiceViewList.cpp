@@ -105,7 +105,7 @@ QString statusText(const DocumentBalance& document) {
 
 // The total; for an invoice paid in part, what it still owes beneath it.
 QString amountText(const DocumentBalance& document, const std::string& currency) {
-    const QString total = qs(formatMoney(document.total_amount, currency));
+    QString total = qs(formatMoney(document.total_amount, currency));
     const bool partlyPaid = document.document_type == "Invoice" && document.balance_cents > 0 &&
                             document.balance_cents < centsFrom(document.total_amount);
     if (!partlyPaid)
