@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Clock.h"
-#include "database/PaymentRecords.h"
 #include "database/ChangeRecord.h"
+#include "database/PaymentRecords.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
 #include "database/SqliteConnection.h"
@@ -77,6 +77,7 @@ struct OutstandingDocument {
     double total_amount = 0;
     std::string date_created; // YYYY-MM-DD as stored
     std::string status;       // "Unpaid" or "Partial"
+    double balance = 0;       // what it still owes: an invoice's total less its payments
 };
 
 // The store: one connection to the database file and the queries and updates the pages use.

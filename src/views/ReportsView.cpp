@@ -493,7 +493,7 @@ QWidget* ReportsView::createOutstandingRow(const OutstandingDocument& document,
         document.status == "Unpaid" ? colors["accent_red"] : colors["accent_orange"];
     addCell(cells, row, qs(document.invoice_number), text, 120);
     addCell(cells, row, qs(document.customer_name), text, 150, CellLabel::Name);
-    addCell(cells, row, money(document.total_amount, currency), text, 100);
+    addCell(cells, row, money(document.balance, currency), text, 100);
     addCell(cells, row, qs(document.date_created), text, 80);
     addCell(cells, row, qs(document.status), statusColor, 70);
     cells->addStretch(1);

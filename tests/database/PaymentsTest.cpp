@@ -437,6 +437,19 @@ INSTANTIATE_TEST_SUITE_P(Payments, OutstandingFigures, ::testing::Values(0, 1, 5
                              return std::to_string(info.param) + "_per_invoice";
                          });
 
+TEST_F(PaymentsTest, TheOldestOutstandingShowWhatTheyStillOwe) {
+    const std::int64_t part =
+        addDocument(addCustomer("Asha"), 100, "Invoice", "Unpaid", {2024, 1, 2, 9, 0, 0});
+    pay(part, 40);
+    addDocument(addCustomer("Baraka"), 50, "Invoice", "Unpaid", {2024, 1, 3, 9, 0, 0});
+    const std::vector<OutstandingDocument> oldest = store().get_oldest_outstanding(10);
+    ASSERT_EQ(oldest.size(), 2u);
+    EXPECT_EQ(oldest[0].status, "Partial");
+    EXPECT_EQ(oldest[0].total_amount, 100);
+    EXPECT_EQ(oldest[0].balance, 60);
+    EXPECT_EQ(oldest[1].balance, 50);
+}
+
 // Statements
 
 TEST_F(PaymentsTest, AStatementRunsTheBalanceOverThePeriod) {
