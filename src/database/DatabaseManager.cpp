@@ -103,6 +103,8 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     create_tables();
     add_missing_columns();
     create_indexes(); // after the upgrade: they cover columns older files lack
+    createNumberSeries();
+    createSummaries();
     createChangeRecord();
 }
 
@@ -290,6 +292,7 @@ void DatabaseManager::reset_database() {
     Transaction tx(conn());
     for (const char* table : {"payments", "invoice_items", "invoices", "customers", "products"})
         cursor().execute(std::string("DELETE FROM ") + table);
+    clearFigures();
     record_change("Data reset", "customers, products and documents deleted");
     tx.commit();
 }

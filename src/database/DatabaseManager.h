@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "database/ChangeRecord.h"
+#include "database/DocumentFigures.h"
 #include "database/PaymentRecords.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
@@ -132,6 +133,8 @@ public:
                                 const std::optional<std::string>& due_date = std::nullopt);
     void set_document_link(std::int64_t doc_id, std::optional<std::int64_t> parent_doc_id,
                            const std::string& link_type);
+    // A customer's quotations and unpaid invoices, newest date first and in the order they
+    // were stored within a day; from the index on the customer.
     std::vector<DocumentCandidate> get_quotations_for_customer(std::int64_t customer_id,
                                                                int limit = 10);
     std::vector<DocumentCandidate> get_unpaid_invoices_for_customer(std::int64_t customer_id,
@@ -172,8 +175,8 @@ public:
     PrintingSettings get_printing_settings();
     DocumentPrintout get_printed_document(std::int64_t document_id);
 
-    // Reports: the `limit` oldest "Unpaid" and "Partial" documents of every type, oldest
-    // first; documents whose customer is gone are left out.
+    // Reports: the `limit` oldest "Unpaid" and "Partial" invoices, oldest first; invoices
+    // whose customer is gone are left out.
     std::vector<OutstandingDocument> get_oldest_outstanding(int limit = 10);
 
     // Settings
@@ -246,6 +249,17 @@ public:
     // customer or dates that are not a period.
     CustomerStatement customerStatement(std::int64_t customerId, const std::string& from,
                                         const std::string& to);
+    // Figures kept in summary rows (DatabaseManagerSummaries.cpp): the sales figures above
+    // read them, and every operation that moves a figure keeps them in its own commit.
+    // check_figures recomputes the summaries from the documents and compares them with the
+    // kept ones, and the outstanding dates with those the index gives: one line per
+    // difference, none when every figure agrees.
+    std::vector<std::string> check_figures();
+    // Builds the summaries afresh from the documents, in one commit; for documents written
+    // by other means than this store (an import, a benchmark's bulk fill).
+    void rebuild_figures();
+    // Quotations no invoice was made from yet: their number and their total value.
+    OpenQuotations get_open_quotations();
     // E-invoice data in document PDFs: whether an invoice's PDF carries its Factur-X XML
     // ("Attach e-invoice data to PDFs"); on unless turned off.
     bool attaches_einvoice_to_pdfs();
@@ -265,6 +279,29 @@ private:
     void addColumnsStep(const std::string& probe, const std::vector<std::string>& alterations,
                         const std::string& line);
     bool documentNumberExists(const std::string& number);
+
+    // Summary rows of the figures (DatabaseManagerSummaries.cpp)
+    // Upgrade step: the summary tables, the triggers that count changes made around the
+    // store, and a first build when the file has none or they are out of date.
+    void createSummaries();
+    // Builds the summaries afresh when they are missing or out of date; before every read.
+    void ensureFigures();
+    bool figuresOutOfDate();
+    void buildFigures();
+    // Every figure-moving operation, inside its write transaction: figuresBefore with each
+    // document it may change, its statements, then keepFigures.
+    FigureChange figuresBefore(const std::vector<std::int64_t>& documents);
+    void keepFigures(const FigureChange& change);
+    std::optional<DocumentFigures> documentFigures(std::int64_t document_id);
+    // The document the given one was made from, if any.
+    std::optional<std::int64_t> linkedParent(std::int64_t document_id);
+    // Empties the summaries once every document is deleted.
+    void clearFigures();
+    // The earliest and latest date of the invoices awaiting payment, from the index.
+    std::pair<std::optional<std::string>, std::optional<std::string>> outstandingDates();
+
+    // Document numbers from a counter per series (DatabaseManagerNumbering.cpp)
+    void createNumberSeries();
     std::string nextDocumentNumber(const std::string& doc_type, const LocalDateTime& now);
 
     // Payments (DatabaseManagerPayments.cpp)
@@ -291,10 +328,9 @@ private:
     void recordReceiptPayment(std::int64_t invoiceId, const std::string& receiptNumber);
     // The payments of a document about to be deleted: its own, and those it was the receipt of.
     void removeDocumentPayments(std::int64_t documentId);
+    // The invoices that have a payment the receipt came with.
+    std::vector<std::int64_t> invoicesPaidBy(std::int64_t receiptId);
     std::vector<DocumentBalance> owingInvoices();
-    // What has been paid on the "Unpaid" and "Partial" invoices: the outstanding figures
-    // count their balances, not their totals.
-    std::int64_t owingPaymentsCents();
     std::string owingIndex_; // the hint naming the owing invoices' index, once it exists
 
     const StoreContext& context_;

@@ -42,6 +42,7 @@ std::string DatabaseManager::create_receipt_for_invoice(std::optional<std::int64
     // The receipt and the payment it records commit together: a receipt the invoice cannot
     // take (more than its balance) is not stored either.
     Transaction tx(conn(), Transaction::Lock::Immediate);
+    const FigureChange change = figuresBefore({invoice_id});
     std::string number = create_document(customer_id, items, tax_rate, discount, "Receipt", "Paid",
                                          invoice_id, std::string("INVOICE"));
     const std::optional<Row> paid =
@@ -52,6 +53,7 @@ std::string DatabaseManager::create_receipt_for_invoice(std::optional<std::int64
         recordReceiptPayment(invoice_id, number);
     else if (paid)
         cursor().execute("UPDATE invoices SET status = 'Paid' WHERE id = ?", {invoice_id});
+    keepFigures(change);
     tx.commit();
     return number;
 }

@@ -272,9 +272,11 @@ Payment DatabaseManager::recordPayment(std::int64_t invoiceId, const PaymentEntr
     const PayableInvoice invoice = payableInvoice(invoiceId);
     if (cents > invoice.balance.balance_cents)
         refuseOverpayment(invoice, cents);
+    const FigureChange change = figuresBefore({invoiceId});
     insertPayment(invoiceId, cents, entry.date, entry.method, entry.reference, std::nullopt);
     const std::int64_t id = cursor().lastrowid();
     settleStatus(invoiceId);
+    keepFigures(change);
     record_change("Payment recorded",
                   invoice.number + ": " +
                       formatMoney(amountFromCents(cents), get_currency_symbol()) + ", " +
@@ -351,18 +353,23 @@ void DatabaseManager::recordReceiptPayment(std::int64_t invoiceId,
                      {receiptId, toInt(unlinked->at(0))});
 }
 
+std::vector<std::int64_t> DatabaseManager::invoicesPaidBy(std::int64_t receiptId) {
+    std::vector<std::int64_t> invoices;
+    for (const Row& row : cursor()
+                              .execute("SELECT DISTINCT invoice_id FROM payments "
+                                       "WHERE receipt_id = ? AND invoice_id != ?",
+                                       {receiptId, receiptId})
+                              .fetchall())
+        invoices.push_back(toInt(row.at(0)));
+    return invoices;
+}
+
 void DatabaseManager::removeDocumentPayments(std::int64_t documentId) {
     // A deleted receipt no longer vouches for its payment: the invoice owes it again.
-    const std::vector<Row> paid =
-        cursor()
-            .execute("SELECT DISTINCT invoice_id FROM payments WHERE receipt_id = ? "
-                     "AND invoice_id != ?",
-                     {documentId, documentId})
-            .fetchall();
+    const std::vector<std::int64_t> paid = invoicesPaidBy(documentId);
     cursor().execute("DELETE FROM payments WHERE invoice_id = ? OR receipt_id = ?",
                      {documentId, documentId});
-    for (const Row& row : paid) {
-        const std::int64_t invoiceId = toInt(row.at(0));
+    for (const std::int64_t invoiceId : paid) {
         const PayableInvoice invoice = payableInvoice(invoiceId);
         cursor().execute(
             "UPDATE invoices SET status = ? WHERE id = ?",
@@ -405,14 +412,6 @@ std::vector<DocumentBalance> DatabaseManager::owingInvoices() {
             owing.push_back(std::move(d));
     }
     return owing;
-}
-
-std::int64_t DatabaseManager::owingPaymentsCents() {
-    return toInt(cursor()
-                     .execute(std::string("SELECT COALESCE(SUM(") + paidByInvoice +
-                              "), 0) FROM invoices i" + owingIndex_ + owingCondition)
-                     .fetchone()
-                     ->at(0));
 }
 
 AgingSummary DatabaseManager::agingSummary() {

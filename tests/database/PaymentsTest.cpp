@@ -424,11 +424,11 @@ TEST_P(OutstandingFigures, AreTheSumOfBalances) {
     addDocument(customer, 70, "Invoice", "Paid");
     const std::int64_t cleared = addDocument(customer, 30, "Invoice", "Unpaid");
     pay(cleared, 30);
-    addDocument(customer, 5.25, "Quotation", "Unpaid"); // counted whole, as ever
-    expected += 5.25;
+    addDocument(customer, 5.25, "Quotation", "Unpaid"); // an offer, never money owed
 
     const OutstandingSummary outstanding = store().get_outstanding_summary();
-    EXPECT_EQ(outstanding.count, 13);
+    EXPECT_EQ(outstanding.count, 12);
+    EXPECT_THAT(store().check_figures(), ::testing::IsEmpty());
     EXPECT_DOUBLE_EQ(outstanding.total, roundToCents(expected));
 }
 
