@@ -12,6 +12,11 @@ namespace corvanta {
 // std::invalid_argument("Amount is too large") beyond what whole cents can count exactly.
 std::int64_t centsFrom(double amount);
 
+// The same for an amount already stored, which may be larger than any payment: beyond what
+// whole cents count it is held at the largest count rather than refused, so that one such
+// document cannot stop a list or a figure from being read.
+std::int64_t storedCentsFrom(double amount);
+
 // The nearest real to the cents as a decimal amount: 123456 -> 1234.56.
 double amountFromCents(std::int64_t cents);
 

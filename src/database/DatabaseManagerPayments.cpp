@@ -484,7 +484,7 @@ CustomerStatement DatabaseManager::customerStatement(std::int64_t customerId,
         const std::int64_t id = toInt(invoice.at(0));
         const std::string number = toText(invoice.at(1));
         const std::string date = toText(invoice.at(2));
-        const std::int64_t total = centsFrom(toReal(invoice.at(3)));
+        const std::int64_t total = storedCentsFrom(toReal(invoice.at(3)));
         const std::string status = toText(invoice.at(4));
         entries.push_back({StatementLine::Kind::Invoice, date, number, "Invoice", total, 0, 0});
 

@@ -9,7 +9,7 @@ namespace corvanta {
 InvoiceBalance InvoiceBalance::of(double total_amount, const std::string& status,
                                   std::int64_t payments_cents) {
     InvoiceBalance b;
-    b.total_cents = centsFrom(total_amount);
+    b.total_cents = storedCentsFrom(total_amount);
     b.paid_cents = status == "Paid" ? std::max(b.total_cents, payments_cents) : payments_cents;
     // Credit notes will come off here as well.
     b.balance_cents = b.total_cents - b.paid_cents;

@@ -108,7 +108,7 @@ QString statusText(const DocumentBalance& document) {
 QString amountText(const DocumentBalance& document, const std::string& currency) {
     QString total = qs(formatMoney(document.total_amount, currency));
     const bool partlyPaid = document.document_type == "Invoice" && document.balance_cents > 0 &&
-                            document.balance_cents < centsFrom(document.total_amount);
+                            document.balance_cents < storedCentsFrom(document.total_amount);
     if (!partlyPaid)
         return total;
     return total + "\n" + qs(formatMoney(amountFromCents(document.balance_cents), currency)) +

@@ -34,6 +34,9 @@ TEST(Money, CentsAreRoundedAsMoneyTextRounds) {
     EXPECT_EQ(amountFromCents(203160), 2031.6);
     EXPECT_THROW(centsFrom(std::nan("")), std::invalid_argument);
     EXPECT_THROW(centsFrom(1e300), std::invalid_argument);
+    EXPECT_EQ(storedCentsFrom(1e300), storedCentsFrom(1e20)) << "held at the largest count";
+    EXPECT_EQ(storedCentsFrom(-1e300), -storedCentsFrom(1e300));
+    EXPECT_EQ(storedCentsFrom(2031.6), 203160);
 }
 
 } // namespace

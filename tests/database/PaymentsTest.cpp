@@ -342,6 +342,14 @@ TEST_F(PaymentsTest, TheListGivesBalancesAndLatenessOfInvoicesOnly) {
     EXPECT_EQ(listed[2].days_late, 34);
 }
 
+TEST_F(PaymentsTest, AnInvoiceTooLargeForCentsStillListsAndCounts) {
+    const std::int64_t id = invoice(1e20);
+    EXPECT_EQ(store().latestBalances(5).at(0).balance_cents,
+              store().invoiceBalance(id).total_cents);
+    EXPECT_EQ(store().agingSummary()[0].count, 1);
+    EXPECT_THAT(store().check_figures(), ::testing::IsEmpty());
+}
+
 // Aging
 
 struct AgingCase {
