@@ -1,5 +1,6 @@
 #include "database/DatabaseManager.h"
 
+#include "database/DocumentTotals.h"
 #include "database/Transaction.h"
 
 namespace corvanta {
@@ -50,13 +51,9 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
                                              const std::optional<std::string>& linked_doc_type,
                                              const std::optional<std::string>& due_date) {
     requireFiniteAmounts({tax_rate, discount});
-    double subtotal = 0;
-    for (const auto& item : items) {
+    for (const auto& item : items)
         requireFiniteAmounts({item.qty, item.price, item.total});
-        subtotal += item.total;
-    }
-    const double tax_amount = subtotal * (tax_rate / 100);
-    const double total = subtotal + tax_amount - discount;
+    const auto [subtotal, tax_amount, total] = documentTotals(items, tax_rate, discount);
     // Finite parts can still add up to more than a double holds.
     requireFiniteAmounts({subtotal, tax_amount, total});
 

@@ -25,6 +25,9 @@ public:
     void add_customer();
     // Asks for confirmation, then deletes and refills the list.
     void delete_customer(std::int64_t customer_id);
+    // Opens the adding dialog filled with the stored customer, the tax PIN decrypted (or
+    // marked unreadable and kept unless a new one is typed), and stores the changes.
+    void edit_customer(std::int64_t customer_id);
     // Asks for the period (the last three calendar months to start with) and a file, then
     // writes the customer's statement there and opens it; failures show in "Error".
     void statement(std::int64_t customerId);
@@ -33,6 +36,7 @@ protected:
     ListedRow listedRow(int index) const override;
     void addRecord() override { add_customer(); }
     void deleteRecord(std::int64_t id) override { delete_customer(id); }
+    void editRecord(std::int64_t id) override { edit_customer(id); }
     void rowAction(std::int64_t id) override { statement(id); }
 
 private:

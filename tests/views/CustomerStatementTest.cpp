@@ -24,7 +24,7 @@ protected:
     }
 
     static Button* statementButton(const CustomerView& page) {
-        return page.scroll_frame()->row(0)->findChild<Button*>();
+        return rowButton(*page.scroll_frame(), 0, "📄 Statement");
     }
 
     FixedClock clock_{{2024, 3, 5, 14, 7, 9}};

@@ -60,7 +60,7 @@ TEST_F(CustomerViewTest, HeaderRowsAndButtonsHaveTheirWidthsAndColours) {
             header.emplace_back(label->text(), label->width());
     }
     EXPECT_EQ(header, (std::vector<std::pair<QString, int>>{
-                          {"Name", 200}, {"Phone", 150}, {"Email", 200}, {"Actions", 220}}));
+                          {"Name", 200}, {"Phone", 150}, {"Email", 200}, {"Actions", 300}}));
 
     auto* add = page->findChild<Button*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(add, nullptr);
@@ -75,7 +75,8 @@ TEST_F(CustomerViewTest, HeaderRowsAndButtonsHaveTheirWidthsAndColours) {
     for (Label* cell : row->findChildren<Label*>())
         cellWidths.push_back(cell->width());
     EXPECT_EQ(cellWidths, (std::vector<int>{200, 150, 200}));
-    auto* statement = row->findChild<Button*>();
+    Button* statement = rowButton(*page->scroll_frame(), 0, "📄 Statement");
+    ASSERT_NE(statement, nullptr);
     EXPECT_EQ(statement->text(), "📄 Statement");
     EXPECT_EQ(statement->width(), 100);
     EXPECT_EQ(statement->fillColor(), colors["accent_blue"]);
