@@ -19,7 +19,7 @@ void DatabaseManager::save_settings(
 
 void DatabaseManager::delete_business_data() {
     Transaction tx(conn());
-    for (const char* table : {"customers", "products", "invoice_items", "invoices"})
+    for (const char* table : {"customers", "products", "invoice_items", "payments", "invoices"})
         cursor().execute(std::string("DELETE FROM ") + table);
     clearFigures();
     record_change("Data reset", "customers, products and documents deleted");

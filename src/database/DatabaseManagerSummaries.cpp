@@ -25,6 +25,7 @@
 
 #include "database/DatabaseManager.h"
 
+#include "common/Money.h"
 #include "database/Transaction.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ namespace corvanta {
 namespace {
 
 // The version of figuresOf the summaries of a file were built with.
-constexpr std::int64_t figureRules = 1;
+// 2: an invoice's recorded payments come off what it has outstanding and count as paid.
+constexpr std::int64_t figureRules = 2;
 
 constexpr const char* createFigureTables[] = {
     R"(CREATE TABLE IF NOT EXISTS figure_state (
@@ -111,6 +113,16 @@ std::vector<std::string> createCountingTriggers() {
         "status, date_created, customer_id, total_amount, linked_from_invoice_id ON invoices "
         "WHEN OLD.document_type IN " +
             counted + " OR NEW.document_type IN " + counted + " BEGIN " + countChange + " END",
+        // Payments move their invoice's outstanding and paid amounts.
+        std::string("CREATE TRIGGER IF NOT EXISTS figures_count_payment_insert AFTER INSERT ON "
+                    "payments BEGIN ") +
+            countChange + " END",
+        std::string("CREATE TRIGGER IF NOT EXISTS figures_count_payment_delete AFTER DELETE ON "
+                    "payments BEGIN ") +
+            countChange + " END",
+        std::string("CREATE TRIGGER IF NOT EXISTS figures_count_payment_update AFTER UPDATE OF "
+                    "invoice_id, amount_cents ON payments BEGIN ") +
+            countChange + " END",
     };
 }
 
@@ -118,7 +130,8 @@ std::vector<std::string> createCountingTriggers() {
 constexpr const char* documentFiguresSql =
     "SELECT i.id, i.document_type, i.status, i.date_created, i.customer_id, i.total_amount, "
     "i.document_type = 'Quotation' AND EXISTS (SELECT 1 FROM invoices made "
-    "WHERE made.linked_from_invoice_id = i.id AND made.document_type = 'Invoice') "
+    "WHERE made.linked_from_invoice_id = i.id AND made.document_type = 'Invoice'), "
+    "(SELECT COALESCE(SUM(p.amount_cents), 0) FROM payments p WHERE p.invoice_id = i.id) "
     "FROM invoices i WHERE i.document_type IN ('Invoice', 'Quotation') AND ";
 
 // The rule: what one document adds to the figures. Only invoices count in money figures; a
@@ -136,13 +149,19 @@ DocumentFigures figuresOf(const Row& row) {
             f.customer = toInt(row.at(4));
         f.total = amount;
         f.revenue = amount;
+        // The paid part as the ledger forms it; kept exact beside the exact total, so that
+        // an invoice without payments adds what it always added.
+        const std::int64_t paidCents =
+            InvoiceBalance::of(toReal(row.at(5)), f.status, toInt(row.at(7))).paid_cents;
+        const FigureAmount paid = FigureAmount::of(amountFromCents(paidCents));
         if (f.status == "Paid") {
             f.paid = true;
             f.paidAmount = amount;
         }
         if (f.status == "Unpaid" || f.status == "Partial") {
             f.open = true;
-            f.outstanding = amount;
+            f.paidAmount = paid;
+            f.outstanding = amount - paid;
         }
     } else if (type == "Quotation" && toInt(row.at(6)) == 0) {
         f.openQuotation = true;
