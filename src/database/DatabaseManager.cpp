@@ -100,6 +100,7 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     create_tables();
     add_missing_columns();
     create_indexes(); // after the upgrade: they cover columns older files lack
+    create_search_tables();
 }
 
 DatabaseManager::~DatabaseManager() {

@@ -86,6 +86,10 @@ TEST_F(StoreTest, FreshFileGetsFiveTablesInOrderAndPrintsOnlyTheConnectionLine) 
                                       "AND name != 'sqlite_sequence' ORDER BY rowid")
                              .fetchall())
         tables.push_back(toText(r[0]));
+    // The documents' search table is there; it and the engine's tables behind it aside,
+    // the five tables come in their order.
+    EXPECT_THAT(tables, ::testing::IsSupersetOf({"document_search"}));
+    std::erase_if(tables, [](const std::string& t) { return t.starts_with("document_search"); });
     EXPECT_THAT(tables,
                 ElementsAre("customers", "products", "invoices", "invoice_items", "settings"));
     for (const auto& t : schema)

@@ -1,0 +1,361 @@
+#include "database/DatabaseManager.h"
+
+#include "common/Formatting.h"
+#include "database/Transaction.h"
+
+#include <cmath>
+
+namespace corvanta {
+
+namespace {
+
+// The orders the lists offer, each backed by an index: without them every key of a search
+// box would sort the whole result. Indexes only, and the search table below: an earlier
+// build opens the file unchanged.
+constexpr const char* searchIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_customers_name ON customers (name COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_customers_phone ON customers (phone COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_customers_email ON customers (email COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_customers_address ON customers (address COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_products_name ON products (name COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_products_description ON products (description COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_products_price ON products (price)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_customer ON invoices (customer_id)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_date ON invoices (date_created)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_total ON invoices (total_amount)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_type ON invoices (document_type)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_status ON invoices (status)",
+};
+
+// The documents' numbers and customers' names, in trigrams, so that a search for a piece
+// of them reads the few documents that hold it instead of every document. The text is stored
+// with A-Z lowered and matched case-sensitively: the same rule as LIKE on the other lists.
+// The *_start columns hold the first two characters behind two \x01 marks, so that one or two
+// typed characters (too short for a trigram) find the values that begin with them. Only
+// documents whose customer exists are held, as only those are listed.
+constexpr const char* createSearchTable =
+    "CREATE VIRTUAL TABLE document_search USING fts5(number, customer, number_start, "
+    "customer_start, tokenize = 'trigram case_sensitive 1', columnsize = 0)";
+
+#define CORVANTA_SEARCH_ROW(doc, number, customer)                                                 \
+    "SELECT " doc ", lower(" number "), lower(" customer "), char(1, 1) || substr(lower(" number   \
+    "), 1, 2), char(1, 1) || substr(lower(" customer "), 1, 2)"
+
+constexpr const char* searchInsert =
+    "INSERT INTO document_search (rowid, number, customer, number_start, customer_start) ";
+
+constexpr const char* searchTriggers[] = {
+    "CREATE TRIGGER IF NOT EXISTS document_search_insert AFTER INSERT ON invoices BEGIN "
+    "INSERT INTO document_search (rowid, number, customer, number_start, customer_start) " //
+    CORVANTA_SEARCH_ROW("new.id", "new.invoice_number",
+                        "c.name") " FROM customers c WHERE c.id = new.customer_id; END",
+    "CREATE TRIGGER IF NOT EXISTS document_search_delete AFTER DELETE ON invoices BEGIN "
+    "DELETE FROM document_search WHERE rowid = old.id; END",
+    "CREATE TRIGGER IF NOT EXISTS document_search_update "
+    "AFTER UPDATE OF invoice_number, customer_id ON invoices BEGIN "
+    "DELETE FROM document_search WHERE rowid = old.id; "
+    "INSERT INTO document_search (rowid, number, customer, number_start, customer_start) " //
+    CORVANTA_SEARCH_ROW("new.id", "new.invoice_number",
+                        "c.name") " FROM customers c WHERE c.id = new.customer_id; END",
+    "CREATE TRIGGER IF NOT EXISTS document_search_rename AFTER UPDATE OF name ON customers BEGIN "
+    "DELETE FROM document_search WHERE rowid IN (SELECT id FROM invoices WHERE customer_id = "
+    "old.id); "
+    "INSERT INTO document_search (rowid, number, customer, number_start, customer_start) " //
+    CORVANTA_SEARCH_ROW("i.id", "i.invoice_number",
+                        "new.name") " FROM invoices i WHERE i.customer_id = new.id; END",
+    "CREATE TRIGGER IF NOT EXISTS document_search_customer_gone AFTER DELETE ON customers BEGIN "
+    "DELETE FROM document_search WHERE rowid IN (SELECT id FROM invoices WHERE customer_id = "
+    "old.id); END",
+};
+
+constexpr const char* fillSearchTable =
+    CORVANTA_SEARCH_ROW("i.id", "i.invoice_number",
+                        "c.name") " FROM invoices i JOIN customers c ON c.id = i.customer_id";
+
+#undef CORVANTA_SEARCH_ROW
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string asciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::size_t characterCount(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// A LIKE pattern that finds the text anywhere, its own %, _ and \ matched as themselves
+// (with ESCAPE '\').
+std::string containsPattern(const std::string& text) {
+    std::string pattern = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    return pattern;
+}
+
+// One quoted phrase of the full-text query language; the trigram tokenizer reads its
+// characters literally.
+std::string phrase(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::string searchExpression(const std::string& text) {
+    const std::string lowered = asciiLower(text);
+    switch (characterCount(lowered)) {
+    case 1:
+        return "{number_start customer_start} : " + phrase("\x01\x01" + lowered);
+    case 2:
+        return "{number_start customer_start} : " + phrase("\x01" + lowered);
+    default:
+        return "{number customer} : " + phrase(lowered);
+    }
+}
+
+const char* direction(SortDirection d) {
+    return d == SortDirection::Ascending ? " ASC" : " DESC";
+}
+
+std::string orderBy(const std::string& column, SortDirection d, const std::string& tie) {
+    if (column == tie)
+        return " ORDER BY " + tie + direction(d);
+    return " ORDER BY " + column + direction(d) + ", " + tie + direction(d);
+}
+
+std::string customerColumn(CustomerSort sort) {
+    switch (sort) {
+    case CustomerSort::Name:
+        return "name COLLATE NOCASE";
+    case CustomerSort::Phone:
+        return "phone COLLATE NOCASE";
+    case CustomerSort::Email:
+        return "email COLLATE NOCASE";
+    case CustomerSort::Address:
+        return "address COLLATE NOCASE";
+    case CustomerSort::Added:
+        break;
+    }
+    return "id";
+}
+
+std::string productColumn(ProductSort sort) {
+    switch (sort) {
+    case ProductSort::Name:
+        return "name COLLATE NOCASE";
+    case ProductSort::Description:
+        return "description COLLATE NOCASE";
+    case ProductSort::Price:
+        return "price";
+    case ProductSort::Added:
+        break;
+    }
+    return "id";
+}
+
+std::string documentOrder(DocumentSort sort, SortDirection d) {
+    const char* dir = direction(d);
+    switch (sort) {
+    case DocumentSort::Number:
+        return std::string(" ORDER BY i.invoice_number") + dir;
+    case DocumentSort::Type:
+        return std::string(" ORDER BY i.document_type") + dir + ", i.id" + dir;
+    case DocumentSort::Date:
+        return std::string(" ORDER BY i.date_created") + dir + ", i.id" + dir;
+    case DocumentSort::Customer:
+        // The customer's id between name and document keeps the order one walk of the
+        // names' index followed by each customer's documents, with no sort.
+        return std::string(" ORDER BY c.name COLLATE NOCASE") + dir + ", c.id" + dir + ", i.id" +
+               dir;
+    case DocumentSort::Amount:
+        return std::string(" ORDER BY i.total_amount") + dir + ", i.id" + dir;
+    case DocumentSort::Status:
+        return std::string(" ORDER BY i.status") + dir + ", i.id" + dir;
+    case DocumentSort::Added:
+        break;
+    }
+    return std::string(" ORDER BY i.id") + dir;
+}
+
+struct Filter {
+    std::string where;
+    std::vector<Value> params;
+};
+
+Filter customerFilter(const CustomerSearch& search) {
+    const std::string text = trimmed(search.text);
+    if (text.empty())
+        return {};
+    const std::string pattern = containsPattern(text);
+    return {" WHERE name LIKE ? ESCAPE '\\' OR phone LIKE ? ESCAPE '\\' OR email LIKE ? "
+            "ESCAPE '\\' OR address LIKE ? ESCAPE '\\'",
+            {pattern, pattern, pattern, pattern}};
+}
+
+Filter productFilter(const ProductSearch& search) {
+    const std::string text = trimmed(search.text);
+    if (text.empty())
+        return {};
+    const std::string pattern = containsPattern(text);
+    return {" WHERE name LIKE ? ESCAPE '\\' OR description LIKE ? ESCAPE '\\'", {pattern, pattern}};
+}
+
+Filter documentFilter(const DocumentSearch& search) {
+    Filter f;
+    std::vector<std::string> terms;
+    const std::string text = trimmed(search.text);
+    if (!text.empty()) {
+        std::string term = "(i.id IN (SELECT rowid FROM document_search WHERE document_search "
+                           "MATCH ?)";
+        f.params.emplace_back(searchExpression(text));
+        const auto amount = parseTypedNumber(text);
+        if (amount && std::isfinite(*amount)) {
+            term += " OR (i.total_amount >= ? AND i.total_amount < ?)";
+            f.params.emplace_back(*amount - 0.005);
+            f.params.emplace_back(*amount + 0.005);
+        }
+        terms.push_back(term + ")");
+    }
+    const auto exactly = [&](const char* condition, const std::optional<std::string>& value) {
+        if (!value)
+            return;
+        terms.emplace_back(condition);
+        f.params.emplace_back(*value);
+    };
+    exactly("i.document_type = ?", search.document_type);
+    exactly("i.status = ?", search.status);
+    exactly("i.date_created >= ?", search.date_from);
+    exactly("i.date_created <= ?", search.date_to);
+    for (std::size_t n = 0; n < terms.size(); ++n)
+        f.where += (n == 0 ? " WHERE " : " AND ") + terms[n];
+    return f;
+}
+
+std::vector<Value> withRange(std::vector<Value> params, RowRange range) {
+    params.emplace_back(range.limit);
+    params.emplace_back(range.offset);
+    return params;
+}
+
+constexpr const char* listedColumns = "SELECT i.id, i.invoice_number, i.document_type, "
+                                      "i.date_created, c.name, i.total_amount, i.status ";
+constexpr const char* listedFrom = " FROM invoices i JOIN customers c ON c.id = i.customer_id";
+
+} // namespace
+
+void DatabaseManager::create_search_tables() {
+    try {
+        // One commit: a search table left empty by a failed fill would stay empty.
+        Transaction tx(conn(), Transaction::Lock::Immediate);
+        for (const char* sql : searchIndexes)
+            cursor().execute(sql);
+        const bool exists = cursor()
+                                .execute("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                         "AND name = 'document_search'")
+                                .fetchone()
+                                .has_value();
+        if (!exists) {
+            cursor().execute(createSearchTable);
+            cursor().execute(std::string(searchInsert) + fillSearchTable);
+        }
+        for (const char* sql : searchTriggers)
+            cursor().execute(sql);
+        tx.commit();
+    } catch (const DatabaseError&) {
+        // A file that cannot be written to still opens; its lists are only slower to sort,
+        // and its documents cannot be found by text.
+    }
+}
+
+std::int64_t DatabaseManager::count_customers(const CustomerSearch& search) {
+    const Filter f = customerFilter(search);
+    return toInt(
+        cursor().execute("SELECT COUNT(*) FROM customers" + f.where, f.params).fetchone()->at(0));
+}
+
+std::vector<Customer> DatabaseManager::search_customers(const CustomerSearch& search,
+                                                        RowRange range) {
+    const Filter f = customerFilter(search);
+    const auto rows =
+        cursor()
+            .execute("SELECT id, name, phone, email, address, tax_pin, created_at FROM customers" +
+                         f.where + orderBy(customerColumn(search.sort), search.direction, "id") +
+                         " LIMIT ? OFFSET ?",
+                     withRange(f.params, range))
+            .fetchall();
+    std::vector<Customer> customers;
+    customers.reserve(rows.size());
+    for (const auto& r : rows)
+        customers.push_back({toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toText(r.at(3)),
+                             toText(r.at(4)), toOptionalText(r.at(5)), toText(r.at(6))});
+    return customers;
+}
+
+std::int64_t DatabaseManager::count_products(const ProductSearch& search) {
+    const Filter f = productFilter(search);
+    return toInt(
+        cursor().execute("SELECT COUNT(*) FROM products" + f.where, f.params).fetchone()->at(0));
+}
+
+std::vector<Product> DatabaseManager::search_products(const ProductSearch& search, RowRange range) {
+    const Filter f = productFilter(search);
+    const auto rows =
+        cursor()
+            .execute("SELECT id, name, description, price, created_at FROM products" + f.where +
+                         orderBy(productColumn(search.sort), search.direction, "id") +
+                         " LIMIT ? OFFSET ?",
+                     withRange(f.params, range))
+            .fetchall();
+    std::vector<Product> products;
+    products.reserve(rows.size());
+    for (const auto& r : rows)
+        products.push_back(
+            {toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toReal(r.at(3)), toText(r.at(4))});
+    return products;
+}
+
+std::int64_t DatabaseManager::count_documents(const DocumentSearch& search) {
+    const Filter f = documentFilter(search);
+    return toInt(cursor()
+                     .execute(std::string("SELECT COUNT(*)") + listedFrom + f.where, f.params)
+                     .fetchone()
+                     ->at(0));
+}
+
+std::vector<ListedDocument> DatabaseManager::search_documents(const DocumentSearch& search,
+                                                              RowRange range) {
+    const Filter f = documentFilter(search);
+    const auto rows =
+        cursor()
+            .execute(std::string(listedColumns) + listedFrom + f.where +
+                         documentOrder(search.sort, search.direction) + " LIMIT ? OFFSET ?",
+                     withRange(f.params, range))
+            .fetchall();
+    std::vector<ListedDocument> documents;
+    documents.reserve(rows.size());
+    for (const auto& r : rows)
+        documents.push_back({toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toText(r.at(3)),
+                             toText(r.at(4)), toReal(r.at(5)), toText(r.at(6))});
+    return documents;
+}
+
+} // namespace corvanta
