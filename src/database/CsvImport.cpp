@@ -127,9 +127,9 @@ std::optional<NewCustomer> customerFrom(const Columns& columns, const CsvRecord&
         reason = "the name is missing";
         return std::nullopt;
     }
-    // The column present means the PIN is typed, even when empty, as in the add dialog.
-    if (columns.has("tax_pin"))
-        c.tax_pin = columns.value(record, "tax_pin");
+    // An empty cell is no PIN: nothing to seal.
+    if (auto pin = columns.value(record, "tax_pin"); !pin.empty())
+        c.tax_pin = std::move(pin);
     return c;
 }
 
