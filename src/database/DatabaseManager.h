@@ -3,9 +3,10 @@
 #include "common/Clock.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
+#include "database/SearchHits.h"
 #include "database/SearchRecords.h"
-#include "database/TransferRecords.h"
 #include "database/SqliteConnection.h"
+#include "database/TransferRecords.h"
 #include "database/Value.h"
 
 #include <cstdint>
@@ -221,6 +222,8 @@ private:
     // The indexes behind the lists' orders and the documents' search table with the
     // triggers that keep it current; filled from the stored documents when it is new.
     void create_search_tables();
+    // Finds the documents of a text search into searchHits_; false when there are none.
+    bool loadSearchHits(const std::string& text);
     bool invoicesHaveColumn(const std::string& column);
     // One upgrade step: when `probe` is missing, run the alterations, commit and print the
     // line. Engine failures end the step quietly.
@@ -233,6 +236,12 @@ private:
     std::filesystem::path db_name_;
     std::unique_ptr<SqliteConnection> conn_;
     std::unique_ptr<SqliteCursor> cursor_;
+    // The documents the last text search found, for its text and the state of the data then
+    // (DatabaseManagerSearch.cpp).
+    SearchHits searchHits_;
+    std::string hitsText_;
+    std::int64_t hitsVersion_ = -1;
+    std::int64_t hitsChanges_ = -1;
 };
 
 } // namespace corvanta

@@ -3,6 +3,8 @@
 #include "common/Formatting.h"
 #include "database/Transaction.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 namespace corvanta {
@@ -25,54 +27,68 @@ constexpr const char* searchIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_invoices_total ON invoices (total_amount)",
     "CREATE INDEX IF NOT EXISTS idx_invoices_type ON invoices (document_type)",
     "CREATE INDEX IF NOT EXISTS idx_invoices_status ON invoices (status)",
+    // Numbers found by their start, ignoring the case of A-Z as LIKE does, with the
+    // customer to leave out documents whose customer is gone.
+    "CREATE INDEX IF NOT EXISTS idx_invoices_number_nocase "
+    "ON invoices (invoice_number COLLATE NOCASE, customer_id)",
 };
 
-// The documents' numbers and customers' names, in trigrams, so that a search for a piece
-// of them reads the few documents that hold it instead of every document. The text is stored
-// with A-Z lowered and matched case-sensitively: the same rule as LIKE on the other lists.
-// The *_start columns hold the first two characters behind two \x01 marks, so that one or two
+// The documents' numbers, customers' names and totals (as written with two decimals), in
+// trigrams, so that a search for a piece of them reads the documents that hold it instead of
+// every document. The text is stored with A-Z lowered and matched case-sensitively: the same
+// rule as LIKE on the other lists. A number is held without its first character: matches at
+// its start come from the index on the numbers, which finds the many documents that share a
+// prefix ("INV-2024") far faster than trigrams that every document holds. The *_start
+// columns hold a value's first two characters behind two \x01 marks, so that one or two
 // typed characters (too short for a trigram) find the values that begin with them. Only
 // documents whose customer exists are held, as only those are listed.
 constexpr const char* createSearchTable =
-    "CREATE VIRTUAL TABLE document_search USING fts5(number, customer, number_start, "
-    "customer_start, tokenize = 'trigram case_sensitive 1', columnsize = 0)";
+    "CREATE VIRTUAL TABLE document_search USING fts5(number_tail, customer, amount, "
+    "customer_start, amount_start, tokenize = 'trigram case_sensitive 1', columnsize = 0)";
 
-#define CORVANTA_SEARCH_ROW(doc, number, customer)                                                 \
-    "SELECT " doc ", lower(" number "), lower(" customer "), char(1, 1) || substr(lower(" number   \
-    "), 1, 2), char(1, 1) || substr(lower(" customer "), 1, 2)"
+#define CORVANTA_SEARCH_ROW(doc, number, customer, total)                                          \
+    "SELECT " doc ", lower(substr(" number ", 2)), lower(" customer "), printf('%.2f', " total     \
+    "), char(1, 1) || substr(lower(" customer                                                      \
+    "), 1, 2), char(1, 1) || substr(printf('%.2f', " total "), 1, 2)"
 
-constexpr const char* searchInsert =
-    "INSERT INTO document_search (rowid, number, customer, number_start, customer_start) ";
+#define CORVANTA_SEARCH_INSERT                                                                     \
+    "INSERT INTO document_search (rowid, number_tail, customer, amount, customer_start, "          \
+    "amount_start) "
 
 constexpr const char* searchTriggers[] = {
-    "CREATE TRIGGER IF NOT EXISTS document_search_insert AFTER INSERT ON invoices BEGIN "
-    "INSERT INTO document_search (rowid, number, customer, number_start, customer_start) " //
-    CORVANTA_SEARCH_ROW("new.id", "new.invoice_number",
-                        "c.name") " FROM customers c WHERE c.id = new.customer_id; END",
+    "CREATE TRIGGER IF NOT EXISTS document_search_insert AFTER INSERT ON invoices BEGIN " //
+    CORVANTA_SEARCH_INSERT CORVANTA_SEARCH_ROW(
+        "new.id", "new.invoice_number", "c.name",
+        "new.total_amount") " FROM customers c WHERE c.id = new.customer_id; END",
     "CREATE TRIGGER IF NOT EXISTS document_search_delete AFTER DELETE ON invoices BEGIN "
     "DELETE FROM document_search WHERE rowid = old.id; END",
     "CREATE TRIGGER IF NOT EXISTS document_search_update "
-    "AFTER UPDATE OF invoice_number, customer_id ON invoices BEGIN "
-    "DELETE FROM document_search WHERE rowid = old.id; "
-    "INSERT INTO document_search (rowid, number, customer, number_start, customer_start) " //
-    CORVANTA_SEARCH_ROW("new.id", "new.invoice_number",
-                        "c.name") " FROM customers c WHERE c.id = new.customer_id; END",
+    "AFTER UPDATE OF invoice_number, customer_id, total_amount ON invoices BEGIN "
+    "DELETE FROM document_search WHERE rowid = old.id; " //
+    CORVANTA_SEARCH_INSERT CORVANTA_SEARCH_ROW(
+        "new.id", "new.invoice_number", "c.name",
+        "new.total_amount") " FROM customers c WHERE c.id = new.customer_id; END",
     "CREATE TRIGGER IF NOT EXISTS document_search_rename AFTER UPDATE OF name ON customers BEGIN "
     "DELETE FROM document_search WHERE rowid IN (SELECT id FROM invoices WHERE customer_id = "
-    "old.id); "
-    "INSERT INTO document_search (rowid, number, customer, number_start, customer_start) " //
-    CORVANTA_SEARCH_ROW("i.id", "i.invoice_number",
-                        "new.name") " FROM invoices i WHERE i.customer_id = new.id; END",
+    "old.id); " //
+    CORVANTA_SEARCH_INSERT CORVANTA_SEARCH_ROW(
+        "i.id", "i.invoice_number", "new.name",
+        "i.total_amount") " FROM invoices i WHERE i.customer_id = new.id; END",
     "CREATE TRIGGER IF NOT EXISTS document_search_customer_gone AFTER DELETE ON customers BEGIN "
     "DELETE FROM document_search WHERE rowid IN (SELECT id FROM invoices WHERE customer_id = "
     "old.id); END",
 };
 
-constexpr const char* fillSearchTable =
-    CORVANTA_SEARCH_ROW("i.id", "i.invoice_number",
-                        "c.name") " FROM invoices i JOIN customers c ON c.id = i.customer_id";
+constexpr const char* fillSearchTable = CORVANTA_SEARCH_INSERT CORVANTA_SEARCH_ROW(
+    "i.id", "i.invoice_number", "c.name", "i.total_amount") " FROM invoices i JOIN customers c "
+                                                            "ON c.id = i.customer_id";
 
+#undef CORVANTA_SEARCH_INSERT
 #undef CORVANTA_SEARCH_ROW
+
+// Up to this many documents found are named in the statement and sorted; more are told
+// apart by corvanta_search_hit while the list walks the index of its order.
+constexpr std::size_t namedHits = 2000;
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -120,16 +136,30 @@ std::string phrase(const std::string& text) {
     return quoted + '"';
 }
 
-std::string searchExpression(const std::string& text) {
+constexpr const char* searchTableHits =
+    "SELECT rowid FROM document_search WHERE document_search MATCH ?";
+constexpr const char* numberStartHits =
+    "SELECT id FROM invoices WHERE invoice_number LIKE ? ESCAPE '\\' "
+    "AND customer_id IN (SELECT id FROM customers)";
+
+// Where the documents a text finds come from: numbers that begin with it, and the search
+// table for the rest.
+std::vector<SearchHits::Source> hitSources(const std::string& text) {
     const std::string lowered = asciiLower(text);
+    std::string expression;
     switch (characterCount(lowered)) {
     case 1:
-        return "{number_start customer_start} : " + phrase("\x01\x01" + lowered);
+        expression = "{customer_start amount_start} : " + phrase("\x01\x01" + lowered);
+        break;
     case 2:
-        return "{number_start customer_start} : " + phrase("\x01" + lowered);
+        expression = "{customer_start amount_start} : " + phrase("\x01" + lowered);
+        break;
     default:
-        return "{number customer} : " + phrase(lowered);
+        expression = "{number_tail customer amount} : " + phrase(lowered);
     }
+    std::string start = containsPattern(text);
+    start.erase(0, 1);
+    return {{numberStartHits, start}, {searchTableHits, expression}};
 }
 
 const char* direction(SortDirection d) {
@@ -219,34 +249,32 @@ Filter productFilter(const ProductSearch& search) {
     return {" WHERE name LIKE ? ESCAPE '\\' OR description LIKE ? ESCAPE '\\'", {pattern, pattern}};
 }
 
-Filter documentFilter(const DocumentSearch& search) {
+// The conditions besides the text, on the documents' own columns.
+Filter documentConditions(const DocumentSearch& search) {
     Filter f;
-    std::vector<std::string> terms;
-    const std::string text = trimmed(search.text);
-    if (!text.empty()) {
-        std::string term = "(i.id IN (SELECT rowid FROM document_search WHERE document_search "
-                           "MATCH ?)";
-        f.params.emplace_back(searchExpression(text));
-        const auto amount = parseTypedNumber(text);
-        if (amount && std::isfinite(*amount)) {
-            term += " OR (i.total_amount >= ? AND i.total_amount < ?)";
-            f.params.emplace_back(*amount - 0.005);
-            f.params.emplace_back(*amount + 0.005);
-        }
-        terms.push_back(term + ")");
-    }
     const auto exactly = [&](const char* condition, const std::optional<std::string>& value) {
         if (!value)
             return;
-        terms.emplace_back(condition);
+        f.where += std::string(" AND ") + condition;
         f.params.emplace_back(*value);
     };
     exactly("i.document_type = ?", search.document_type);
     exactly("i.status = ?", search.status);
     exactly("i.date_created >= ?", search.date_from);
     exactly("i.date_created <= ?", search.date_to);
-    for (std::size_t n = 0; n < terms.size(); ++n)
-        f.where += (n == 0 ? " WHERE " : " AND ") + terms[n];
+    return f;
+}
+
+// The documents found by text, named or through the function.
+Filter hitCondition(const SearchHits& hits) {
+    if (hits.ids().size() > namedHits)
+        return {"corvanta_search_hit(i.id)", {}};
+    Filter f{"i.id IN (", {}};
+    for (std::size_t n = 0; n < hits.ids().size(); ++n) {
+        f.where += n == 0 ? "?" : ", ?";
+        f.params.emplace_back(hits.ids()[n]);
+    }
+    f.where += ")";
     return f;
 }
 
@@ -259,6 +287,11 @@ std::vector<Value> withRange(std::vector<Value> params, RowRange range) {
 constexpr const char* listedColumns = "SELECT i.id, i.invoice_number, i.document_type, "
                                       "i.date_created, c.name, i.total_amount, i.status ";
 constexpr const char* listedFrom = " FROM invoices i JOIN customers c ON c.id = i.customer_id";
+
+std::vector<Value> joined(std::vector<Value> a, const std::vector<Value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 } // namespace
 
@@ -275,7 +308,7 @@ void DatabaseManager::create_search_tables() {
                                 .has_value();
         if (!exists) {
             cursor().execute(createSearchTable);
-            cursor().execute(std::string(searchInsert) + fillSearchTable);
+            cursor().execute(fillSearchTable);
         }
         for (const char* sql : searchTriggers)
             cursor().execute(sql);
@@ -333,20 +366,58 @@ std::vector<Product> DatabaseManager::search_products(const ProductSearch& searc
     return products;
 }
 
+bool DatabaseManager::loadSearchHits(const std::string& text) {
+    // The same search on unchanged data (scrolling) keeps the set it found.
+    const auto version = toInt(cursor().execute("PRAGMA data_version").fetchone()->at(0));
+    const auto changes = sqlite3_total_changes64(conn().handle());
+    if (text != hitsText_ || version != hitsVersion_ || changes != hitsChanges_) {
+        hitsText_.clear();
+        searchHits_.load(conn().handle(), hitSources(text));
+        hitsText_ = text;
+        hitsVersion_ = version;
+        hitsChanges_ = changes;
+    }
+    searchHits_.attach(conn().handle());
+    return !searchHits_.ids().empty();
+}
+
 std::int64_t DatabaseManager::count_documents(const DocumentSearch& search) {
-    const Filter f = documentFilter(search);
-    return toInt(cursor()
-                     .execute(std::string("SELECT COUNT(*)") + listedFrom + f.where, f.params)
-                     .fetchone()
-                     ->at(0));
+    const Filter conditions = documentConditions(search);
+    const std::string text = trimmed(search.text);
+    if (text.empty())
+        return toInt(cursor()
+                         .execute(std::string("SELECT COUNT(*)") + listedFrom + " WHERE 1" +
+                                      conditions.where,
+                                  conditions.params)
+                         .fetchone()
+                         ->at(0));
+    if (!loadSearchHits(text))
+        return 0;
+    if (conditions.where.empty())
+        return static_cast<std::int64_t>(searchHits_.ids().size());
+    // The search table holds only documents whose customer exists: no join needed.
+    const Filter hits = hitCondition(searchHits_);
+    return toInt(
+        cursor()
+            .execute("SELECT COUNT(*) FROM invoices i WHERE " + hits.where + conditions.where,
+                     joined(hits.params, conditions.params))
+            .fetchone()
+            ->at(0));
 }
 
 std::vector<ListedDocument> DatabaseManager::search_documents(const DocumentSearch& search,
                                                               RowRange range) {
-    const Filter f = documentFilter(search);
+    Filter f = documentConditions(search);
+    const std::string text = trimmed(search.text);
+    if (!text.empty()) {
+        if (!loadSearchHits(text))
+            return {};
+        const Filter hits = hitCondition(searchHits_);
+        f = {" AND " + hits.where + f.where, joined(hits.params, f.params)};
+    }
     const auto rows =
         cursor()
-            .execute(std::string(listedColumns) + listedFrom + f.where +
+            .execute(std::string(listedColumns) + listedFrom + " WHERE 1" + f.where +
                          documentOrder(search.sort, search.direction) + " LIMIT ? OFFSET ?",
                      withRange(f.params, range))
             .fetchall();

@@ -35,9 +35,9 @@ enum class DocumentSort { Added, Number, Type, Date, Customer, Amount, Status };
 
 // Documents whose customer is gone are never found, as in the saved documents list.
 struct DocumentSearch {
-    // Matched against the number and the customer's name: one or two characters find those
-    // that begin with them, three or more find them anywhere. Text that reads as a number
-    // also finds documents of that total, to the cent.
+    // Matched against the number, the customer's name and the total written with two
+    // decimals ("-1234.50"): one or two characters find those that begin with them, three
+    // or more find them anywhere.
     std::string text;
     std::optional<std::string> document_type; // exactly this type
     std::optional<std::string> status;        // exactly this status

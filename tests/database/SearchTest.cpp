@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -81,9 +82,9 @@ protected:
 };
 
 const std::vector<std::string> searchTexts = {
-    "alice",      "ALICE", "%",     "50%", "_",     "a_b",       "\\", "o'b",
-    "\"quoted\"", "école", "École", "Ž",   "ñandú", "z",         "Al", "inv",
-    "INV-2024",   "qu",    "0042",  "-20", "17.5",  "  smith  ", "",   "nothing at all",
+    "alice", "ALICE", "%",    "50%",   "_", "a_b", "\\",        "o'b",      "\"quoted\"",
+    "école", "École", "Ž",    "ñandú", "z", "Al",  "inv",       "INV-2024", "qu",
+    "0042",  "-20",   "17.5", "-7.50", "5", "2.5", "  smith  ", "",         "nothing at all",
 };
 
 std::string printable(const std::string& text) {
@@ -135,16 +136,15 @@ TEST_P(SearchText, DocumentsEqualTheReference) {
     const std::string t = text() == "  smith  " ? "smith" : text();
     std::vector<ListedDocument> expected;
     for (const auto& d : allDocuments()) { // newest first, as the search's default
+        char amount[64];
+        std::snprintf(amount, sizeof amount, "%.2f", d.total_amount);
         bool found = t.empty();
         if (!found && characters(t) <= 2)
-            found = startsWith(d.invoice_number, t) || startsWith(d.customer_name, t);
+            found = startsWith(d.invoice_number, t) || startsWith(d.customer_name, t) ||
+                    startsWith(amount, t);
         else if (!found)
-            found = contains(d.invoice_number, t) || contains(d.customer_name, t);
-        char* end = nullptr;
-        const double amount = std::strtod(t.c_str(), &end);
-        if (!t.empty() && *end == '\0' && d.total_amount >= amount - 0.005 &&
-            d.total_amount < amount + 0.005)
-            found = true;
+            found = contains(d.invoice_number, t) || contains(d.customer_name, t) ||
+                    contains(amount, t);
         if (found)
             expected.push_back(d);
     }
@@ -276,6 +276,43 @@ TEST_F(SearchStore, AnEarlierFileIsIndexedOnOpening) {
     auto reopened = open(dbPath());
     EXPECT_EQ(reopened->count_documents(byText("alice")), before);
     EXPECT_GT(before, 0);
+}
+
+} // namespace
+} // namespace corvanta::testing
+
+namespace corvanta::testing {
+namespace {
+
+// More documents found than a statement names: the list walks its index and asks the set.
+TEST_F(SearchStore, ManyHitsGiveTheSameRowsAsFew) {
+    query("INSERT INTO invoices (invoice_number, document_type, customer_id, date_created, "
+          "status, total_amount) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+          "WHERE i < 3000) SELECT 'BULK-' || i, 'Invoice', 1 + i % 5, "
+          "date('2024-01-01', '+' || (i % 300) || ' days'), "
+          "CASE i % 2 WHEN 0 THEN 'Paid' ELSE 'Unpaid' END, i % 50 FROM n");
+    store().conn().commit();
+    for (const auto sort : {DocumentSort::Added, DocumentSort::Date, DocumentSort::Customer}) {
+        DocumentSearch search;
+        search.text = "bulk";
+        search.sort = sort;
+        search.status = "Paid";
+        std::vector<ListedDocument> expected;
+        DocumentSearch everything;
+        everything.sort = sort;
+        everything.status = "Paid";
+        for (const auto& d : store().search_documents(everything, {0, 10000}))
+            if (d.invoice_number.starts_with("BULK-"))
+                expected.push_back(d);
+        ASSERT_EQ(expected.size(), 1500u);
+        EXPECT_EQ(store().count_documents(search), 1500);
+        std::vector<ListedDocument> paged;
+        for (std::int64_t offset = 0; offset < 1600; offset += 400)
+            for (auto& d : store().search_documents(search, {offset, 400}))
+                paged.push_back(d);
+        EXPECT_EQ(paged, expected);
+    }
+    EXPECT_EQ(store().count_documents(byText("bulk")), 3000);
 }
 
 } // namespace
