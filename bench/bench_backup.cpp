@@ -1,6 +1,7 @@
-// Backing up and restoring a data folder whose database is 100 MB, and, for comparison in
-// the same run, the same folder archived by the Info-ZIP command `zip -r -6` (zlib's default
-// level, as the backup uses). The backup compresses on several threads, so wall time counts.
+// Backing up and restoring a data folder whose database is 70 MB beside 30 branding pictures
+// of 1 MiB, and, for comparison in the same run, the same folder archived by the Info-ZIP
+// command `zip -r -6` (zlib's default level, as the backup uses) and extracted by `unzip`.
+// The backup compresses on several threads, so wall time counts.
 // Run: build/bench/bench_backup --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "backup/BackupManager.h"
@@ -26,7 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace corvanta;
 
-constexpr std::uintmax_t DATABASE_BYTES = 100u * 1024 * 1024;
+constexpr std::uintmax_t DATABASE_BYTES = 70u * 1024 * 1024;
+constexpr int PICTURES = 30;
+constexpr std::size_t PICTURE_BYTES = 1024 * 1024;
 
 void check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
@@ -78,19 +81,35 @@ void writeDatabase(const fs::path& file) {
     sqlite3_close(db);
 }
 
+// Runs of repeated bytes between random ones: compresses about as well as a PNG's rows.
+void writePicture(const fs::path& file, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(PICTURE_BYTES, '\0');
+    char previous = 0;
+    for (auto& byte : bytes) {
+        if (random() % 4 == 0)
+            previous = static_cast<char>(random());
+        byte = previous;
+    }
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
 struct DataFolder {
     testing::TempDir dir;
     fs::path appDir = dir / "Corvanta";
     fs::path archive = dir / "backup.zip";
     fs::path zipArchive = dir / "zip-command.zip";
     fs::path restoreDir = dir / "Restored";
+    fs::path unzipDir = dir / "Unzipped";
     std::uintmax_t bytes = 0;
 
     DataFolder() {
         fs::create_directories(appDir / "assets");
         writeDatabase(appDir / "Corvanta.db");
         std::ofstream(appDir / "secret.key") << "k9V8ZkQ6Y0q5m2c4pJ9iQ0wM8b5bGz1yB7v3n6Xh2aE=";
-        std::ofstream(appDir / "assets" / "logo.png") << std::string(20000, 'x');
+        for (int i = 0; i < PICTURES; ++i)
+            writePicture(appDir / "assets" / ("picture_" + std::to_string(i) + ".png"),
+                         static_cast<unsigned>(i));
         for (const auto& entry : fs::recursive_directory_iterator(appDir))
             if (entry.is_regular_file())
                 bytes += entry.file_size();
@@ -159,6 +178,29 @@ void BM_RestoreBackup(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.bytes));
 }
 BENCHMARK(BM_RestoreBackup)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the restore does with the archive, done by Info-ZIP's `unzip` for comparison.
+void BM_UnzipCommand(benchmark::State& state) {
+    if (std::system("command -v unzip >/dev/null 2>&1") != 0) {
+        state.SkipWithError("the unzip command is not installed");
+        return;
+    }
+    DataFolder& data = dataFolder();
+    testing::ScriptedServices services;
+    if (!fs::exists(data.archive))
+        backUp(services, data);
+    const std::string command =
+        "unzip -q -o '" + data.archive.string() + "' -d '" + data.unzipDir.string() + "'";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(data.unzipDir);
+        state.ResumeTiming();
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("unzip failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.bytes));
+}
+BENCHMARK(BM_UnzipCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

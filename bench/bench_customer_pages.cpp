@@ -54,7 +54,7 @@ void BM_CustomersDeleteAndRefill(benchmark::State& state) {
     CaptureStdout quiet;
     ScriptedServices services;
     ShownPage shown;
-    DatabaseManager& db = shown.page->db;
+    DatabaseManager db; // the page's store file, through a connection of its own
     std::int64_t last = lastCustomerId(db);
     for (auto _ : state) {
         services.yesNoAnswers = {true};
@@ -78,7 +78,7 @@ void BM_CustomersAddAndRefill(benchmark::State& state) {
         d.saveButton()->click();
     });
     ShownPage shown;
-    DatabaseManager& db = shown.page->db;
+    DatabaseManager db; // the page's store file, through a connection of its own
     for (auto _ : state) {
         shown.page->add_customer();
         bench::paint(*shown.page);

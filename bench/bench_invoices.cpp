@@ -92,20 +92,21 @@ void BM_InvoicesSaveAndRefill(benchmark::State& state) {
     InvoiceView& page = *shown.page;
     for (auto _ : state) {
         state.PauseTiming(); // the user fills the form
-        page.customer_combo->set(page.customer_keys.at(1234));
+        page.customer_combo()->set(page.customer_keys().at(1234));
         page.add_item_row();
-        page.items.back().combo->set(page.product_keys.at(10));
-        page.items.back().qty->setText("2");
-        page.items.back().price->setText("15");
-        page.tax_entry->setText("16");
+        page.items().back().combo->set(page.product_keys().at(10));
+        page.items().back().qty->setText("2");
+        page.items().back().price->setText("15");
+        page.tax_entry()->setText("16");
         state.ResumeTiming();
 
         page.save_invoice();
         settleAndPaint(page);
 
         state.PauseTiming(); // the count stays as it was
-        page.db.cursor().execute("DELETE FROM invoices WHERE id = (SELECT MAX(id) FROM invoices)");
-        page.db.conn().commit();
+        DatabaseManager store;
+        store.cursor().execute("DELETE FROM invoices WHERE id = (SELECT MAX(id) FROM invoices)");
+        store.conn().commit();
         services.messages.clear();
         state.ResumeTiming();
     }
@@ -118,10 +119,10 @@ void BM_InvoicesTypeQtyKey(benchmark::State& state) {
     InvoiceView& page = *shown.page;
     for (int i = 0; i < 5; ++i) {
         page.add_item_row();
-        page.items.back().price->setText("12.5");
+        page.items().back().price->setText("12.5");
     }
     settleAndPaint(page);
-    QWidget* qty = page.items.back().qty;
+    QWidget* qty = page.items().back().qty;
     bool typed = false;
     for (auto _ : state) {
         if (typed)
@@ -139,10 +140,10 @@ void BM_InvoicesPickCustomer(benchmark::State& state) {
     CaptureStdout quiet;
     ShownPage shown;
     InvoiceView& page = *shown.page;
-    page.doc_type_menu->pick("Delivery Note"); // both candidate queries
+    page.doc_type_menu()->pick("Delivery Note"); // both candidate queries
     for (auto _ : state) {
-        page.customer_combo->set(page.customer_keys.at(42));
-        emit page.customer_combo->textActivated(page.customer_keys.at(42));
+        page.customer_combo()->set(page.customer_keys().at(42));
+        emit page.customer_combo()->textActivated(page.customer_keys().at(42));
         settleAndPaint(page);
     }
 }
@@ -151,7 +152,7 @@ void BM_InvoicesOpenCustomerList(benchmark::State& state) {
     stores.use(state.range(0));
     CaptureStdout quiet;
     ShownPage shown;
-    ComboBox* box = shown.page->customer_combo;
+    ComboBox* box = shown.page->customer_combo();
     for (auto _ : state) {
         box->showPopup();
         bench::paint(*box->view());

@@ -89,19 +89,19 @@ void storeSales() {
 }
 
 void halfFill(corvanta::InvoiceView& page) {
-    page.customer_combo->set(page.customer_keys.front());
+    page.customer_combo()->set(page.customer_keys().front());
     page.load_linked_docs();
     const char* rows[][2] = {{"2", "1500"}, {"0.5", "3"}, {"-1", "10"}};
     for (const auto& row : rows) {
         page.add_item_row();
-        const auto& added = page.items.back();
-        added.combo->set(page.product_keys.front());
+        const auto& added = page.items().back();
+        added.combo->set(page.product_keys().front());
         added.qty->setText(row[0]);
         added.price->setText(row[1]);
         page.update_row_total(added);
     }
-    page.tax_entry->setText("16");
-    page.discount_entry->setText("100");
+    page.tax_entry()->setText("16");
+    page.discount_entry()->setText("100");
     page.calculate_totals();
 }
 

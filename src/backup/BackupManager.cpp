@@ -1,13 +1,13 @@
 #include "backup/BackupManager.h"
 
 #include "backup/MemberPath.h"
-#include "backup/PathText.h"
 #include "backup/RestoreRecovery.h"
 #include "backup/RestoreStaging.h"
 #include "backup/ZipArchive.h"
 #include "backup/ZipError.h"
 #include "common/Clock.h"
 #include "common/FailureTrace.h"
+#include "common/PathText.h"
 #include "common/Platform.h"
 #include "common/SystemServices.h"
 #include "common/TemporaryFile.h"
@@ -26,6 +26,8 @@
 
 #if defined(__GNUG__)
 #endif
+
+#include <zip.h>
 
 namespace corvanta {
 
@@ -98,10 +100,6 @@ template <typename Sink> void readMember(const ZipArchive& archive, zip_uint64_t
         sink(buffer.data(), count);
 }
 
-struct CloseFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Written owner-only whatever the archive says (the key file among them), and on the disk
 // before the restore moves it into place.
 void writeMember(const ZipArchive& archive, zip_uint64_t index, const fs::path& file,
@@ -113,7 +111,7 @@ void writeMember(const ZipArchive& archive, zip_uint64_t index, const fs::path& 
     // a member named twice: the later one wins, as it would over the data folder itself
     if (fs::is_regular_file(fs::symlink_status(file)))
         fs::remove(file);
-    std::unique_ptr<std::FILE, CloseFile> out(platform::createPrivateFile(file));
+    platform::UniqueFile out = platform::createPrivateFile(file);
     if (!out)
         fail();
     readMember(archive, index, [&](const char* data, std::size_t size) {

@@ -1,6 +1,8 @@
 #include "backup/DeflatedFileSource.h"
 
-#include "backup/PathText.h"
+#include "backup/DeflateSchedule.h"
+#include "backup/WorkerPool.h"
+#include "common/PathText.h"
 #include "common/Platform.h"
 
 #include <zlib.h>
@@ -30,13 +32,13 @@ constexpr zip_uint32_t REGULAR_FILE = 0100000;
 
 } // namespace
 
-DeflatedFileSource::DeflatedFileSource(fs::path file, WorkerPool& pool)
+DeflatedFileSource::DeflatedFileSource(fs::path file, DeflateSchedule& schedule)
     : file_(std::move(file))
-    , pool_(pool)
+    , schedule_(schedule)
     , size_(fs::file_size(file_))
     , permissions_(fs::status(file_).permissions()) {
     // A file that cannot be read fails here, before the backup reports its member as taken.
-    if (!std::unique_ptr<std::FILE, Close>(platform::openFile(file_, "rb")))
+    if (!platform::openFile(file_, "rb"))
         throwReadError(file_, errno);
     zip_error_init(&error_);
 }
@@ -102,11 +104,25 @@ zip_int64_t DeflatedFileSource::handle(void* data, zip_uint64_t length, zip_sour
     }
 }
 
+// Blocks the schedule started ahead are kept unless libzip already took some of them: a
+// source read a second time starts again from the file's first byte.
 void DeflatedFileSource::start() {
-    finish();
-    input_.reset(platform::openFile(file_, "rb"));
+    if (!started_ || taken_ > 0 || complete_) {
+        finish();
+        aheadFailure_ = nullptr;
+        begin();
+    }
+    rethrowAheadFailure();
+    schedule_.reading(this);
+    rethrowAheadFailure();
+}
+
+void DeflatedFileSource::begin() {
+    input_ = platform::openFile(file_, "rb");
     if (!input_)
         throwReadError(file_, errno);
+    started_ = true;
+    taken_ = 0;
     submitted_ = 0;
     lastSubmitted_ = false;
     window_.clear();
@@ -114,47 +130,71 @@ void DeflatedFileSource::start() {
     outputTaken_ = 0;
     crc_ = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
     complete_ = false;
-    submitBlocks();
 }
 
-// Keeps two blocks per thread under way, so that no thread waits for libzip to catch up.
-void DeflatedFileSource::submitBlocks() {
-    while (!lastSubmitted_ && pending_.size() < 2 * std::size_t{pool_.size()}) {
-        const auto length =
-            static_cast<std::size_t>(std::min<std::uint64_t>(BLOCK_BYTES, size_ - submitted_));
-        const bool last = submitted_ + length == size_;
-        std::vector<unsigned char> buffer(window_.size() + length);
-        std::copy(window_.begin(), window_.end(), buffer.begin());
-        const std::size_t dictionary = window_.size();
-        if (length > 0 &&
-            std::fread(buffer.data() + dictionary, 1, length, input_.get()) != length) {
-            if (std::ferror(input_.get()))
-                throwReadError(file_, errno);
-            throw std::runtime_error(utf8Text(file_) + " became shorter while it was backed up");
-        }
-        const std::size_t kept = std::min(buffer.size(), DEFLATE_WINDOW);
-        window_.assign(buffer.end() - static_cast<std::ptrdiff_t>(kept), buffer.end());
-        pending_.push_back(pool_.submit([buffer = std::move(buffer), dictionary, last] {
-            std::span<const unsigned char> all(buffer);
-            return deflateBlock(all.first(dictionary), all.subspan(dictionary), last);
-        }));
-        submitted_ += length;
-        lastSubmitted_ = last;
+void DeflatedFileSource::submitAhead(std::size_t& budget) noexcept {
+    if (aheadFailure_)
+        return;
+    try {
+        if (!started_)
+            begin();
+        for (; budget > 0 && !lastSubmitted_; --budget)
+            submitBlock();
+    } catch (...) {
+        aheadFailure_ = std::current_exception();
     }
 }
 
+void DeflatedFileSource::rethrowAheadFailure() const {
+    if (aheadFailure_)
+        std::rethrow_exception(aheadFailure_);
+}
+
+void DeflatedFileSource::submitBlock() {
+    const auto length =
+        static_cast<std::size_t>(std::min<std::uint64_t>(BLOCK_BYTES, size_ - submitted_));
+    const bool last = submitted_ + length == size_;
+    std::vector<unsigned char> buffer(window_.size() + length);
+    std::copy(window_.begin(), window_.end(), buffer.begin());
+    const std::size_t dictionary = window_.size();
+    if (length > 0 && std::fread(buffer.data() + dictionary, 1, length, input_.get()) != length) {
+        if (std::ferror(input_.get()))
+            throwReadError(file_, errno);
+        throw std::runtime_error(utf8Text(file_) + " became shorter while it was backed up");
+    }
+    const std::size_t kept = std::min(buffer.size(), DEFLATE_WINDOW);
+    window_.assign(buffer.end() - static_cast<std::ptrdiff_t>(kept), buffer.end());
+    pending_.push_back(schedule_.pool().submit([buffer = std::move(buffer), dictionary, last] {
+        std::span<const unsigned char> all(buffer);
+        return deflateBlock(all.first(dictionary), all.subspan(dictionary), last);
+    }));
+    submitted_ += length;
+    lastSubmitted_ = last;
+    // a file read to its end needs no handle while its blocks wait for libzip
+    if (last)
+        input_.reset();
+}
+
 bool DeflatedFileSource::takeNextBlock() {
+    // the members after this one may hold the whole budget; this one always gets its next
+    if (pending_.empty() && !lastSubmitted_) {
+        std::size_t one = 1;
+        submitAhead(one);
+        rethrowAheadFailure();
+    }
     if (pending_.empty()) {
         complete_ = true;
         return false;
     }
     DeflatedBlock block = pending_.front().get();
     pending_.pop_front();
+    ++taken_;
     crc_ = static_cast<std::uint32_t>(
         crc32_combine(crc_, block.crc, static_cast<z_off_t>(block.length)));
     output_ = std::move(block.data);
     outputTaken_ = 0;
-    submitBlocks();
+    schedule_.reading(this);
+    rethrowAheadFailure();
     if (progress_ && block.length > 0)
         progress_(block.length);
     return true;
@@ -176,6 +216,7 @@ void DeflatedFileSource::finish() noexcept {
         block.wait();
     pending_.clear();
     input_.reset();
+    started_ = false;
 }
 
 zip_int64_t DeflatedFileSource::stat(void* data, zip_uint64_t length) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/DeflateBlock.h"
-#include "backup/WorkerPool.h"
+#include "common/Platform.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,16 +18,19 @@
 
 namespace corvanta {
 
+class DeflateSchedule;
+
 // A file handed to libzip already DEFLATE-compressed: its blocks are compressed side by side
-// on a worker pool, a few ahead of the one libzip is reading, and come out joined in order
-// as one stream, with the CRC-32 of the whole file combined from those of the blocks. libzip
-// copies data whose compression method is the member's own as it is.
+// on a worker pool, a few ahead of the one libzip is reading (the schedule may start them
+// while libzip still reads an earlier member), and come out joined in order as one stream,
+// with the CRC-32 of the whole file combined from those of the blocks. libzip copies data
+// whose compression method is the member's own as it is.
 class DeflatedFileSource {
 public:
     using Progress = std::function<void(std::uint64_t bytes)>;
 
     // Reads the file's size and permissions now and its content when libzip reads the source.
-    DeflatedFileSource(std::filesystem::path file, WorkerPool& pool);
+    DeflatedFileSource(std::filesystem::path file, DeflateSchedule& schedule);
     ~DeflatedFileSource();
     DeflatedFileSource(const DeflatedFileSource&) = delete;
     DeflatedFileSource& operator=(const DeflatedFileSource&) = delete;
@@ -42,30 +45,36 @@ public:
     // The failure that made a read fail, with its own message; null when there was none.
     std::exception_ptr failure() const { return failure_; }
 
+    // For the schedule: the blocks submitted and not yet taken by libzip, and submitting up
+    // to `budget` more (lowering it by those submitted). A failure to read is kept until
+    // libzip reads this source, so that it is reported for this file.
+    std::size_t blocksUnderWay() const { return pending_.size(); }
+    void submitAhead(std::size_t& budget) noexcept;
+
 private:
     static zip_int64_t callback(void* state, void* data, zip_uint64_t length,
                                 zip_source_cmd_t command);
     zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command);
 
     void start();
+    void begin();
     zip_int64_t read(unsigned char* data, std::size_t length);
     bool takeNextBlock();
-    void submitBlocks();
+    void submitBlock();
+    void rethrowAheadFailure() const;
     void finish() noexcept;
     zip_int64_t stat(void* data, zip_uint64_t length);
     zip_int64_t attributes(void* data, zip_uint64_t length);
 
-    struct Close {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
     std::filesystem::path file_;
-    WorkerPool& pool_;
+    DeflateSchedule& schedule_;
     Progress progress_;
     std::uint64_t size_ = 0;
     std::filesystem::perms permissions_ = std::filesystem::perms::none;
 
-    std::unique_ptr<std::FILE, Close> input_;
+    platform::UniqueFile input_;
+    bool started_ = false;
+    std::size_t taken_ = 0; // blocks libzip has taken since the source was opened
     std::uint64_t submitted_ = 0;
     bool lastSubmitted_ = false;
     std::vector<unsigned char> window_; // the file's last bytes before the next block
@@ -77,6 +86,7 @@ private:
 
     zip_error_t error_{};
     std::exception_ptr failure_;
+    std::exception_ptr aheadFailure_;
 };
 
 } // namespace corvanta

@@ -1,6 +1,6 @@
 #include "backup/MemberPath.h"
 
-#include "backup/PathText.h"
+#include "common/PathText.h"
 
 #include <algorithm>
 #include <cctype>

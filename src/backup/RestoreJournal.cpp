@@ -1,12 +1,10 @@
 #include "backup/RestoreJournal.h"
 
-#include "backup/PathText.h"
+#include "common/PathText.h"
 #include "common/Platform.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -78,10 +76,6 @@ bool staysInside(const fs::path& path) {
     throw std::runtime_error("The restore journal " + utf8Text(file) + " is damaged");
 }
 
-struct Close {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 } // namespace
 
 void writeRestoreJournal(const fs::path& file, const RestorePlan& plan) {
@@ -95,7 +89,7 @@ void writeRestoreJournal(const fs::path& file, const RestorePlan& plan) {
     add("place", plan.placed);
     text += END + '\n';
 
-    std::unique_ptr<std::FILE, Close> out(platform::createPrivateFile(file));
+    platform::UniqueFile out = platform::createPrivateFile(file);
     auto fail = [&file](int error) {
         throw fs::filesystem_error("Cannot write the restore journal", file,
                                    std::error_code(error, std::generic_category()));
@@ -111,12 +105,13 @@ void writeRestoreJournal(const fs::path& file, const RestorePlan& plan) {
 }
 
 std::optional<RestorePlan> readRestoreJournal(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    const platform::UniqueFile in = platform::openFile(file, "rb");
     if (!in)
         return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    std::string text;
+    const bool read = platform::readToEnd(in.get(), text);
     // written in one go and synced before any move: a journal without its end was cut short
-    if (in.bad() || !text.starts_with(HEADER + '\n') || !text.ends_with('\n' + END + '\n'))
+    if (!read || !text.starts_with(HEADER + '\n') || !text.ends_with('\n' + END + '\n'))
         return std::nullopt;
     std::vector<std::string> lines;
     std::istringstream split(text);

@@ -1,6 +1,6 @@
 #include "backup/RestoreMoves.h"
 
-#include "backup/PathText.h"
+#include "common/PathText.h"
 #include "common/Platform.h"
 
 #include <algorithm>
@@ -72,11 +72,11 @@ void RestoreMoves::setAside(const fs::path& relative, const RestorePlan& plan) c
 void RestoreMoves::markCommitted(const Step& step) const {
     if (step)
         step("mark committed");
-    std::FILE* mark = platform::createPrivateFile(commitMark());
+    platform::UniqueFile mark = platform::createPrivateFile(commitMark());
     if (!mark && errno != EEXIST)
         throw fs::filesystem_error("Cannot write file", commitMark(),
                                    std::error_code(errno, std::generic_category()));
-    if (mark && std::fclose(mark) != 0)
+    if (mark && std::fclose(mark.release()) != 0)
         throw fs::filesystem_error("Cannot write file", commitMark(),
                                    std::error_code(errno, std::generic_category()));
     platform::syncFolder(root_);

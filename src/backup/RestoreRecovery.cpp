@@ -1,8 +1,8 @@
 #include "backup/RestoreRecovery.h"
 
-#include "backup/PathText.h"
 #include "backup/RestoreJournal.h"
 #include "backup/RestoreMoves.h"
+#include "common/PathText.h"
 
 #include <iostream>
 #include <stdexcept>
@@ -19,7 +19,7 @@ namespace {
 std::vector<fs::path> stagingFolders(const fs::path& app_dir) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(app_dir)) {
-        const std::string name = entry.path().filename().string();
+        const std::string name = utf8Text(entry.path().filename());
         if (name.starts_with(RestoreMoves::PREFIX) && entry.is_directory() && !entry.is_symlink())
             found.push_back(entry.path());
     }

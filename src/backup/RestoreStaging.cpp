@@ -1,6 +1,6 @@
 #include "backup/RestoreStaging.h"
 
-#include "backup/PathText.h"
+#include "common/PathText.h"
 #include "common/Platform.h"
 #include "common/UniqueName.h"
 

@@ -1,18 +1,25 @@
 #include "backup/ZipArchive.h"
 
+#include "backup/DeflateSchedule.h"
 #include "backup/DeflatedFileSource.h"
-#include "backup/PathText.h"
 #include "backup/WorkerPool.h"
 #include "backup/ZipError.h"
+#include "common/PathText.h"
 #include "common/Platform.h"
 
 #include <array>
 #include <cerrno>
-#include <fstream>
+#include <cstdio>
 #include <system_error>
+
 #include <thread>
+#include <zip.h>
 
 namespace corvanta {
+
+void ZipArchive::Discard::operator()(zip_t* archive) const {
+    zip_discard(archive);
+}
 
 namespace {
 
@@ -21,10 +28,10 @@ namespace {
 // is still a valid, restorable archive.
 void writeEmptyArchive(const std::filesystem::path& file) {
     std::array<char, 22> record{'P', 'K', 5, 6};
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(record.data(), record.size());
-    out.close();
-    if (!out)
+    platform::UniqueFile out = platform::openFile(file, "wb");
+    const bool written =
+        out && std::fwrite(record.data(), 1, record.size(), out.get()) == record.size();
+    if (!written || std::fclose(out.release()) != 0)
         throw std::filesystem::filesystem_error("Cannot write the archive", file,
                                                 std::error_code(errno, std::generic_category()));
 }
@@ -89,9 +96,11 @@ ZipMemberReader ZipArchive::openMember(zip_uint64_t index) const {
 
 std::uint64_t ZipArchive::addFile(const std::string& memberName,
                                   const std::filesystem::path& source, std::time_t mtime) {
-    if (!pool_)
+    if (!pool_) {
         pool_ = std::make_unique<WorkerPool>(std::thread::hardware_concurrency());
-    auto content = std::make_shared<DeflatedFileSource>(source, *pool_);
+        schedule_ = std::make_unique<DeflateSchedule>(*pool_);
+    }
+    auto content = std::make_shared<DeflatedFileSource>(source, *schedule_);
     zip_source_t* data = DeflatedFileSource::open(archive_.get(), content);
     if (!data)
         throw ZipError::fromError(zip_get_error(archive_.get()), utf8Text(source));
@@ -106,6 +115,7 @@ std::uint64_t ZipArchive::addFile(const std::string& memberName,
         zip_file_set_mtime(archive_.get(), member, mtime, 0) < 0)
         throw lastError();
     sources_.push_back(content);
+    schedule_->add(content.get());
     return content->size();
 }
 

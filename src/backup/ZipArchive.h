@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backup/ZipHandles.h"
+
 #include "backup/ZipError.h"
 #include "backup/ZipMemberReader.h"
 #include "common/SystemServices.h"
@@ -11,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include <zip.h>
-
 namespace corvanta {
 
 // An open ZIP archive (libzip's zip_t), discarded unless close() wrote it.
+class DeflateSchedule;
 class DeflatedFileSource;
 class WorkerPool;
 
@@ -48,7 +49,7 @@ public:
 
 private:
     struct Discard {
-        void operator()(zip_t* archive) const { zip_discard(archive); }
+        void operator()(zip_t* archive) const;
     };
 
     ZipArchive(zip_t* archive, std::filesystem::path file);
@@ -58,6 +59,7 @@ private:
 
     // in this order, so that libzip's sources go before the threads they wait for
     std::unique_ptr<WorkerPool> pool_;
+    std::unique_ptr<DeflateSchedule> schedule_;
     std::vector<std::shared_ptr<DeflatedFileSource>> sources_;
     std::unique_ptr<zip_t, Discard> archive_;
     std::filesystem::path file_;

@@ -1,5 +1,7 @@
 #include "backup/ZipError.h"
 
+#include <zip.h>
+
 namespace corvanta {
 
 ZipError::ZipError(int code, const std::string& message)

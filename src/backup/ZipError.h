@@ -1,9 +1,9 @@
 #pragma once
 
+#include "backup/ZipHandles.h"
+
 #include <stdexcept>
 #include <string>
-
-#include <zip.h>
 
 namespace corvanta {
 

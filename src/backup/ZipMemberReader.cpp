@@ -2,7 +2,13 @@
 
 #include "backup/ZipError.h"
 
+#include <zip.h>
+
 namespace corvanta {
+
+void ZipMemberReader::Close::operator()(zip_file_t* file) const {
+    zip_fclose(file);
+}
 
 ZipMemberReader::ZipMemberReader(zip_t* archive, zip_uint64_t index)
     : file_(zip_fopen_index(archive, index, 0)) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "backup/ZipHandles.h"
+
 #include <cstddef>
 #include <memory>
-
-#include <zip.h>
 
 namespace corvanta {
 
@@ -18,7 +18,7 @@ public:
 
 private:
     struct Close {
-        void operator()(zip_file_t* file) const { zip_fclose(file); }
+        void operator()(zip_file_t* file) const;
     };
     std::unique_ptr<zip_file_t, Close> file_;
 };

@@ -1,5 +1,7 @@
 #include "common/Platform.h"
 
+#include "common/PathText.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +13,7 @@
 #include <memory>
 
 #ifdef _WIN32
+#include <cstring>
 #include <io.h>
 #include <windows.h>
 #else
@@ -30,18 +33,27 @@ Os currentOs() {
 }
 
 std::optional<std::string> environmentVariable(const char* name) {
+#ifdef _WIN32
+    // The wide environment, so that a non-ASCII value skips the ANSI code page.
+    const std::wstring wideName(name, name + std::strlen(name));
+    const wchar_t* value = _wgetenv(wideName.c_str());
+    if (!value)
+        return std::nullopt;
+    return utf8Text(std::filesystem::path(value));
+#else
     const char* value = std::getenv(name);
     if (!value)
         return std::nullopt;
     return std::string(value);
+#endif
 }
 
 std::filesystem::path homeDirectory() {
 #ifdef _WIN32
     if (auto profile = environmentVariable("USERPROFILE"))
-        return std::filesystem::path(*profile);
+        return pathFromUtf8(*profile);
     auto drive = environmentVariable("HOMEDRIVE").value_or("");
-    return std::filesystem::path(drive + environmentVariable("HOMEPATH").value_or(""));
+    return pathFromUtf8(drive + environmentVariable("HOMEPATH").value_or(""));
 #else
     if (auto home = environmentVariable("HOME"))
         return std::filesystem::path(*home);
@@ -72,16 +84,16 @@ LocalDateTime localNow() {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-std::FILE* openFile(const std::filesystem::path& file, const char* mode) {
+UniqueFile openFile(const std::filesystem::path& file, const char* mode) {
 #ifdef _WIN32
     const std::string narrow(mode);
-    return _wfopen(file.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str());
+    return UniqueFile(_wfopen(file.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str()));
 #else
-    return std::fopen(file.c_str(), mode);
+    return UniqueFile(std::fopen(file.c_str(), mode));
 #endif
 }
 
-std::FILE* createPrivateFile(const std::filesystem::path& file) {
+UniqueFile createPrivateFile(const std::filesystem::path& file) {
 #ifdef _WIN32
     return openFile(file, "wbx");
 #else
@@ -95,15 +107,15 @@ std::FILE* createPrivateFile(const std::filesystem::path& file) {
         ::close(fd);
         errno = error;
     }
-    return stream;
+    return UniqueFile(stream);
 #endif
 }
 
 bool createEmptyPrivateFile(const std::filesystem::path& file) {
-    std::FILE* created = createPrivateFile(file);
+    UniqueFile created = createPrivateFile(file);
     if (!created)
         return false;
-    return std::fclose(created) == 0;
+    return std::fclose(created.release()) == 0;
 }
 
 bool createPrivateDirectory(const std::filesystem::path& folder) {

@@ -6,8 +6,11 @@
 
 #include "common/Clock.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <typeinfo>
@@ -19,7 +22,8 @@ enum class Os { Windows, Other };
 // The system this program was built for.
 Os currentOs();
 
-// The value of an environment variable; nullopt when it is not set at all (empty is a value).
+// The value of an environment variable (UTF-8 on Windows); nullopt when it is not set at all
+// (empty is a value).
 std::optional<std::string> environmentVariable(const char* name);
 
 // The user's home directory.
@@ -31,12 +35,28 @@ std::filesystem::path executablePath();
 // The local date and time now.
 LocalDateTime localNow();
 
-// std::fopen for any path the system can name; nullptr with errno set on failure.
-std::FILE* openFile(const std::filesystem::path& file, const char* mode);
+// An open file, closed when it goes; close it with std::fclose(file.release()) where the
+// result of closing matters.
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// std::fopen for any path the system can name; empty with errno set on failure.
+UniqueFile openFile(const std::filesystem::path& file, const char* mode);
+
+// Appends what is left of the file to bytes (a std::string or a byte vector), to its end
+// whatever size it reported; false with errno set on a read error.
+template <class Bytes> bool readToEnd(std::FILE* file, Bytes& bytes) {
+    std::array<char, std::size_t{64} * 1024> chunk;
+    while (const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), file))
+        bytes.insert(bytes.end(), chunk.data(), chunk.data() + count);
+    return !std::ferror(file);
+}
 
 // Creates a new file for writing that only its owner may read and write, failing with
-// errno EEXIST when something is already there. The caller closes it.
-std::FILE* createPrivateFile(const std::filesystem::path& file);
+// errno EEXIST when something is already there.
+UniqueFile createPrivateFile(const std::filesystem::path& file);
 
 // Creates an empty file that only its owner may read and write when nothing is at the path;
 // false when something is there already or it cannot be created (whoever opens it next

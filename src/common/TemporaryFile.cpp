@@ -1,10 +1,12 @@
 #include "common/TemporaryFile.h"
 
+#include "common/PathText.h"
+#include "common/Platform.h"
 #include "common/UniqueName.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -35,18 +37,16 @@ TemporaryFile::~TemporaryFile() {
 }
 
 void TemporaryFile::fail(const std::string& reason) const {
-    throw std::runtime_error("Cannot write " + target_.string() + ": " + reason);
+    throw std::runtime_error("Cannot write " + utf8Text(target_) + ": " + reason);
 }
 
 void TemporaryFile::write(std::span<const std::uint8_t> bytes) {
     errno = 0;
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    platform::UniqueFile out = platform::openFile(path_, "wb");
     if (!out)
         fail(lastSystemError());
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+    if (std::fclose(out.release()) != 0 || !written)
         fail(lastSystemError());
 }
 

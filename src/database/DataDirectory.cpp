@@ -1,5 +1,7 @@
 #include "database/DataDirectory.h"
 
+#include "common/PathText.h"
+
 namespace corvanta {
 
 namespace {
@@ -11,7 +13,7 @@ std::filesystem::path installedParent(const DataDirectoryInputs& in) {
         return in.home;
     // An empty LOCALAPPDATA is still a value: it leaves a relative folder.
     if (in.localAppData)
-        return std::filesystem::path(*in.localAppData);
+        return pathFromUtf8(*in.localAppData);
     return in.home / "AppData" / "Local";
 }
 

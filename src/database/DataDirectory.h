@@ -16,7 +16,7 @@ enum class RunKind {
 // Everything the data directory rule depends on, so that the rule is a pure function.
 struct DataDirectoryInputs {
     platform::Os os = platform::Os::Other;
-    std::optional<std::string> localAppData; // LOCALAPPDATA; nullopt when not set
+    std::optional<std::string> localAppData; // LOCALAPPDATA as UTF-8; nullopt when not set
     std::filesystem::path home;
     std::filesystem::path currentDirectory;
     RunKind runKind = RunKind::Installed;

@@ -23,4 +23,12 @@ private:
     int code_;
 };
 
+// A stored encrypted field that does not decrypt with the process key (another key file, or
+// a damaged value). Its message is empty on purpose: the caller says what the user sees.
+class UnreadableField : public std::runtime_error {
+public:
+    UnreadableField()
+        : std::runtime_error("") {}
+};
+
 } // namespace corvanta

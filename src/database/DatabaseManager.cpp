@@ -1,5 +1,6 @@
 #include "database/DatabaseManager.h"
 
+#include "common/PathText.h"
 #include "common/Platform.h"
 #include "database/StoreContext.h"
 #include "database/Transaction.h"
@@ -84,7 +85,7 @@ Product productFrom(const Row& r) {
 
 std::string currentDirectory() {
     std::error_code ec;
-    return std::filesystem::current_path(ec).string();
+    return utf8Text(std::filesystem::current_path(ec));
 }
 
 } // namespace
@@ -100,6 +101,7 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     create_tables();
     add_missing_columns();
     create_indexes(); // after the upgrade: they cover columns older files lack
+    createChangeRecord();
     create_search_tables();
 }
 
@@ -112,19 +114,19 @@ void DatabaseManager::connect() {
         const auto folder = db_name_.parent_path();
         if (!folder.empty() && !std::filesystem::exists(folder)) {
             platform::createPrivateDirectories(folder);
-            std::cout << "✅ Created directory: " << folder.string() << '\n';
+            std::cout << "✅ Created directory: " << utf8Text(folder) << '\n';
         }
         // SQLite would create a missing file readable by everyone; an empty one is a new database
         platform::createEmptyPrivateFile(db_name_);
         auto connection = std::make_unique<SqliteConnection>(db_name_);
         cursor_ = std::make_unique<SqliteCursor>(*connection);
         conn_ = std::move(connection);
-        std::cout << "✅ Database connected: " << db_name_.string() << '\n';
+        std::cout << "✅ Database connected: " << utf8Text(db_name_) << '\n';
     } catch (const std::exception& e) {
         std::cout << "❌ Database connection error: " << e.what() << '\n'
-                  << "   Database path: " << db_name_.string() << '\n'
+                  << "   Database path: " << utf8Text(db_name_) << '\n'
                   << "   Current directory: " << currentDirectory() << '\n'
-                  << "   App directory: " << app_dir().string() << '\n';
+                  << "   App directory: " << utf8Text(app_dir()) << '\n';
         throw;
     }
 }
@@ -181,7 +183,11 @@ std::optional<std::string>
 DatabaseManager::decrypt_data(const std::optional<std::string>& data) const {
     if (!data)
         return std::nullopt;
-    return context_.cipher().decrypt(*data);
+    try {
+        return context_.cipher().decrypt(*data);
+    } catch (const InvalidToken&) {
+        throw UnreadableField();
+    }
 }
 
 void DatabaseManager::add_customer(const std::string& name, const std::string& phone,
@@ -240,6 +246,7 @@ void DatabaseManager::delete_product(std::int64_t product_id) {
 void DatabaseManager::save_setting(const std::string& key, const std::string& value) {
     Transaction tx(conn());
     cursor().execute("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)", {key, value});
+    record_change("Settings saved", key);
     tx.commit();
 }
 
@@ -271,6 +278,7 @@ void DatabaseManager::reset_database() {
     Transaction tx(conn());
     for (const char* table : {"invoice_items", "invoices", "customers", "products"})
         cursor().execute(std::string("DELETE FROM ") + table);
+    record_change("Data reset", "customers, products and documents deleted");
     tx.commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "database/ChangeRecord.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
 #include "database/SearchHits.h"
@@ -99,7 +100,7 @@ public:
     void add_missing_columns();
 
     std::optional<std::string> encrypt_data(const std::optional<std::string>& data) const;
-    // Throws InvalidToken when the token does not verify with the process key.
+    // Throws UnreadableField when the token does not verify with the process key.
     std::optional<std::string> decrypt_data(const std::optional<std::string>& data) const;
 
     // Customers, in id order
@@ -182,6 +183,11 @@ public:
     void reset_database();
     void close();
 
+    // The record of changes (ChangeRecord.h): every issued, changed or deleted document,
+    // settings saved, restore and reset, written in the same commit as the change.
+    void record_change(const std::string& action, const std::string& details);
+    ChangeRecordCheck verify_change_record();
+
     const std::filesystem::path& db_name() const { return db_name_; }
     // The data directory of the context this object works in.
     const std::filesystem::path& app_dir() const;
@@ -219,6 +225,10 @@ private:
     // The indexes behind the sales figures and the reports page; a file that cannot take
     // them still opens, only slower to read.
     void create_indexes();
+    // The record of changes; like the indexes, a file that cannot take it still opens.
+    void createChangeRecord();
+    // "{number} · {type} · {customer} · {total}" of a stored document, for the record.
+    std::string documentDescription(std::int64_t document_id);
     // The indexes behind the lists' orders and the documents' search table with the
     // triggers that keep it current; filled from the stored documents when it is new.
     void create_search_tables();

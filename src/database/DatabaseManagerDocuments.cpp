@@ -114,6 +114,7 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
         cursor().execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, "
                          "unit_price, total_price) VALUES (?, ?, ?, ?, ?)",
                          {invoice_id, item.name, item.qty, item.price, item.total});
+    record_change("Document issued", documentDescription(invoice_id));
     tx.commit();
     return number;
 }
@@ -190,15 +191,26 @@ std::vector<TypedDocument> DatabaseManager::get_documents_by_type(const std::str
 
 void DatabaseManager::delete_invoice(std::int64_t invoice_id) {
     Transaction tx(conn());
+    // described before it goes: the record keeps its number, total and customer
+    const std::string description = documentDescription(invoice_id);
     cursor().execute("DELETE FROM invoice_items WHERE invoice_id = ?", {invoice_id});
     cursor().execute("DELETE FROM invoices WHERE id = ?", {invoice_id});
+    if (cursor().rowcount() > 0)
+        record_change("Document deleted", description);
     tx.commit();
 }
 
 void DatabaseManager::update_invoice_status(std::int64_t invoice_id,
                                             const std::string& new_status) {
     Transaction tx(conn());
+    auto before =
+        cursor()
+            .execute("SELECT invoice_number, status FROM invoices WHERE id = ?", {invoice_id})
+            .fetchone();
     cursor().execute("UPDATE invoices SET status = ? WHERE id = ?", {new_status, invoice_id});
+    if (before)
+        record_change("Status changed",
+                      toText(before->at(0)) + ": " + toText(before->at(1)) + " → " + new_status);
     tx.commit();
 }
 

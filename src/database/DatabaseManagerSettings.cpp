@@ -10,6 +10,10 @@ void DatabaseManager::save_settings(
     for (const auto& [key, value] : settings)
         cursor().execute("INSERT OR REPLACE INTO settings (key, value) VALUES (?, ?)",
                          {key, value});
+    std::string keys;
+    for (const auto& setting : settings)
+        keys += (keys.empty() ? "" : ", ") + setting.first;
+    record_change("Settings saved", keys);
     tx.commit();
 }
 
@@ -17,6 +21,7 @@ void DatabaseManager::delete_business_data() {
     Transaction tx(conn());
     for (const char* table : {"customers", "products", "invoice_items", "invoices"})
         cursor().execute(std::string("DELETE FROM ") + table);
+    record_change("Data reset", "customers, products and documents deleted");
     tx.commit();
 }
 

@@ -1,5 +1,7 @@
 #include "database/SqliteConnection.h"
 
+#include "common/PathText.h"
+
 #include <sqlite3.h>
 
 #include <string>
@@ -12,8 +14,7 @@ constexpr int busyTimeoutMs = 5000;
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    const int rc = sqlite3_open_v2(reinterpret_cast<const char*>(file.u8string().c_str()), &db_,
-                                   flags, nullptr);
+    const int rc = sqlite3_open_v2(utf8Text(file).c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         DatabaseError error(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc),
                             db_ ? sqlite3_extended_errcode(db_) : rc);

@@ -1,5 +1,6 @@
 #include "database/StoreContext.h"
 
+#include "common/PathText.h"
 #include "common/Platform.h"
 
 #include <array>
@@ -14,28 +15,23 @@ namespace corvanta {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 bool isPermissionError(int error) {
     return error == EACCES || error == EPERM;
 }
 
 // A file failure in the words of the system, naming the file.
 [[noreturn]] void throwFileError(int error, const std::filesystem::path& file) {
-    throw std::runtime_error(std::generic_category().message(error) + ": '" + file.string() + "'");
+    throw std::runtime_error(std::generic_category().message(error) + ": '" + utf8Text(file) + "'");
 }
 
 std::string temporaryKey(const char* what, const std::filesystem::path& keyFile) {
-    std::cout << "⚠️ Warning: Cannot " << what << " " << keyFile.string()
+    std::cout << "⚠️ Warning: Cannot " << what << " " << utf8Text(keyFile)
               << ". Using temporary key." << std::endl;
     return Fernet::generateKey();
 }
 
 std::string createKeyFile(const std::filesystem::path& keyFile) {
-    File file(platform::createPrivateFile(keyFile));
+    platform::UniqueFile file = platform::createPrivateFile(keyFile);
     if (!file) {
         const int error = errno;
         if (isPermissionError(error))
@@ -54,12 +50,12 @@ std::string createKeyFile(const std::filesystem::path& keyFile) {
         std::filesystem::remove(keyFile, ignored);
         throwFileError(written ? closeError : writeError, keyFile);
     }
-    std::cout << "✅ Created encryption key: " << keyFile.string() << std::endl;
+    std::cout << "✅ Created encryption key: " << utf8Text(keyFile) << std::endl;
     return key;
 }
 
 std::string readKeyFile(const std::filesystem::path& keyFile) {
-    File file(platform::openFile(keyFile, "rb"));
+    platform::UniqueFile file = platform::openFile(keyFile, "rb");
     if (!file) {
         const int error = errno;
         if (isPermissionError(error))
@@ -67,10 +63,7 @@ std::string readKeyFile(const std::filesystem::path& keyFile) {
         throwFileError(error, keyFile);
     }
     std::string content;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get()))
-        content.append(buffer.data(), n);
-    if (std::ferror(file.get()))
+    if (!platform::readToEnd(file.get(), content))
         throwFileError(errno, keyFile);
     return content;
 }
@@ -102,8 +95,8 @@ StoreContext::StoreContext(std::filesystem::path appDir, std::filesystem::path b
 const StoreContext& StoreContext::install(const std::filesystem::path& appDir,
                                           const std::filesystem::path& backupDir) {
     std::unique_ptr<StoreContext> context(new StoreContext(appDir, backupDir));
-    std::cout << "📁 Database directory: " << context->appDir_.string() << std::endl;
-    std::cout << "📄 Database path: " << context->dbPath_.string() << std::endl;
+    std::cout << "📁 Database directory: " << utf8Text(context->appDir_) << std::endl;
+    std::cout << "📄 Database path: " << utf8Text(context->dbPath_) << std::endl;
     context->cipher_ = makeCipher(context->keyFile_);
     contexts().push_back(std::move(context));
     return *contexts().back();

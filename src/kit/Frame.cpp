@@ -1,5 +1,7 @@
 #include "kit/Frame.h"
 
+#include "kit/Placement.h"
+
 #include <QPainter>
 
 namespace corvanta {
@@ -16,6 +18,12 @@ Frame::Frame(QWidget* parent, const QString& fill, int cornerRadius)
     : QWidget(parent)
     , fill_(parseColor(fill))
     , radius_(cornerRadius) {}
+
+QVBoxLayout* Frame::column() {
+    if (!column_)
+        column_ = vstack(this);
+    return column_;
+}
 
 void Frame::setFillColor(const QString& color) {
     fill_ = parseColor(color);

@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QVBoxLayout;
+
 namespace corvanta {
 
 // The kit's one rule for corners: every panel on a page (list areas, header strips, list
@@ -30,10 +32,15 @@ public:
     void setCornerRadius(int radius);
     void setBorder(int width, const QString& color);
 
+    // The column the frame's content is placed in, made (without margins) on first use, so
+    // that code adding to a frame later needs no cast of layout().
+    QVBoxLayout* column();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QVBoxLayout* column_ = nullptr;
     QColor fill_;
     QColor border_;
     int radius_ = 0;

@@ -5,7 +5,7 @@
 //
 //     auto* type = new TextVariable("Invoice", page);
 //     auto* menu = new OptionMenu(page, {"Invoice", "Receipt"}, type,
-//                                 [page](const QString& v) { page->_on_type_change(v); });
+//                                 [page](const QString& v) { page->onTypeChange(v); });
 //     menu->setColors(colors["accent_blue"], fixed_colors::BUTTON_TEXT);
 //     menu->setButtonHoverColor(fixed_colors::MENU_HOVER);
 

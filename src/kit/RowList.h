@@ -6,7 +6,7 @@
 // out of view are destroyed and built again when they come back.
 //
 //     list_ = new RowList(page, 50, Pad::xy(0, 2), colors["bg_secondary"]);
-//     list_->setRowFactory([this](int i, QWidget* parent) { return _create_row(i, parent); });
+//     list_->setRowFactory([this](int i, QWidget* parent) { return createRow(i, parent); });
 //     list_->setRowCount(int(customers_.size())); // a refill: all rows are built afresh
 //
 // The list takes the focus on a click or Tab (a ring shows it when it came by keyboard); the

@@ -43,10 +43,10 @@ StatusDialog::StatusDialog(QWidget* parent)
         place(column, radio, Pad::xy(0, 5), Qt::AlignHCenter);
         radios_.push_back(radio);
     }
-    createButtons();
+    createButtons(column);
 }
 
-void StatusDialog::createButtons() {
+void StatusDialog::createButtons(QVBoxLayout* column) {
     auto* row = new Frame(this);
     QHBoxLayout* buttons = hstack(row);
     update_ = new Button(row, "Update", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
@@ -55,7 +55,7 @@ void StatusDialog::createButtons() {
     cancel_->setFixedWidth(100);
     place(buttons, update_, Pad::xy(10, 0));
     place(buttons, cancel_, Pad::xy(10, 0));
-    place(static_cast<QBoxLayout*>(layout()), row, Pad::xy(0, 20), Qt::AlignHCenter);
+    place(column, row, Pad::xy(0, 20), Qt::AlignHCenter);
 
     connect(update_, &QAbstractButton::clicked, this, [this] {
         result_ = choice_->get().toStdString();

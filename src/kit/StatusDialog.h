@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+class QVBoxLayout;
+
 namespace corvanta {
 
 class StatusDialog : public QDialog {
@@ -58,7 +60,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void createButtons();
+    void createButtons(QVBoxLayout* column);
 
     Palette colors;
     TextVariable* choice_;

@@ -1,11 +1,12 @@
 #include "pdf/ImageCache.h"
 
+#include "common/Platform.h"
 #include "pdf/RasterImage.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -23,12 +24,15 @@ ImageCache::Content matchingContent(const std::filesystem::path& file,
                   [&](const ImageCache::Content& c) { return noSize || c->size() != size; });
     if (candidates.empty())
         return nullptr;
-    std::ifstream in(file, std::ios::binary);
+    const platform::UniqueFile in = platform::openFile(file, "rb");
+    if (!in)
+        return nullptr;
     std::array<char, std::size_t{64} * 1024> chunk;
     std::size_t offset = 0;
-    while (in && !candidates.empty()) {
-        in.read(chunk.data(), chunk.size());
-        const auto got = static_cast<std::size_t>(in.gcount());
+    while (!candidates.empty()) {
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get());
+        if (got == 0)
+            break;
         if (offset + got > size)
             return nullptr; // it grew meanwhile
         std::erase_if(candidates, [&](const ImageCache::Content& c) {

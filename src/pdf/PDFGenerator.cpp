@@ -6,7 +6,6 @@
 
 #include "common/TemporaryFile.h"
 #include "database/DatabaseManager.h"
-#include "database/Fernet.h"
 #include "database/PrintedDocument.h"
 
 #include <stdexcept>
@@ -24,23 +23,17 @@ std::string orDefault(const std::string& value, const char* fallback) {
 } // namespace
 
 PDFGenerator::PDFGenerator(DatabaseManager& db_manager)
-    : db(db_manager) {
+    : db_(db_manager) {
     load_branding();
 }
 
 void PDFGenerator::load_branding() {
-    apply_branding(db.get_printing_settings());
+    apply_branding(db_.get_printing_settings());
 }
 
 void PDFGenerator::apply_branding(const PrintingSettings& settings) {
-    company_name = orDefault(settings.company_name, "Corvanta Business");
-    company_address = settings.company_address;
-    company_phone = settings.company_phone;
-    company_email = settings.company_email;
-    currency = settings.currency;
-    logo_path = settings.logo_path;
-    stamp_path = settings.stamp_path;
-    signature_path = settings.signature_path;
+    branding_ = settings;
+    branding_.company_name = orDefault(settings.company_name, "Corvanta Business");
 }
 
 ImageSize PDFGenerator::get_image_dimensions(const std::filesystem::path& image_path,
@@ -55,7 +48,7 @@ ImageSize PDFGenerator::get_image_dimensions(const std::filesystem::path& image_
 }
 
 PrintedDocument PDFGenerator::read_document(std::int64_t document_id) {
-    DocumentPrintout printout = db.get_printed_document(document_id);
+    DocumentPrintout printout = db_.get_printed_document(document_id);
     apply_branding(printout.settings);
     if (!printout.document)
         throw std::runtime_error("Document " + std::to_string(document_id) + " not found");
@@ -71,15 +64,16 @@ std::string PDFGenerator::decrypt_pin(const std::string& stored) const {
     if (stored.empty())
         return {};
     try {
-        return db.decrypt_data(stored).value_or("");
-    } catch (const InvalidToken&) {
+        return db_.decrypt_data(stored).value_or("");
+    } catch (const UnreadableField&) {
         // The token's own failure says nothing on purpose; tell the user what it means.
         throw std::runtime_error("Tax PIN cannot be decrypted with the current key");
     }
 }
 
 BrandingImages PDFGenerator::load_images() const {
-    return BrandingImages::load(logo_path, signature_path, stamp_path);
+    return BrandingImages::load(branding_.logo_path, branding_.signature_path,
+                                branding_.stamp_path);
 }
 
 std::filesystem::path

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/PrintedDocument.h"
 #include "pdf/ImageSize.h"
 
 #include <cstdint>
@@ -11,8 +12,6 @@ namespace corvanta {
 struct BrandingImages;
 class DatabaseManager;
 class PdfCanvas;
-struct PrintedDocument;
-struct PrintingSettings;
 
 // Lays out one stored document (invoice, receipt, quotation or delivery note) as a branded
 // A4 PDF. The branding comes from the settings, read afresh for every document. A table too
@@ -41,15 +40,9 @@ public:
     std::filesystem::path generate_invoice_pdf(std::int64_t invoice_id,
                                                const std::filesystem::path& output_path);
 
-    DatabaseManager& db;
-    std::string company_name;
-    std::string company_address;
-    std::string company_phone;
-    std::string company_email;
-    std::string currency;
-    std::string logo_path;
-    std::string stamp_path;
-    std::string signature_path;
+    // The branding the last document was drawn with (or the constructor read), the company
+    // name's default in place of an empty one.
+    const PrintingSettings& branding() const { return branding_; }
 
 private:
     // Reading (PDFGenerator.cpp)
@@ -73,6 +66,9 @@ private:
     void draw_signature_and_stamp(PdfCanvas& canvas, const BrandingImages& images) const;
     void draw_footer(PdfCanvas& canvas, const PrintedDocument& doc,
                      const std::string& timestamp) const;
+
+    DatabaseManager& db_;
+    PrintingSettings branding_;
 };
 
 } // namespace corvanta

@@ -153,11 +153,12 @@ double PDFGenerator::draw_branding_header(PdfCanvas& canvas, const BrandingImage
         header_bottom = y_pos - logo.height - 15;
     }
 
-    canvas.drawText(company_name, kRight, kHeight - 50, PdfFont::HelveticaBold, 11, kBrandBlue,
-                    TextAlign::Right);
+    canvas.drawText(branding_.company_name, kRight, kHeight - 50, PdfFont::HelveticaBold, 11,
+                    kBrandBlue, TextAlign::Right);
     double y = kHeight - 68;
-    for (const std::string& line : presentLines(
-             {{"", &company_address}, {"Phone: ", &company_phone}, {"Email: ", &company_email}})) {
+    for (const std::string& line : presentLines({{"", &branding_.company_address},
+                                                 {"Phone: ", &branding_.company_phone},
+                                                 {"Email: ", &branding_.company_email}})) {
         canvas.drawText(line, kRight, y, PdfFont::Helvetica, 8, kContactGrey, TextAlign::Right);
         y -= 15;
     }
@@ -231,8 +232,8 @@ void PDFGenerator::draw_row(PdfCanvas& canvas, const PrintedDocument& doc, std::
     cell(item.product_name, kItemX, TextAlign::Left);
     cell(quantityText(item.quantity), kQtyX, TextAlign::Centre);
     if (doc.document_type != kDeliveryNote)
-        cell(formatMoney(item.unit_price, currency), kPriceX, TextAlign::Right);
-    cell(formatMoney(item.total_price, currency), kTotalX, TextAlign::Right);
+        cell(formatMoney(item.unit_price, branding_.currency), kPriceX, TextAlign::Right);
+    cell(formatMoney(item.total_price, branding_.currency), kTotalX, TextAlign::Right);
 }
 
 void PDFGenerator::draw_totals(PdfCanvas& canvas, const PrintedDocument& doc, double row_y) const {
@@ -242,19 +243,21 @@ void PDFGenerator::draw_totals(PdfCanvas& canvas, const PrintedDocument& doc, do
     const auto line = [&](const std::string& text, double y) {
         canvas.drawText(text, kRight, y, PdfFont::Helvetica, 9, kBlack, TextAlign::Right);
     };
-    line("Subtotal: " + formatMoney(doc.subtotal, currency), total_y + 25);
-    line("Tax (" + shortestDecimal(doc.tax_rate) + "%): " + formatMoney(doc.tax_amount, currency),
+    line("Subtotal: " + formatMoney(doc.subtotal, branding_.currency), total_y + 25);
+    line("Tax (" + shortestDecimal(doc.tax_rate) +
+             "%): " + formatMoney(doc.tax_amount, branding_.currency),
          total_y + 8);
     double grand_total_y = total_y - 15;
     if (doc.discount > 0) {
-        line("Discount: -" + formatMoney(doc.discount, currency), total_y - 9);
+        line("Discount: -" + formatMoney(doc.discount, branding_.currency), total_y - 9);
         grand_total_y = total_y - 30;
     }
 
     canvas.drawLine(kTotalsLeft, grand_total_y + 5, kRight, grand_total_y + 5, 2.5, kBrandBlue);
-    canvas.drawText(
-        grandTotalLabel(doc.document_type) + " " + formatMoney(doc.total_amount, currency), kRight,
-        grand_total_y - 22, PdfFont::HelveticaBold, 14, kBrandBlue, TextAlign::Right);
+    canvas.drawText(grandTotalLabel(doc.document_type) + " " +
+                        formatMoney(doc.total_amount, branding_.currency),
+                    kRight, grand_total_y - 22, PdfFont::HelveticaBold, 14, kBrandBlue,
+                    TextAlign::Right);
 }
 
 void PDFGenerator::draw_signature_and_stamp(PdfCanvas& canvas, const BrandingImages& images) const {

@@ -1,12 +1,14 @@
 #include "pdf/RasterImage.h"
 
+#include "common/PathText.h"
+#include "common/Platform.h"
 #include "pdf/ImageOrientation.h"
 #include "pdf/JpegDecoder.h"
 #include "pdf/PngDecoder.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -43,21 +45,17 @@ int ImageInfo::uprightHeight() const {
 }
 
 std::vector<std::uint8_t> RasterImage::readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    const platform::UniqueFile in = platform::openFile(file, "rb");
     if (!in)
-        throw ImageError("Image file cannot be opened: " + file.string());
-    // The size only sizes the first read: reading goes on to the end, for files that report
-    // none or grow meanwhile.
+        throw ImageError("Image file cannot be opened: " + utf8Text(file));
+    // The size only reserves room: reading goes on to the end, for files that report none
+    // or grow meanwhile.
     std::error_code noSize;
     const std::uintmax_t expected = std::filesystem::file_size(file, noSize);
-    std::vector<std::uint8_t> bytes(noSize ? 0 : static_cast<std::size_t>(expected));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    std::array<char, std::size_t{64} * 1024> chunk;
-    while (in && (in.read(chunk.data(), chunk.size()) || in.gcount() > 0))
-        bytes.insert(bytes.end(), chunk.data(), chunk.data() + in.gcount());
-    if (in.bad())
-        throw ImageError("Image file cannot be read: " + file.string());
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(noSize ? 0 : static_cast<std::size_t>(expected));
+    if (!platform::readToEnd(in.get(), bytes))
+        throw ImageError("Image file cannot be read: " + utf8Text(file));
     return bytes;
 }
 
@@ -80,7 +78,7 @@ ImageInfo RasterImage::probe(std::span<const std::uint8_t> bytes,
         info.components = jpeg.components;
         return info;
     }
-    throw ImageError("Not a PNG or JPEG image: " + file.string());
+    throw ImageError("Not a PNG or JPEG image: " + utf8Text(file));
 }
 
 RasterImage RasterImage::decode(std::span<const std::uint8_t> bytes, const ImageInfo& info,

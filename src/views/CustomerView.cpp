@@ -17,18 +17,18 @@ CustomerView::CustomerView(QWidget* parent)
     load_data();
 }
 
-RecordListPage::ListedRow CustomerView::_listed_row(int index) const {
+RecordListPage::ListedRow CustomerView::listedRow(int index) const {
     const ListedCustomer& customer = customers_[index];
     return {customer.id, {customer.name, customer.phone, customer.email}};
 }
 
 void CustomerView::load_data() {
     std::vector<ListedCustomer> listed;
-    for (const Customer& c : db.get_all_customers())
+    for (const Customer& c : db_.get_all_customers())
         listed.push_back({c.id, QString::fromStdString(c.name), QString::fromStdString(c.phone),
                           QString::fromStdString(c.email)});
     customers_ = std::move(listed);
-    scroll_frame->setRowCount(int(customers_.size()));
+    scroll_frame()->setRowCount(int(customers_.size()));
 }
 
 void CustomerView::add_customer() {
@@ -38,7 +38,7 @@ void CustomerView::add_customer() {
         return;
     try {
         const auto& v = *values;
-        db.add_customer(v.at(0), v.at(1), v.at(2), v.at(3), v.at(4));
+        db_.add_customer(v.at(0), v.at(1), v.at(2), v.at(3), v.at(4));
         load_data();
         systemServices().showInfo("Success", "Customer added!");
     } catch (const std::exception& e) {
@@ -49,7 +49,7 @@ void CustomerView::add_customer() {
 void CustomerView::delete_customer(std::int64_t customer_id) {
     if (!systemServices().askYesNo("Confirm", "Are you sure you want to delete this customer?"))
         return;
-    db.delete_customer(customer_id);
+    db_.delete_customer(customer_id);
     load_data();
 }
 

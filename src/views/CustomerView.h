@@ -27,9 +27,9 @@ public:
     void delete_customer(std::int64_t customer_id);
 
 protected:
-    ListedRow _listed_row(int index) const override;
-    void _add_record() override { add_customer(); }
-    void _delete_record(std::int64_t id) override { delete_customer(id); }
+    ListedRow listedRow(int index) const override;
+    void addRecord() override { add_customer(); }
+    void deleteRecord(std::int64_t id) override { delete_customer(id); }
 
 private:
     struct ListedCustomer {

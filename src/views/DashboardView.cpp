@@ -9,6 +9,7 @@
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
+#include "views/QtText.h"
 #include "views/SummaryCard.h"
 
 #include <iostream>
@@ -39,10 +40,6 @@ struct Shortcut {
 
 constexpr Shortcut shortcuts[] = {
     {"New Invoice", "Invoices"}, {"New Customer", "Customers"}, {"New Product", "Products"}};
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // A cell too narrow for its text ends in "…", with the whole text in its tooltip.
 void addCell(ColumnRow* row, const QString& text, const QFont& font, const QString& color) {

@@ -39,30 +39,30 @@ InvoiceView::~InvoiceView() = default;
 
 void InvoiceView::create_widgets() {
     QVBoxLayout* page = vstack(this);
-    main_scroll = new ScrollableFrame(this, colors["bg_primary"]);
+    main_scroll_ = new ScrollableFrame(this, colors["bg_primary"]);
     // Rows wider than the window are cut at its right edge, so that what stands at the right
     // (the type menu, the totals, the save button) stays in view.
-    main_scroll->scrollArea()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    place(page, main_scroll, Pad::all(20), {}, 1);
+    main_scroll_->scrollArea()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    place(page, main_scroll_, Pad::all(20), {}, 1);
 
-    QWidget* body = main_scroll->body();
-    QVBoxLayout* column = main_scroll->bodyLayout();
-    place(column, _create_header_row(body), {0, 0, 0, 10});
-    doc_info_label = new Label(body, "Creating: Invoice", arial_font(12), colors["accent_blue"]);
-    place(column, doc_info_label, {0, 0, 0, 10}, Qt::AlignLeft);
-    place(column, _create_link_row(body), Pad::xy(0, 10));
-    place(column, _create_customer_row(body), Pad::xy(0, 10));
-    place(column, _create_item_header(body), {0, 10, 0, 0});
-    place(column, _create_items_area(body), Pad::xy(0, 5));
+    QWidget* body = main_scroll_->body();
+    QVBoxLayout* column = main_scroll_->bodyLayout();
+    place(column, createHeaderRow(body), {0, 0, 0, 10});
+    doc_info_label_ = new Label(body, "Creating: Invoice", arial_font(12), colors["accent_blue"]);
+    place(column, doc_info_label_, {0, 0, 0, 10}, Qt::AlignLeft);
+    place(column, createLinkRow(body), Pad::xy(0, 10));
+    place(column, createCustomerRow(body), Pad::xy(0, 10));
+    place(column, createItemHeader(body), {0, 10, 0, 0});
+    place(column, createItemsArea(body), Pad::xy(0, 5));
 
     auto* add = new Button(body, "+ Add Item", colors["accent_green"], fixed_colors::BUTTON_TEXT);
     add->setFixedWidth(100);
     connect(add, &QAbstractButton::clicked, this, [this] { add_item_row(); });
     place(column, add, Pad::xy(0, 5), Qt::AlignLeft);
 
-    place(column, _create_totals_card(body), Pad::xy(0, 10));
-    place(column, _create_action_row(body), Pad::xy(0, 10));
-    _create_list_section(body, column);
+    place(column, createTotalsCard(body), Pad::xy(0, 10));
+    place(column, createActionRow(body), Pad::xy(0, 10));
+    createListSection(body, column);
     // A window taller than the page leaves the room below the list.
     column->addStretch(1);
 }

@@ -76,62 +76,82 @@ public:
     void show_debug_invoices();
     void force_delete_invoice(std::int64_t document_id);
 
-    DatabaseManager db;
-
-    std::vector<ItemRow> items;
-    std::optional<std::int64_t> selected_link_id;
-    std::optional<std::string> selected_link_type;
-    TextVariable* doc_type_var = nullptr;
-    // "{name} ({phone})" to the customer's id; keys in the store's order in customer_keys.
-    QHash<QString, std::int64_t> customer_map;
-    QStringList customer_keys;
-    // "{name} - ${price}" to the product; keys in the store's order in product_keys.
-    QHash<QString, Product> product_map;
-    QStringList product_keys;
-    QStringList link_options;
-
-    ScrollableFrame* main_scroll = nullptr;
-    OptionMenu* doc_type_menu = nullptr;
-    Label* doc_info_label = nullptr;
-    ComboBox* link_doc_combo = nullptr;
-    ComboBox* customer_combo = nullptr;
-    Frame* items_container = nullptr;
-    ScrollableFrame* items_scroll = nullptr;
-    Label* subtotal_lbl = nullptr;
-    Entry* tax_entry = nullptr;
-    Entry* discount_entry = nullptr;
-    Label* total_lbl = nullptr;
-    Frame* invoice_list_frame = nullptr;
-    // What the list area shows now: the list or the debug listing.
-    Frame* list_body = nullptr;
+    // What tests, the benchmarks and the render tool look at.
+    const std::vector<ItemRow>& items() const { return items_; }
+    std::optional<std::int64_t> selected_link_id() const { return selected_link_id_; }
+    const std::optional<std::string>& selected_link_type() const { return selected_link_type_; }
+    TextVariable* doc_type_var() const { return doc_type_var_; }
+    const QHash<QString, std::int64_t>& customer_map() const { return customer_map_; }
+    const QStringList& customer_keys() const { return customer_keys_; }
+    const QStringList& product_keys() const { return product_keys_; }
+    const QStringList& link_options() const { return link_options_; }
+    ScrollableFrame* main_scroll() const { return main_scroll_; }
+    OptionMenu* doc_type_menu() const { return doc_type_menu_; }
+    Label* doc_info_label() const { return doc_info_label_; }
+    ComboBox* link_doc_combo() const { return link_doc_combo_; }
+    ComboBox* customer_combo() const { return customer_combo_; }
+    ScrollableFrame* items_scroll() const { return items_scroll_; }
+    Label* subtotal_lbl() const { return subtotal_lbl_; }
+    Entry* tax_entry() const { return tax_entry_; }
+    Entry* discount_entry() const { return discount_entry_; }
+    Label* total_lbl() const { return total_lbl_; }
+    Frame* invoice_list_frame() const { return invoice_list_frame_; }
+    Frame* list_body() const { return list_body_; }
 
 private:
-    void _build_page();
     // Editor rows
-    QWidget* _create_header_row(QWidget* parent);
-    QWidget* _create_link_row(QWidget* parent);
-    QWidget* _create_customer_row(QWidget* parent);
-    QWidget* _create_item_header(QWidget* parent);
-    QWidget* _create_items_area(QWidget* parent);
-    QWidget* _create_totals_card(QWidget* parent);
-    QWidget* _create_action_row(QWidget* parent);
-    std::optional<std::int64_t> _chosen_customer_id() const;
-    std::optional<std::vector<LineRecord>> _line_records() const;
-    std::string _store_document(std::optional<std::int64_t> customer_id,
-                                const std::vector<LineRecord>& lines);
-    void _reset_form();
+    QWidget* createHeaderRow(QWidget* parent);
+    QWidget* createLinkRow(QWidget* parent);
+    QWidget* createCustomerRow(QWidget* parent);
+    QWidget* createItemHeader(QWidget* parent);
+    QWidget* createItemsArea(QWidget* parent);
+    QWidget* createTotalsCard(QWidget* parent);
+    QWidget* createActionRow(QWidget* parent);
+    std::optional<std::int64_t> chosenCustomerId() const;
+    std::optional<std::vector<LineRecord>> lineRecords() const;
+    std::string storeDocument(std::optional<std::int64_t> customer_id,
+                              const std::vector<LineRecord>& lines);
+    void resetForm();
 
     // List rows
-    void _create_list_section(QWidget* parent, QVBoxLayout* column);
-    QWidget* _create_list_header(QWidget* parent);
-    QWidget* _create_list_row(const ListedDocument& document, const std::string& currency);
-    QWidget* _create_list_actions(QWidget* row, std::int64_t id, const std::string& status);
-    QWidget* _create_debug_row(const RawTable& table, std::size_t index,
-                               const std::string& currency, QWidget* parent);
-    std::string _currency_symbol();
+    void createListSection(QWidget* parent, QVBoxLayout* column);
+    QWidget* createListHeader(QWidget* parent);
+    QWidget* createListRow(const ListedDocument& document, const std::string& currency);
+    QWidget* createListActions(QWidget* row, std::int64_t id, const std::string& status);
+    QWidget* createDebugRow(const RawTable& table, std::size_t index, const std::string& currency,
+                            QWidget* parent);
+    std::string currencySymbol();
     // Replaces the list area's content with an empty body and gives its column.
-    QVBoxLayout* _clear_list();
+    QVBoxLayout* clearList();
 
+    DatabaseManager db_;
+
+    std::vector<ItemRow> items_;
+    std::optional<std::int64_t> selected_link_id_;
+    std::optional<std::string> selected_link_type_;
+    TextVariable* doc_type_var_ = nullptr;
+    // "{name} ({phone})" to the customer's id; keys in the store's order in customer_keys_.
+    QHash<QString, std::int64_t> customer_map_;
+    QStringList customer_keys_;
+    // "{name} - ${price}" to the product; keys in the store's order in product_keys_.
+    QHash<QString, Product> product_map_;
+    QStringList product_keys_;
+    QStringList link_options_;
+
+    ScrollableFrame* main_scroll_ = nullptr;
+    OptionMenu* doc_type_menu_ = nullptr;
+    Label* doc_info_label_ = nullptr;
+    ComboBox* link_doc_combo_ = nullptr;
+    ComboBox* customer_combo_ = nullptr;
+    Frame* items_container_ = nullptr;
+    ScrollableFrame* items_scroll_ = nullptr;
+    Label* subtotal_lbl_ = nullptr;
+    Entry* tax_entry_ = nullptr;
+    Entry* discount_entry_ = nullptr;
+    Label* total_lbl_ = nullptr;
+    Frame* invoice_list_frame_ = nullptr;
+    // What the list area shows now: the list or the debug listing.
+    Frame* list_body_ = nullptr;
     // The list's column titles; every row takes its column widths.
     ColumnRow* list_header_ = nullptr;
     // Every item row's product box lists these, built once per page.

@@ -12,6 +12,7 @@
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 #include "kit/TextVariable.h"
+#include "views/QtText.h"
 
 #include <QStringListModel>
 
@@ -32,10 +33,6 @@ struct Column {
 
 constexpr Column itemColumns[] = {
     {"Product", 300}, {"Qty", 80}, {"Price", 100}, {"Total", 100}, {"Action", 80}};
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Editor totals: a literal "$", two decimals, no thousands separator ("$-10.00"); an exact
 // half cent goes to the even digit, as in all money text.
@@ -76,26 +73,26 @@ QString candidateText(const DocumentCandidate& doc, const char* kind) {
 
 } // namespace
 
-QWidget* InvoiceView::_create_header_row(QWidget* parent) {
+QWidget* InvoiceView::createHeaderRow(QWidget* parent) {
     auto* row = new Frame(parent);
     QHBoxLayout* box = hstack(row);
     place(box,
           new Label(row, "📄 Create New Document", arial_font(20, true), colors["text-primary"]), {},
           Qt::AlignLeft | Qt::AlignVCenter);
     box->addStretch(1);
-    doc_type_var = new TextVariable("Invoice", this);
-    doc_type_menu =
-        new OptionMenu(row, {"Invoice", "Receipt", "Quotation", "Delivery Note"}, doc_type_var,
+    doc_type_var_ = new TextVariable("Invoice", this);
+    doc_type_menu_ =
+        new OptionMenu(row, {"Invoice", "Receipt", "Quotation", "Delivery Note"}, doc_type_var_,
                        [this](const QString& type) { on_doc_type_change(type); });
-    doc_type_menu->setFixedWidth(200);
-    doc_type_menu->setColors(colors["bg_tertiary"], colors["text-primary"]);
-    doc_type_menu->setButtonColor(colors["accent_blue"]);
-    doc_type_menu->setButtonHoverColor(fixed_colors::MENU_HOVER);
-    place(box, doc_type_menu, {}, Qt::AlignVCenter);
+    doc_type_menu_->setFixedWidth(200);
+    doc_type_menu_->setColors(colors["bg_tertiary"], colors["text-primary"]);
+    doc_type_menu_->setButtonColor(colors["accent_blue"]);
+    doc_type_menu_->setButtonHoverColor(fixed_colors::MENU_HOVER);
+    place(box, doc_type_menu_, {}, Qt::AlignVCenter);
     return row;
 }
 
-QWidget* InvoiceView::_create_link_row(QWidget* parent) {
+QWidget* InvoiceView::createLinkRow(QWidget* parent) {
     auto* row = new Frame(parent);
     clip_to_width(row);
     QHBoxLayout* box = hstack(row);
@@ -103,17 +100,17 @@ QWidget* InvoiceView::_create_link_row(QWidget* parent) {
           new Label(row, "🔗 Link to Previous Document:", arial_font(12, true),
                     colors["text-primary"]),
           Pad::xy(10, 0), Qt::AlignVCenter);
-    link_options = {"None"};
-    link_doc_combo = new ComboBox(row, link_options);
+    link_options_ = {"None"};
+    link_doc_combo_ = new ComboBox(row, link_options_);
     // 400 px, or down to 200 where the window is too narrow for the row and its button.
-    link_doc_combo->setFixedHeight(35);
-    link_doc_combo->setMinimumWidth(200);
-    link_doc_combo->setMaximumWidth(400);
-    link_doc_combo->resize(400, 35);
-    link_doc_combo->setColors(colors["bg_tertiary"], colors["text-primary"]);
-    link_doc_combo->set("None");
-    connect(link_doc_combo, &ComboBox::picked, this, [this] { on_link_change(); });
-    place(box, link_doc_combo, Pad::xy(10, 0), Qt::AlignVCenter, 1);
+    link_doc_combo_->setFixedHeight(35);
+    link_doc_combo_->setMinimumWidth(200);
+    link_doc_combo_->setMaximumWidth(400);
+    link_doc_combo_->resize(400, 35);
+    link_doc_combo_->setColors(colors["bg_tertiary"], colors["text-primary"]);
+    link_doc_combo_->set("None");
+    connect(link_doc_combo_, &ComboBox::picked, this, [this] { on_link_change(); });
+    place(box, link_doc_combo_, Pad::xy(10, 0), Qt::AlignVCenter, 1);
     auto* refresh =
         new Button(row, "🔄 Refresh Links", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
     connect(refresh, &QAbstractButton::clicked, this, [this] { load_linked_docs(); });
@@ -122,22 +119,22 @@ QWidget* InvoiceView::_create_link_row(QWidget* parent) {
     return row;
 }
 
-QWidget* InvoiceView::_create_customer_row(QWidget* parent) {
+QWidget* InvoiceView::createCustomerRow(QWidget* parent) {
     auto* row = new Frame(parent);
     QHBoxLayout* box = hstack(row);
     place(box, new Label(row, "Customer:", arial_font(12, true), colors["text-primary"]),
           Pad::xy(5, 0), Qt::AlignVCenter);
-    customer_combo = new ComboBox(row, {selectCustomer});
-    customer_combo->setFixedWidth(300);
-    customer_combo->setColors(colors["bg_tertiary"], colors["text-primary"]);
-    customer_combo->set(selectCustomer);
-    connect(customer_combo, &ComboBox::picked, this, [this] { load_linked_docs(); });
-    place(box, customer_combo, Pad::xy(5, 0), Qt::AlignVCenter);
+    customer_combo_ = new ComboBox(row, {selectCustomer});
+    customer_combo_->setFixedWidth(300);
+    customer_combo_->setColors(colors["bg_tertiary"], colors["text-primary"]);
+    customer_combo_->set(selectCustomer);
+    connect(customer_combo_, &ComboBox::picked, this, [this] { load_linked_docs(); });
+    place(box, customer_combo_, Pad::xy(5, 0), Qt::AlignVCenter);
     box->addStretch(1);
     return row;
 }
 
-QWidget* InvoiceView::_create_item_header(QWidget* parent) {
+QWidget* InvoiceView::createItemHeader(QWidget* parent) {
     auto* header = new Frame(parent, colors["header_bg"], frameRadius);
     clip_to_width(header);
     header->setFixedHeight(40);
@@ -151,16 +148,16 @@ QWidget* InvoiceView::_create_item_header(QWidget* parent) {
     return header;
 }
 
-QWidget* InvoiceView::_create_items_area(QWidget* parent) {
-    items_container = new Frame(parent);
-    QVBoxLayout* box = vstack(items_container);
-    items_scroll = new ScrollableFrame(items_container, colors["bg_secondary"], frameRadius);
-    items_scroll->setFixedHeight(200);
-    place(box, items_scroll);
-    return items_container;
+QWidget* InvoiceView::createItemsArea(QWidget* parent) {
+    items_container_ = new Frame(parent);
+    QVBoxLayout* box = vstack(items_container_);
+    items_scroll_ = new ScrollableFrame(items_container_, colors["bg_secondary"], frameRadius);
+    items_scroll_->setFixedHeight(200);
+    place(box, items_scroll_);
+    return items_container_;
 }
 
-QWidget* InvoiceView::_create_totals_card(QWidget* parent) {
+QWidget* InvoiceView::createTotalsCard(QWidget* parent) {
     auto* row = new Frame(parent);
     QHBoxLayout* box = hstack(row);
     box->addStretch(1);
@@ -168,9 +165,9 @@ QWidget* InvoiceView::_create_totals_card(QWidget* parent) {
     card->setFixedWidth(400);
     QVBoxLayout* lines = vstack(card);
 
-    subtotal_lbl = new Label(card, "Subtotal: $0.00", arial_font(12), colors["text-primary"]);
-    subtotal_lbl->setAlignment(Qt::AlignCenter);
-    place(lines, subtotal_lbl, Pad::xy(20, 5));
+    subtotal_lbl_ = new Label(card, "Subtotal: $0.00", arial_font(12), colors["text-primary"]);
+    subtotal_lbl_->setAlignment(Qt::AlignCenter);
+    place(lines, subtotal_lbl_, Pad::xy(20, 5));
     const auto addEntry = [&](const char* placeholder) {
         auto* entry = new Entry(card, placeholder);
         entry->setFixedWidth(100);
@@ -179,17 +176,18 @@ QWidget* InvoiceView::_create_totals_card(QWidget* parent) {
         place(lines, entry, Pad::xy(20, 5), Qt::AlignHCenter);
         return entry;
     };
-    tax_entry = addEntry("Tax %");
-    discount_entry = addEntry("Discount");
-    total_lbl = new Label(card, "Grand Total: $0.00", arial_font(16, true), colors["text-primary"]);
-    total_lbl->setAlignment(Qt::AlignCenter);
-    place(lines, total_lbl, Pad::xy(20, 10));
+    tax_entry_ = addEntry("Tax %");
+    discount_entry_ = addEntry("Discount");
+    total_lbl_ =
+        new Label(card, "Grand Total: $0.00", arial_font(16, true), colors["text-primary"]);
+    total_lbl_->setAlignment(Qt::AlignCenter);
+    place(lines, total_lbl_, Pad::xy(20, 10));
 
     place(box, card);
     return row;
 }
 
-QWidget* InvoiceView::_create_action_row(QWidget* parent) {
+QWidget* InvoiceView::createActionRow(QWidget* parent) {
     auto* row = new Frame(parent);
     QHBoxLayout* box = hstack(row);
     box->addStretch(1);
@@ -204,56 +202,56 @@ QWidget* InvoiceView::_create_action_row(QWidget* parent) {
 }
 
 void InvoiceView::load_customers() {
-    customer_map.clear();
-    customer_keys.clear();
-    for (const Customer& customer : db.get_all_customers()) {
+    customer_map_.clear();
+    customer_keys_.clear();
+    for (const Customer& customer : db_.get_all_customers()) {
         const QString key = QString("%1 (%2)").arg(qs(customer.name), qs(customer.phone));
         // A shared key keeps the place of the first customer and stands for the last.
-        if (!customer_map.contains(key))
-            customer_keys << key;
-        customer_map.insert(key, customer.id);
+        if (!customer_map_.contains(key))
+            customer_keys_ << key;
+        customer_map_.insert(key, customer.id);
     }
-    customer_combo->setValues(customer_keys.isEmpty() ? QStringList{selectCustomer}
-                                                      : customer_keys);
-    customer_combo->set(selectCustomer);
+    customer_combo_->setValues(customer_keys_.isEmpty() ? QStringList{selectCustomer}
+                                                        : customer_keys_);
+    customer_combo_->set(selectCustomer);
 }
 
 void InvoiceView::load_products() {
-    product_map.clear();
-    product_keys.clear();
-    for (const Product& product : db.get_all_products()) {
+    product_map_.clear();
+    product_keys_.clear();
+    for (const Product& product : db_.get_all_products()) {
         const QString key =
             QString("%1 - $%2").arg(qs(product.name), qs(shortestDecimal(product.price)));
-        if (!product_map.contains(key))
-            product_keys << key;
-        product_map.insert(key, product);
+        if (!product_map_.contains(key))
+            product_keys_ << key;
+        product_map_.insert(key, product);
     }
-    product_model_->setStringList(product_keys);
+    product_model_->setStringList(product_keys_);
 }
 
 void InvoiceView::on_doc_type_change(const QString& type) {
-    doc_info_label->setText("Creating: " + type);
+    doc_info_label_->setText("Creating: " + type);
     load_linked_docs();
 }
 
-std::optional<std::int64_t> InvoiceView::_chosen_customer_id() const {
-    const QString text = customer_combo->currentText();
-    const auto it = customer_map.constFind(text);
-    if (text == selectCustomer || it == customer_map.cend())
+std::optional<std::int64_t> InvoiceView::chosenCustomerId() const {
+    const QString text = customer_combo_->currentText();
+    const auto it = customer_map_.constFind(text);
+    if (text == selectCustomer || it == customer_map_.cend())
         return std::nullopt;
     return *it;
 }
 
 void InvoiceView::load_linked_docs() {
-    const QString type = doc_type_var->get();
+    const QString type = doc_type_var_->get();
     QStringList entries{"None"};
-    if (const std::optional<std::int64_t> customer = _chosen_customer_id()) {
+    if (const std::optional<std::int64_t> customer = chosenCustomerId()) {
         const auto addInvoices = [&] {
-            for (const DocumentCandidate& doc : db.get_unpaid_invoices_for_customer(*customer))
+            for (const DocumentCandidate& doc : db_.get_unpaid_invoices_for_customer(*customer))
                 entries << candidateText(doc, "INV");
         };
         const auto addQuotations = [&] {
-            for (const DocumentCandidate& doc : db.get_quotations_for_customer(*customer))
+            for (const DocumentCandidate& doc : db_.get_quotations_for_customer(*customer))
                 entries << candidateText(doc, "QUO");
         };
         if (type == "Invoice") {
@@ -266,30 +264,30 @@ void InvoiceView::load_linked_docs() {
         }
     }
     // The shown text and the selection stay until the user picks again.
-    link_doc_combo->setValues(entries);
-    link_options = entries;
+    link_doc_combo_->setValues(entries);
+    link_options_ = entries;
 }
 
 void InvoiceView::on_link_change() {
-    const QString text = link_doc_combo->currentText();
+    const QString text = link_doc_combo_->currentText();
     const std::optional<std::int64_t> id = text == "None" ? std::nullopt : leadingId(text);
     if (!id) {
-        selected_link_id.reset();
-        selected_link_type.reset();
+        selected_link_id_.reset();
+        selected_link_type_.reset();
         return;
     }
-    selected_link_id = id;
+    selected_link_id_ = id;
     if (text.contains(" INV: "))
-        selected_link_type = "INVOICE";
+        selected_link_type_ = "INVOICE";
     else if (text.contains(" QUO: "))
-        selected_link_type = "QUOTATION";
+        selected_link_type_ = "QUOTATION";
     else
-        selected_link_type = "DELIVERY_NOTE";
+        selected_link_type_ = "DELIVERY_NOTE";
 }
 
 void InvoiceView::add_item_row() {
     ItemRow row;
-    row.frame = new Frame(items_scroll->body(), colors["bg_tertiary"], frameRadius);
+    row.frame = new Frame(items_scroll_->body(), colors["bg_tertiary"], frameRadius);
     row.frame->setFixedHeight(40);
     QHBoxLayout* box = hstack(row.frame);
 
@@ -322,12 +320,12 @@ void InvoiceView::add_item_row() {
 
     for (Entry* entry : {row.qty, row.price})
         connect(entry, &QLineEdit::textEdited, this, [this, row] { update_row_total(row); });
-    place(items_scroll->bodyLayout(), row.frame, Pad::xy(5, 2));
-    items.push_back(row);
+    place(items_scroll_->bodyLayout(), row.frame, Pad::xy(5, 2));
+    items_.push_back(row);
 }
 
 void InvoiceView::remove_item_row(Frame* row_frame) {
-    std::erase_if(items, [row_frame](const ItemRow& row) { return row.frame == row_frame; });
+    std::erase_if(items_, [row_frame](const ItemRow& row) { return row.frame == row_frame; });
     // Deleted later: the row's own button is what asked for this.
     destroy_placed(row_frame);
     calculate_totals();
@@ -345,23 +343,23 @@ void InvoiceView::update_row_total(const ItemRow& row) {
 void InvoiceView::calculate_totals() {
     // The sum of the row totals on show, as rounded there.
     double subtotal = 0;
-    for (const ItemRow& row : items) {
+    for (const ItemRow& row : items_) {
         const std::string shown = row.total_lbl->text().remove('$').toStdString();
         if (const std::optional<double> amount = parseTypedNumber(shown))
             subtotal += *amount;
     }
-    subtotal_lbl->setText("Subtotal: " + dollars(subtotal));
-    const std::optional<double> tax_rate = typedNumber(tax_entry);
-    const std::optional<double> discount = typedNumber(discount_entry);
+    subtotal_lbl_->setText("Subtotal: " + dollars(subtotal));
+    const std::optional<double> tax_rate = typedNumber(tax_entry_);
+    const std::optional<double> discount = typedNumber(discount_entry_);
     if (!tax_rate || !discount)
         return;
     const double total = subtotal + subtotal * *tax_rate / 100 - *discount;
-    total_lbl->setText("Grand Total: " + dollars(total));
+    total_lbl_->setText("Grand Total: " + dollars(total));
 }
 
-std::optional<std::vector<LineRecord>> InvoiceView::_line_records() const {
+std::optional<std::vector<LineRecord>> InvoiceView::lineRecords() const {
     std::vector<LineRecord> lines;
-    for (const ItemRow& row : items) {
+    for (const ItemRow& row : items_) {
         const std::string qtyText = row.qty->get();
         const std::string priceText = row.price->get();
         const std::optional<double> qty = parseTypedNumber(qtyText);
@@ -380,49 +378,49 @@ std::optional<std::vector<LineRecord>> InvoiceView::_line_records() const {
     return lines;
 }
 
-std::string InvoiceView::_store_document(std::optional<std::int64_t> customer_id,
-                                         const std::vector<LineRecord>& lines) {
-    const double tax_rate = finiteSetting(tax_entry, "Tax % must be a number (e.g., 16)");
-    const double discount = finiteSetting(discount_entry, "Discount must be a number (e.g., 100)");
-    const std::string type = doc_type_var->get().toStdString();
-    if (type == "Receipt" && selected_link_id && selected_link_type == "INVOICE") {
+std::string InvoiceView::storeDocument(std::optional<std::int64_t> customer_id,
+                                       const std::vector<LineRecord>& lines) {
+    const double tax_rate = finiteSetting(tax_entry_, "Tax % must be a number (e.g., 16)");
+    const double discount = finiteSetting(discount_entry_, "Discount must be a number (e.g., 100)");
+    const std::string type = doc_type_var_->get().toStdString();
+    if (type == "Receipt" && selected_link_id_ && selected_link_type_ == "INVOICE") {
         // The invoice turns "Paid" in the same commit as its receipt, never without it.
-        return db.create_receipt_for_invoice(customer_id, lines, tax_rate, discount,
-                                             *selected_link_id);
+        return db_.create_receipt_for_invoice(customer_id, lines, tax_rate, discount,
+                                              *selected_link_id_);
     }
-    return db.create_document(customer_id, lines, tax_rate, discount, type, "Unpaid",
-                              selected_link_id, selected_link_type);
+    return db_.create_document(customer_id, lines, tax_rate, discount, type, "Unpaid",
+                               selected_link_id_, selected_link_type_);
 }
 
 void InvoiceView::save_invoice() {
     // A text typed by hand that names no customer would store a document that no list shows.
-    const std::optional<std::int64_t> customer_id = _chosen_customer_id();
+    const std::optional<std::int64_t> customer_id = chosenCustomerId();
     if (!customer_id) {
         systemServices().showError("Error", "Please select a customer");
         return;
     }
-    const std::optional<std::vector<LineRecord>> lines = _line_records();
+    const std::optional<std::vector<LineRecord>> lines = lineRecords();
     if (!lines) {
         systemServices().showError("Error", "Please add at least one item");
         return;
     }
     try {
-        const std::string number = _store_document(customer_id, *lines);
-        systemServices().showInfo("Success", doc_type_var->get().toStdString() + " " + number +
+        const std::string number = storeDocument(customer_id, *lines);
+        systemServices().showInfo("Success", doc_type_var_->get().toStdString() + " " + number +
                                                  " saved successfully!");
-        _reset_form();
+        resetForm();
     } catch (const std::exception& e) {
         systemServices().showError("Error", e.what());
     }
 }
 
-void InvoiceView::_reset_form() {
+void InvoiceView::resetForm() {
     // The type, the link box and the link selection stay for the next document.
-    customer_combo->set("");
-    destroy_children(items_scroll->body());
-    items.clear();
-    tax_entry->clear();
-    discount_entry->clear();
+    customer_combo_->set("");
+    destroy_children(items_scroll_->body());
+    items_.clear();
+    tax_entry_->clear();
+    discount_entry_->clear();
     calculate_totals();
     load_saved_invoices();
 }

@@ -3,6 +3,7 @@
 #include "views/InvoiceView.h"
 
 #include "common/Formatting.h"
+#include "common/PathText.h"
 #include "common/SystemServices.h"
 #include "kit/Button.h"
 #include "kit/ColumnRow.h"
@@ -11,6 +12,7 @@
 #include "kit/RowList.h"
 #include "kit/StatusDialog.h"
 #include "pdf/PDFGenerator.h"
+#include "views/QtText.h"
 
 #include <QFontMetrics>
 
@@ -54,15 +56,6 @@ constexpr Column listColumns[] = {{Cell::Type, "Type", 80},
                                   {Cell::Amount, "Amount", 100},
                                   {Cell::Actions, "Actions", actionsWidth}};
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
 const QString& type_color(const Palette& colors, const std::string& type) {
     if (type == "Invoice")
         return colors["accent_blue"];
@@ -100,7 +93,7 @@ void addTextCell(ColumnRow* row, const QString& text, const QFont& font, const Q
 
 } // namespace
 
-void InvoiceView::_create_list_section(QWidget* parent, QVBoxLayout* column) {
+void InvoiceView::createListSection(QWidget* parent, QVBoxLayout* column) {
     auto* separator = new Frame(parent, colors["border_color"]);
     separator->setFixedHeight(2);
     place(column, separator, Pad::xy(0, 20));
@@ -121,15 +114,15 @@ void InvoiceView::_create_list_section(QWidget* parent, QVBoxLayout* column) {
     place(box, refresh, Pad::xy(10, 0));
     place(column, buttons, Pad::xy(0, 5));
 
-    place(column, _create_list_header(parent), Pad::xy(0, 5));
-    invoice_list_frame = new Frame(parent);
-    clip_to_width(invoice_list_frame);
-    vstack(invoice_list_frame);
-    place(column, invoice_list_frame, Pad::xy(0, 10));
-    _clear_list();
+    place(column, createListHeader(parent), Pad::xy(0, 5));
+    invoice_list_frame_ = new Frame(parent);
+    clip_to_width(invoice_list_frame_);
+    invoice_list_frame_->column();
+    place(column, invoice_list_frame_, Pad::xy(0, 10));
+    clearList();
 }
 
-QWidget* InvoiceView::_create_list_header(QWidget* parent) {
+QWidget* InvoiceView::createListHeader(QWidget* parent) {
     list_header_ =
         new ColumnRow(parent, columnWidths(), cellMargin, colors["header_bg"], frameRadius);
     clip_to_width(list_header_);
@@ -141,38 +134,37 @@ QWidget* InvoiceView::_create_list_header(QWidget* parent) {
     return list_header_;
 }
 
-std::string InvoiceView::_currency_symbol() {
-    const std::optional<std::string> currency = db.get_setting("currency");
+std::string InvoiceView::currencySymbol() {
+    const std::optional<std::string> currency = db_.get_setting("currency");
     return currency && !currency->empty() ? *currency : "KES";
 }
 
-QVBoxLayout* InvoiceView::_clear_list() {
+QVBoxLayout* InvoiceView::clearList() {
     // The rows live in one body that goes as a whole: one deferred delete instead of one
     // per row keeps a refill from waiting on the event queue.
-    destroy_children(invoice_list_frame);
-    list_body = new Frame(invoice_list_frame);
-    place(static_cast<QVBoxLayout*>(invoice_list_frame->layout()), list_body);
-    return vstack(list_body);
+    destroy_children(invoice_list_frame_);
+    list_body_ = new Frame(invoice_list_frame_);
+    place(invoice_list_frame_->column(), list_body_);
+    return vstack(list_body_);
 }
 
 void InvoiceView::load_saved_invoices() {
-    QVBoxLayout* column = _clear_list();
-    const std::vector<ListedDocument> documents = db.get_latest_documents(listedDocuments);
-    const std::string currency = _currency_symbol();
+    QVBoxLayout* column = clearList();
+    const std::vector<ListedDocument> documents = db_.get_latest_documents(listedDocuments);
+    const std::string currency = currencySymbol();
     if (documents.empty()) {
         auto* note =
-            new Label(list_body, "No documents yet.", arial_font(12), colors["text_muted"]);
+            new Label(list_body_, "No documents yet.", arial_font(12), colors["text_muted"]);
         place(column, note, Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
     for (const ListedDocument& document : documents)
-        place(column, _create_list_row(document, currency), Pad::xy(0, 2));
+        place(column, createListRow(document, currency), Pad::xy(0, 2));
 }
 
-QWidget* InvoiceView::_create_list_row(const ListedDocument& document,
-                                       const std::string& currency) {
+QWidget* InvoiceView::createListRow(const ListedDocument& document, const std::string& currency) {
     auto* row =
-        new ColumnRow(list_body, columnWidths(), cellMargin, colors["bg_tertiary"], frameRadius);
+        new ColumnRow(list_body_, columnWidths(), cellMargin, colors["bg_tertiary"], frameRadius);
     row->setFixedHeight(45);
     row->followColumnsOf(list_header_);
     const QString texts[] = {
@@ -191,12 +183,11 @@ QWidget* InvoiceView::_create_list_row(const ListedDocument& document,
                         c.cell == Cell::Status ? status_color(colors, document.status)
                                                : colors["text-primary"]);
     }
-    row->addCell(_create_list_actions(row, document.id, document.status));
+    row->addCell(createListActions(row, document.id, document.status));
     return row;
 }
 
-QWidget* InvoiceView::_create_list_actions(QWidget* row, std::int64_t id,
-                                           const std::string& status) {
+QWidget* InvoiceView::createListActions(QWidget* row, std::int64_t id, const std::string& status) {
     auto* actions = new Frame(row);
     actions->setFixedWidth(actionsWidth);
     QHBoxLayout* buttons = hstack(actions);
@@ -221,7 +212,7 @@ void InvoiceView::change_status(std::int64_t document_id) {
     if (!status)
         return;
     try {
-        db.update_invoice_status(document_id, *status);
+        db_.update_invoice_status(document_id, *status);
         systemServices().showInfo("Success", "Invoice status updated to " + *status + "!");
         load_saved_invoices();
     } catch (const std::exception& e) {
@@ -230,7 +221,7 @@ void InvoiceView::change_status(std::int64_t document_id) {
 }
 
 void InvoiceView::download_specific_pdf(std::int64_t document_id) {
-    const std::optional<DocumentHeading> heading = db.get_document_heading(document_id);
+    const std::optional<DocumentHeading> heading = db_.get_document_heading(document_id);
     if (!heading) {
         systemServices().showError("Error", "Document not found");
         return;
@@ -240,11 +231,12 @@ void InvoiceView::download_specific_pdf(std::int64_t document_id) {
     if (!path || path->empty())
         return;
     try {
-        PDFGenerator generator(db);
+        PDFGenerator generator(db_);
         generator.generate_document_pdf(document_id, *path);
-        systemServices().showInfo("Success", heading->document_type + " saved to:\n" + utf8(*path));
+        systemServices().showInfo("Success",
+                                  heading->document_type + " saved to:\n" + utf8Text(*path));
         if (!systemServices().openWithDefaultApplication(*path))
-            throw std::runtime_error("No application opened " + utf8(*path));
+            throw std::runtime_error("No application opened " + utf8Text(*path));
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Failed to generate PDF:\n") + e.what());
     }
@@ -252,7 +244,7 @@ void InvoiceView::download_specific_pdf(std::int64_t document_id) {
 
 void InvoiceView::download_pdf() {
     // The newest listed document: right after a save, the one just saved.
-    const std::vector<ListedDocument> newest = db.get_latest_documents(1);
+    const std::vector<ListedDocument> newest = db_.get_latest_documents(1);
     if (newest.empty()) {
         systemServices().showWarning("Warning", "No documents found. Create one first.");
         return;
@@ -266,7 +258,7 @@ void InvoiceView::delete_invoice(std::int64_t document_id) {
             "Are you sure you want to delete this document?\n\nThis cannot be undone!"))
         return;
     try {
-        db.delete_invoice(document_id);
+        db_.delete_invoice(document_id);
         systemServices().showInfo("Success", "Document deleted successfully!");
         load_saved_invoices();
     } catch (const std::exception& e) {
@@ -275,38 +267,38 @@ void InvoiceView::delete_invoice(std::int64_t document_id) {
 }
 
 void InvoiceView::show_debug_invoices() {
-    QVBoxLayout* column = _clear_list();
-    auto table = std::make_shared<const RawTable>(db.debug_get_all_invoices_raw());
-    const std::string currency = _currency_symbol();
+    QVBoxLayout* column = clearList();
+    auto table = std::make_shared<const RawTable>(db_.debug_get_all_invoices_raw());
+    const std::string currency = currencySymbol();
     if (table->rows.empty()) {
-        place(column, new Label(list_body, "No invoices in database.", arial_font(12)),
+        place(column, new Label(list_body_, "No invoices in database.", arial_font(12)),
               Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
     place(column,
-          new Label(list_body, "🐛 DEBUG MODE - All Invoices from Database", arial_font(12, true),
+          new Label(list_body_, "🐛 DEBUG MODE - All Invoices from Database", arial_font(12, true),
                     fixed_colors::DEBUG_RED),
           Pad::xy(0, 10), Qt::AlignHCenter);
 
     // Every stored document may be many thousands: only the rows in view are built, each
-    // with its own count of line items.
-    auto* rows = new RowList(list_body, debugRowHeight, Pad::xy(0, 2));
+    // with its own count of line items_.
+    auto* rows = new RowList(list_body_, debugRowHeight, Pad::xy(0, 2));
     const int count = int(table->rows.size());
     rows->setFixedHeight(std::min(count, debugRowsInView) * (debugRowHeight + 4));
     rows->setRowFactory([this, table, currency](int index, QWidget* parent) {
-        return _create_debug_row(*table, std::size_t(index), currency, parent);
+        return createDebugRow(*table, std::size_t(index), currency, parent);
     });
     rows->setRowCount(count);
     place(column, rows);
 
-    auto* back = new Button(list_body, "← Back to Normal View");
+    auto* back = new Button(list_body_, "← Back to Normal View");
     back->setFixedWidth(150);
     connect(back, &QAbstractButton::clicked, this, [this] { load_saved_invoices(); });
     place(column, back, Pad::xy(0, 10), Qt::AlignHCenter);
 }
 
-QWidget* InvoiceView::_create_debug_row(const RawTable& table, std::size_t index,
-                                        const std::string& currency, QWidget* parent) {
+QWidget* InvoiceView::createDebugRow(const RawTable& table, std::size_t index,
+                                     const std::string& currency, QWidget* parent) {
     const Row& document = table.rows.at(index);
     const auto value = [&](const char* column) -> const Value& {
         return document.at(table.column(column));
@@ -325,9 +317,9 @@ QWidget* InvoiceView::_create_debug_row(const RawTable& table, std::size_t index
                                   qs(toText(value("status"))),
                                   qs(formatMoney(toReal(value("total_amount")), currency)));
     place(lines, new Label(row, line, arial_font(10), ink), Pad::xy(10, 5), Qt::AlignHCenter);
-    const std::size_t items = db.debug_get_invoice_items(id).size();
-    if (items > 0)
-        place(lines, new Label(row, QString("Items: %1").arg(items), arial_font(9), "gray"),
+    const std::size_t items_ = db_.debug_get_invoice_items(id).size();
+    if (items_ > 0)
+        place(lines, new Label(row, QString("Items: %1").arg(items_), arial_font(9), "gray"),
               Pad::xy(10, 0), Qt::AlignHCenter);
     auto* remove = new Button(row, "🗑️ Force Delete", fixed_colors::DEBUG_RED);
     remove->setFixedSize(100, 30);
@@ -342,7 +334,7 @@ void InvoiceView::force_delete_invoice(std::int64_t document_id) {
                                    "Force delete invoice ID " + id + "?\n\nThis cannot be undone!"))
         return;
     try {
-        db.delete_invoice(document_id);
+        db_.delete_invoice(document_id);
         systemServices().showInfo("Success", "Invoice " + id + " deleted!");
         show_debug_invoices();
     } catch (const std::exception& e) {

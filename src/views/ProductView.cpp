@@ -18,7 +18,7 @@ ProductView::ProductView(QWidget* parent)
     load_data();
 }
 
-RecordListPage::ListedRow ProductView::_listed_row(int index) const {
+RecordListPage::ListedRow ProductView::listedRow(int index) const {
     const ListedProduct& product = products_[index];
     // Formatted only when the row is built, so a long list pays for the rows in view.
     return {product.id,
@@ -27,13 +27,13 @@ RecordListPage::ListedRow ProductView::_listed_row(int index) const {
 
 void ProductView::load_data() {
     std::vector<ListedProduct> listed;
-    for (const Product& p : db.get_all_products())
+    for (const Product& p : db_.get_all_products())
         listed.push_back({p.id, QString::fromStdString(p.name), p.price});
     // Read once per fill: rows are built lazily while scrolling, and the setting cannot
     // change while this page is on show.
-    currency_ = db.get_currency_symbol();
+    currency_ = db_.get_currency_symbol();
     products_ = std::move(listed);
-    scroll_frame->setRowCount(int(products_.size()));
+    scroll_frame()->setRowCount(int(products_.size()));
 }
 
 void ProductView::add_product() {
@@ -47,7 +47,7 @@ void ProductView::add_product() {
             systemServices().showError("Error", "Price must be a number (e.g., 50.00)");
             return;
         }
-        db.add_product(v.at(0), v.at(1), *price);
+        db_.add_product(v.at(0), v.at(1), *price);
         load_data();
         systemServices().showInfo("Success", "Product added!");
     } catch (const std::exception& e) {
@@ -58,7 +58,7 @@ void ProductView::add_product() {
 void ProductView::delete_product(std::int64_t product_id) {
     if (!systemServices().askYesNo("Confirm", "Are you sure you want to delete this product?"))
         return;
-    db.delete_product(product_id);
+    db_.delete_product(product_id);
     load_data();
 }
 

@@ -28,9 +28,9 @@ public:
     void delete_product(std::int64_t product_id);
 
 protected:
-    ListedRow _listed_row(int index) const override;
-    void _add_record() override { add_product(); }
-    void _delete_record(std::int64_t id) override { delete_product(id); }
+    ListedRow listedRow(int index) const override;
+    void addRecord() override { add_product(); }
+    void deleteRecord(std::int64_t id) override { delete_product(id); }
 
 private:
     struct ListedProduct {

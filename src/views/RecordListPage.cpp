@@ -35,19 +35,20 @@ void RecordListPage::create_widgets() {
 
     auto* add =
         new Button(this, design_.addText, colors["accent_green"], fixed_colors::BUTTON_TEXT);
-    connect(add, &QAbstractButton::clicked, this, [this] { _add_record(); });
+    connect(add, &QAbstractButton::clicked, this, [this] { addRecord(); });
     place(column, add, Pad::xy(0, 10), Qt::AlignHCenter);
 
-    place(column, _create_header(), {20, 10, 20, 0});
+    place(column, createHeader(), {20, 10, 20, 0});
 
-    scroll_frame = new RowList(this, rowHeight, Pad::xy(0, 2), colors["bg_secondary"], frameRadius);
-    scroll_frame->setMinimumHeight(300);
-    scroll_frame->setRowFactory(
-        [this](int index, QWidget* parent) { return _create_row(index, parent); });
-    place(column, scroll_frame, Pad::xy(20, 10), {}, 1);
+    scroll_frame_ =
+        new RowList(this, rowHeight, Pad::xy(0, 2), colors["bg_secondary"], frameRadius);
+    scroll_frame_->setMinimumHeight(300);
+    scroll_frame_->setRowFactory(
+        [this](int index, QWidget* parent) { return createRow(index, parent); });
+    place(column, scroll_frame_, Pad::xy(20, 10), {}, 1);
 }
 
-Frame* RecordListPage::_create_header() {
+Frame* RecordListPage::createHeader() {
     auto* header = new Frame(this, colors["header_bg"], frameRadius);
     header->setFixedHeight(HeaderStrip::HEIGHT);
     HeaderStrip::keepApartFromList(header, colors);
@@ -64,8 +65,8 @@ Frame* RecordListPage::_create_header() {
     return header;
 }
 
-QWidget* RecordListPage::_create_row(int index, QWidget* parent) {
-    const ListedRow listed = _listed_row(index);
+QWidget* RecordListPage::createRow(int index, QWidget* parent) {
+    const ListedRow listed = listedRow(index);
     auto* row = new Frame(parent, colors["bg_tertiary"], frameRadius);
     QHBoxLayout* cells = hstack(row);
     for (qsizetype i = 0; i < listed.cells.size(); ++i) {
@@ -75,7 +76,7 @@ QWidget* RecordListPage::_create_row(int index, QWidget* parent) {
     auto* remove = new Button(row, "Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT);
     connect(remove, &QAbstractButton::clicked, this, [this, id = listed.id] {
         // Caught here already, so that the failure never unwinds through Qt's own frames.
-        runReportingFailure(design_.deleteFailure, [&] { _delete_record(id); });
+        runReportingFailure(design_.deleteFailure, [&] { deleteRecord(id); });
     });
     addCell(cells, remove, deleteWidth);
     cells->addStretch(1);

@@ -47,9 +47,8 @@ public:
     // Builds the title, the add button, the header strip and the empty list.
     void create_widgets();
 
-    DatabaseManager db;
     // The list area; only the rows in view are built.
-    RowList* scroll_frame = nullptr;
+    RowList* scroll_frame() const { return scroll_frame_; }
 
 protected:
     // What one row shows: the record's id for its Delete button and one text per column.
@@ -61,15 +60,18 @@ protected:
     RecordListPage(QWidget* parent, Design design);
 
     // Asked for each row as it comes into view, so only the rows in view cost anything.
-    virtual ListedRow _listed_row(int index) const = 0;
-    virtual void _add_record() = 0;
-    virtual void _delete_record(std::int64_t id) = 0;
+    virtual ListedRow listedRow(int index) const = 0;
+    virtual void addRecord() = 0;
+    virtual void deleteRecord(std::int64_t id) = 0;
+
+    DatabaseManager db_;
 
 private:
-    Frame* _create_header();
-    QWidget* _create_row(int index, QWidget* parent);
+    Frame* createHeader();
+    QWidget* createRow(int index, QWidget* parent);
 
     Design design_;
+    RowList* scroll_frame_ = nullptr;
 };
 
 } // namespace corvanta

@@ -7,6 +7,7 @@
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 #include "views/CellLabel.h"
+#include "views/QtText.h"
 #include "views/SummaryCard.h"
 
 #include <QBarCategoryAxis>
@@ -25,10 +26,6 @@
 namespace corvanta {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QString money(double amount, const std::string& currency) {
     return qs(formatMoney(amount, currency));
@@ -71,7 +68,7 @@ QString percentText(std::int64_t count, std::int64_t total) {
 
 ReportsView::ReportsView(QWidget* parent)
     : Page(parent)
-    , db(std::make_unique<DatabaseManager>()) {
+    , db_(std::make_unique<DatabaseManager>()) {
     create_widgets();
     load_reports();
 }
@@ -123,7 +120,7 @@ Frame* ReportsView::_create_card(QWidget* parent, const QString& title, const QS
 
 Frame* ReportsView::createPanel(QWidget* parent, const QString& title) {
     auto* panel = new Frame(parent, colors["bg_secondary"], 10);
-    place(vstack(panel), new Label(panel, title, arial_font(14, true), colors["text-primary"]),
+    place(panel->column(), new Label(panel, title, arial_font(14, true), colors["text-primary"]),
           Pad::xy(0, 10), Qt::AlignHCenter);
     return panel;
 }
@@ -133,16 +130,16 @@ Label* ReportsView::addMessageLabel(Frame* panel) {
     message->setAlignment(Qt::AlignCenter);
     // Room around a message that stands alone, clear of the rounded corners.
     message->setMinimumHeight(60);
-    place(static_cast<QBoxLayout*>(panel->layout()), message, {0, 0, 0, 10}, {}, 1);
+    place(panel->column(), message, {0, 0, 0, 10}, {}, 1);
     return message;
 }
 
 ScrollableFrame* ReportsView::addPanelList(Frame* panel) {
     auto* list = new ScrollableFrame(panel, colors["bg_secondary"]);
     list->setMinimumHeight(200);
-    place(static_cast<QBoxLayout*>(panel->layout()), list, Pad::xy(10, 0), {}, 1);
+    place(panel->column(), list, Pad::xy(10, 0), {}, 1);
     // The rounded corners of the panel stay clear below the list.
-    static_cast<QBoxLayout*>(panel->layout())->addSpacing(10);
+    panel->column()->addSpacing(10);
     return list;
 }
 
@@ -173,14 +170,14 @@ QWidget* ReportsView::createListRow(QWidget* parent) {
 
 void ReportsView::load_reports() {
     colors = get_current_colors();
-    const auto setting = db->get_setting("currency");
+    const auto setting = db_->get_setting("currency");
     const std::string currency = setting && !setting->empty() ? *setting : "$";
     clear_charts();
 
-    const SalesSummary summary = db->get_sales_summary();
-    const OutstandingSummary outstanding = db->get_outstanding_summary();
+    const SalesSummary summary = db_->get_sales_summary();
+    const OutstandingSummary outstanding = db_->get_outstanding_summary();
     setValue(card_revenue, money(summary.total_revenue, currency));
-    const PaymentStatusBreakdown breakdown = db->get_payment_status_breakdown();
+    const PaymentStatusBreakdown breakdown = db_->get_payment_status_breakdown();
     setValue(card_paid, QString::number(breakdown.front().second.count));
     setValue(card_outstanding, money(outstanding.total, currency));
 
@@ -208,7 +205,7 @@ void ReportsView::clear_charts() {
 
 void ReportsView::_load_monthly_chart() {
     drawChart(monthly_frame, monthly_canvas, {400, 300}, "No sales data yet", [this]() -> QChart* {
-        const std::vector<MonthlySales> series = db->get_monthly_sales();
+        const std::vector<MonthlySales> series = db_->get_monthly_sales();
         const bool anySales =
             std::any_of(series.begin(), series.end(), [](const auto& m) { return m.sales != 0; });
         return anySales ? build_monthly_chart(series) : nullptr;
@@ -216,7 +213,7 @@ void ReportsView::_load_monthly_chart() {
 }
 
 void ReportsView::_load_payment_chart() {
-    drawPaymentChart([this] { return db->get_payment_status_breakdown(); });
+    drawPaymentChart([this] { return db_->get_payment_status_breakdown(); });
 }
 
 void ReportsView::drawPaymentChart(const std::function<PaymentStatusBreakdown()>& read) {
@@ -258,7 +255,7 @@ void ReportsView::showChart(Frame* panel, Label* message, QChart* chart, int wid
     view->resize(width, height);
     // The chart takes the message's place; the message keeps its text for the next load.
     message->hide();
-    place(static_cast<QBoxLayout*>(panel->layout()), view, {0, 0, 0, 10}, {}, 1);
+    place(panel->column(), view, {0, 0, 0, 10}, {}, 1);
 }
 
 void ReportsView::styleChart(QChart& chart, const QString& title) const {
@@ -366,7 +363,7 @@ QChart* ReportsView::build_payment_chart(const PaymentStatusBreakdown& breakdown
 
 void ReportsView::_load_top_customers(const std::string& currency) {
     top_customers_scroll->clear();
-    const std::vector<TopCustomer> customers = db->get_top_customers(5);
+    const std::vector<TopCustomer> customers = db_->get_top_customers(5);
     QVBoxLayout* list = top_customers_scroll->bodyLayout();
     if (customers.empty()) {
         place(list,
@@ -395,14 +392,14 @@ QWidget* ReportsView::createCustomerRow(int rank, const TopCustomer& customer,
 
 void ReportsView::_load_outstanding_list(const std::string& currency) {
     outstanding_scroll->clear();
-    fillOutstanding(db->get_outstanding_summary(), currency);
+    fillOutstanding(db_->get_outstanding_summary(), currency);
 }
 
 void ReportsView::fillOutstanding(const OutstandingSummary& summary, const std::string& currency) {
     QVBoxLayout* list = outstanding_scroll->bodyLayout();
     place(list, createOutstandingCard(summary, currency), Pad::xy(0, 5));
 
-    const std::vector<OutstandingDocument> documents = db->get_oldest_outstanding(10);
+    const std::vector<OutstandingDocument> documents = db_->get_oldest_outstanding(10);
     if (documents.empty()) {
         place(list,
               new Label(outstanding_scroll->body(), "✅ No outstanding invoices!",

@@ -53,6 +53,8 @@ public:
     void _load_outstanding_list(const std::string& currency);
     // The recolour walk, then a full load in the new colours.
     void refresh_colors() override;
+    // The page's own store object; tests close it to make the page's calls fail.
+    DatabaseManager& store() const { return *db_; }
 
 protected:
     // The figures drawn from the store's numbers; a chart step shows "Error: {error}" in
@@ -60,7 +62,7 @@ protected:
     virtual QChart* build_monthly_chart(const std::vector<MonthlySales>& series);
     virtual QChart* build_payment_chart(const PaymentStatusBreakdown& breakdown);
 
-    std::unique_ptr<DatabaseManager> db;
+    std::unique_ptr<DatabaseManager> db_;
     ScrollableFrame* main_scroll = nullptr;
     Button* refresh_button = nullptr;
     Frame* card_revenue = nullptr;

@@ -1,7 +1,7 @@
 #include "views/SettingsView.h"
 
 #include "backup/BackupManager.h"
-#include "backup/PathText.h"
+#include "common/PathText.h"
 #include "common/SystemServices.h"
 #include "common/TemporaryFile.h"
 #include "database/DatabaseManager.h"
@@ -13,6 +13,7 @@
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 #include "kit/TextVariable.h"
+#include "views/QtText.h"
 
 #include <cctype>
 #include <exception>
@@ -71,10 +72,6 @@ constexpr int statusMinimumWidth = 120;
 // Below each card's last line, so that it keeps clear of the card's edge.
 constexpr int sectionBottom = 10;
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 const BrandingItem& brandingItem(const std::string& name) {
     for (const BrandingItem& item : brandingItems)
         if (name == item.name)
@@ -104,7 +101,7 @@ Button* makeButton(QWidget* parent, const QString& text, const QString& fill) {
 
 SettingsView::SettingsView(QWidget* parent)
     : Page(parent)
-    , db(std::make_unique<DatabaseManager>()) {
+    , db_(std::make_unique<DatabaseManager>()) {
     build_ui();
     load_settings();
 }
@@ -134,7 +131,7 @@ void SettingsView::build_ui() {
 Frame* SettingsView::createSection(const QString& title, const QString& titleColor) {
     auto* section = new Frame(scroll_->body(), colors["bg_secondary"], 10);
     place(scroll_->bodyLayout(), section, Pad::all(10));
-    QVBoxLayout* content = vstack(section);
+    QVBoxLayout* content = section->column();
     content->setContentsMargins(0, 0, 0, sectionBottom);
     place(content, new Label(section, title, arial_font(16, true), titleColor), Pad::xy(0, 15),
           Qt::AlignHCenter);
@@ -142,7 +139,7 @@ Frame* SettingsView::createSection(const QString& title, const QString& titleCol
 }
 
 void SettingsView::buildCompanySection(Frame* section) {
-    auto* content = static_cast<QVBoxLayout*>(section->layout());
+    QVBoxLayout* content = section->column();
     for (const CompanyField& field : companyFields) {
         auto* row = new Frame(section);
         QHBoxLayout* cells = hstack(row);
@@ -155,7 +152,7 @@ void SettingsView::buildCompanySection(Frame* section) {
         entry->setColors(colors["input_bg"], colors["text-primary"]);
         place(cells, entry, Pad::xy(10, 0), Qt::AlignVCenter);
         cells->addStretch(1);
-        entries[field.label] = entry;
+        entries_[field.label] = entry;
         place(content, row, Pad::xy(20, 5));
     }
     auto* save = makeButton(section, "💾 Save Settings", colors["accent_green"]);
@@ -165,7 +162,7 @@ void SettingsView::buildCompanySection(Frame* section) {
 }
 
 void SettingsView::buildBrandingSection(Frame* section) {
-    auto* content = static_cast<QVBoxLayout*>(section->layout());
+    QVBoxLayout* content = section->column();
     for (const BrandingItem& item : brandingItems) {
         auto* row = new Frame(section);
         QHBoxLayout* cells = hstack(row);
@@ -181,7 +178,7 @@ void SettingsView::buildBrandingSection(Frame* section) {
         status->setMaximumWidth(statusWidth);
         status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         place(cells, status, Pad::xy(10, 0), Qt::AlignVCenter, 1);
-        branding_widgets[item.name].label = status;
+        branding_widgets_[item.name].label = status;
 
         auto* group = new Frame(row);
         QHBoxLayout* buttons = hstack(group);
@@ -204,25 +201,25 @@ void SettingsView::buildBrandingSection(Frame* section) {
 }
 
 void SettingsView::buildThemeSection(Frame* section) {
-    auto* content = static_cast<QVBoxLayout*>(section->layout());
+    QVBoxLayout* content = section->column();
     auto* row = new Frame(section);
     QHBoxLayout* cells = hstack(row);
     auto* label = new Label(row, "Theme Mode:", arial_font(12), colors["text-primary"]);
     label->setFixedWidth(rowLabelWidth);
     place(cells, label, {}, Qt::AlignVCenter);
 
-    theme_var = new TextVariable("Dark", this);
-    theme_menu = new OptionMenu(row, {"Light", "Dark"}, theme_var,
-                                [this](const QString& theme) { change_theme(theme); });
-    theme_menu->setFixedWidth(150);
-    theme_menu->setColors(colors["bg_tertiary"], colors["text-primary"]);
-    theme_menu->setButtonColor(colors["accent_blue"]);
-    place(cells, theme_menu, Pad::xy(10, 0), Qt::AlignVCenter);
+    theme_var_ = new TextVariable("Dark", this);
+    theme_menu_ = new OptionMenu(row, {"Light", "Dark"}, theme_var_,
+                                 [this](const QString& theme) { change_theme(theme); });
+    theme_menu_->setFixedWidth(150);
+    theme_menu_->setColors(colors["bg_tertiary"], colors["text-primary"]);
+    theme_menu_->setButtonColor(colors["accent_blue"]);
+    place(cells, theme_menu_, Pad::xy(10, 0), Qt::AlignVCenter);
     cells->addStretch(1);
     place(content, row, Pad::xy(20, 10));
     // Setting the variable only shows the stored theme; it switches nothing.
     try {
-        theme_var->set(qs(db->get_theme()));
+        theme_var_->set(qs(db_->get_theme()));
     } catch (const std::exception&) {
         // The menu keeps showing its first value.
     }
@@ -233,7 +230,7 @@ void SettingsView::buildThemeSection(Frame* section) {
 }
 
 void SettingsView::buildBackupSection(Frame* section) {
-    auto* content = static_cast<QVBoxLayout*>(section->layout());
+    QVBoxLayout* content = section->column();
     place(content,
           new Label(section, "⚠️ Backup your data regularly to prevent loss", arial_font(10),
                     colors["accent_red"]),
@@ -252,7 +249,7 @@ void SettingsView::buildBackupSection(Frame* section) {
 }
 
 void SettingsView::buildDangerSection(Frame* section) {
-    auto* content = static_cast<QVBoxLayout*>(section->layout());
+    QVBoxLayout* content = section->column();
     auto* warning = new Label(section, DANGER_WARNING, arial_font(10), colors["accent_red"]);
     warning->setAlignment(Qt::AlignHCenter);
     place(content, warning, Pad::xy(0, 10), Qt::AlignHCenter);
@@ -269,15 +266,15 @@ void SettingsView::buildDangerSection(Frame* section) {
 void SettingsView::load_settings() {
     try {
         for (const CompanyField& field : companyFields) {
-            const auto value = db->get_setting(field.key);
-            entries.at(field.label)
+            const auto value = db_->get_setting(field.key);
+            entries_.at(field.label)
                 ->set(value && !value->empty() ? *value : field.shownWhenMissing);
         }
         for (const BrandingItem& item : brandingItems) {
-            const auto path = db->get_setting(item.key);
+            const auto path = db_->get_setting(item.key);
             // The name is shown even when the file has gone since.
             if (path && !path->empty())
-                showFileName(branding_widgets.at(item.name).label,
+                showFileName(branding_widgets_.at(item.name).label,
                              utf8Text(pathFromUtf8(*path).filename()));
         }
     } catch (const std::exception& e) {
@@ -289,8 +286,8 @@ void SettingsView::save_settings() {
     try {
         std::vector<std::pair<std::string, std::string>> values;
         for (const CompanyField& field : companyFields)
-            values.emplace_back(field.key, entries.at(field.label)->get());
-        db->save_settings(values);
+            values.emplace_back(field.key, entries_.at(field.label)->get());
+        db_->save_settings(values);
         systemServices().showInfo("Success", "Settings saved!");
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Failed to save: ") + e.what());
@@ -301,8 +298,8 @@ void SettingsView::change_theme(const QString& theme) {
     try {
         const std::string chosen = theme.toStdString();
         set_appearance_mode(chosen);
-        db->set_theme(chosen);
-        theme_var->set(theme);
+        db_->set_theme(chosen);
+        theme_var_->set(theme);
         refresh_colors();
         // The walk paints every frame alike; the rebuild gives each widget its own colour.
         QWidget* area = parentWidget();
@@ -334,8 +331,8 @@ void SettingsView::upload_branding(const std::string& item) {
         TemporaryFile pending(copy);
         fs::copy_file(*chosen, pending.path(), fs::copy_options::overwrite_existing);
         pending.commit();
-        db->save_setting(branding.key, utf8Text(copy));
-        showFileName(branding_widgets.at(item).label, utf8Text(copy.filename()));
+        db_->save_setting(branding.key, utf8Text(copy));
+        showFileName(branding_widgets_.at(item).label, utf8Text(copy.filename()));
         systemServices().showInfo("Success", item + " uploaded!");
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Upload failed: ") + e.what());
@@ -344,8 +341,8 @@ void SettingsView::upload_branding(const std::string& item) {
 
 void SettingsView::remove_branding(const std::string& item) {
     try {
-        db->save_setting(brandingItem(item).key, "");
-        Label* status = branding_widgets.at(item).label;
+        db_->save_setting(brandingItem(item).key, "");
+        Label* status = branding_widgets_.at(item).label;
         status->setText(NO_FILE);
         status->setToolTip({});
         systemServices().showInfo("Success", item + " removed!");
@@ -374,7 +371,7 @@ void SettingsView::reset_all_data() {
     if (!systemServices().askYesNo("⚠️ CONFIRM RESET", RESET_QUESTION))
         return;
     try {
-        db->delete_business_data();
+        db_->delete_business_data();
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Reset failed: ") + e.what());
         return;
@@ -384,7 +381,7 @@ void SettingsView::reset_all_data() {
 }
 
 fs::path SettingsView::backupFolder() const {
-    return db->backup_dir();
+    return db_->backup_dir();
 }
 
 } // namespace corvanta

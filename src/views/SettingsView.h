@@ -53,13 +53,16 @@ public:
         Label* label = nullptr; // "No file uploaded" or the stored copy's file name
     };
 
-    std::unique_ptr<DatabaseManager> db;
     // By field label ("Company Name" ... "Currency Symbol").
-    std::map<std::string, Entry*> entries;
+    const std::map<std::string, Entry*>& entries() const { return entries_; }
     // By item name ("Company Logo", "Official Stamp", "Signature").
-    std::map<std::string, BrandingWidgets> branding_widgets;
-    TextVariable* theme_var = nullptr;
-    OptionMenu* theme_menu = nullptr;
+    const std::map<std::string, BrandingWidgets>& branding_widgets() const {
+        return branding_widgets_;
+    }
+    TextVariable* theme_var() const { return theme_var_; }
+    OptionMenu* theme_menu() const { return theme_menu_; }
+    // The page's own store object; tests close it to make the page's calls fail.
+    DatabaseManager& store() const { return *db_; }
 
 private:
     // A card at the foot of the page, titled; its widgets go into its own column.
@@ -73,6 +76,11 @@ private:
     // branding copies go into its assets to travel with every backup.
     std::filesystem::path backupFolder() const;
 
+    std::unique_ptr<DatabaseManager> db_;
+    std::map<std::string, Entry*> entries_;
+    std::map<std::string, BrandingWidgets> branding_widgets_;
+    TextVariable* theme_var_ = nullptr;
+    OptionMenu* theme_menu_ = nullptr;
     ScrollableFrame* scroll_ = nullptr;
 };
 

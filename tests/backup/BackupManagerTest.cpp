@@ -337,6 +337,32 @@ TEST(ZipArchiveWriting, ASourceGoneBeforeTheArchiveIsWrittenFailsNamingIt) {
     }
 }
 
+// Members after the one being written are compressed ahead, many at a time; each must still
+// come out whole and in its place, from empty files to files of several blocks.
+TEST(ZipArchiveWriting, ManyMembersCompressedAheadComeOutWholeAndInOrder) {
+    testing::TempDir dir;
+    const std::size_t block = 1024 * 1024;
+    const std::vector<std::size_t> sizes = {0,         1,     block - 1, block,
+                                            block + 1, 70000, 2 * block + 5};
+    ZipArchive archive = ZipArchive::create(dir / "out.zip");
+    std::map<std::string, std::string> written;
+    for (int round = 0; round < 10; ++round)
+        for (std::size_t size : sizes) {
+            const std::string name = "m" + std::to_string(written.size()) + ".bin";
+            written[name] = round % 2 ? randomBytes(size) : wordsAndNoise(size);
+            writeFile(dir / name, written[name]);
+            archive.addFile(name, dir / name, 0);
+        }
+    archive.close();
+
+    auto members = testing::readTestArchive(dir / "out.zip");
+    ASSERT_EQ(members.size(), written.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        EXPECT_EQ(members[i].name, "m" + std::to_string(i) + ".bin");
+        EXPECT_TRUE(members[i].content == written[members[i].name]) << members[i].name;
+    }
+}
+
 // The archive is written (and the restore extracted) off the interface thread, behind a
 // progress dialog that hears of every byte done until the total.
 TEST_F(BackupManagerTest, BackupAndRestoreReportTheirBytesUpToTheTotal) {

@@ -1,6 +1,6 @@
 #include "backup/RestoreJournal.h"
 
-#include "backup/PathText.h"
+#include "common/PathText.h"
 #include "support/FileContents.h"
 #include "support/TempDir.h"
 

@@ -1,5 +1,6 @@
 #include "database/DataDirectory.h"
 
+#include "common/PathText.h"
 #include "support/CaptureStdout.h"
 #include "support/TempDir.h"
 
@@ -51,6 +52,15 @@ TEST(DataDirectoryRule, CoversEveryBranch) {
         EXPECT_EQ(dataDirectory(c.in).lexically_normal(), c.expected.lexically_normal());
         EXPECT_TRUE(dataDirectory(c.in).is_absolute());
     }
+}
+
+// A user name with letters outside ASCII reaches the folder unchanged on both branches.
+TEST(DataDirectoryRule, KeepsNonAsciiFolderNames) {
+    auto windows = inputs(Os::Windows, "/profiles/Zoë Ångström/Local", RunKind::Installed);
+    EXPECT_EQ(utf8Text(dataDirectory(windows)), "/profiles/Zoë Ångström/Local/Corvanta");
+    auto other = inputs(Os::Other, "/ignored", RunKind::Installed);
+    other.home = pathFromUtf8("/home/zoë ångström");
+    EXPECT_EQ(utf8Text(dataDirectory(other)), "/home/zoë ångström/Corvanta");
 }
 
 TEST(DataDirectoryRule, InstalledFolderIgnoresTheRunKind) {

@@ -18,6 +18,7 @@ namespace corvanta {
 namespace {
 
 using testing::CaptureStdout;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -86,12 +87,12 @@ TEST_F(StoreTest, FreshFileGetsFiveTablesInOrderAndPrintsOnlyTheConnectionLine) 
                                       "AND name != 'sqlite_sequence' ORDER BY rowid")
                              .fetchall())
         tables.push_back(toText(r[0]));
-    // The documents' search table is there; it and the engine's tables behind it aside,
-    // the five tables come in their order.
-    EXPECT_THAT(tables, ::testing::IsSupersetOf({"document_search"}));
-    std::erase_if(tables, [](const std::string& t) { return t.starts_with("document_search"); });
-    EXPECT_THAT(tables,
+    // the five tables of the business first, in order; the store's own bookkeeping after them
+    ASSERT_GE(tables.size(), 5u);
+    EXPECT_THAT(std::vector<std::string>(tables.begin(), tables.begin() + 5),
                 ElementsAre("customers", "products", "invoices", "invoice_items", "settings"));
+    EXPECT_THAT(tables, Contains("change_log"));
+    EXPECT_THAT(tables, Contains("document_search"));
     for (const auto& t : schema)
         EXPECT_THAT(columnsOf(db, t.table), ElementsAreArray(t.columns)) << t.table;
 }

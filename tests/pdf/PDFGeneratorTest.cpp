@@ -342,7 +342,7 @@ TEST_F(PdfLayout, BrandingIsReadAgainForEveryDocument) {
     EXPECT_TRUE(first.contains("Grand Total: $20.30"));
     EXPECT_TRUE(second.contains("Renamed & Co"));
     EXPECT_TRUE(second.contains("Grand Total: €20.30"));
-    EXPECT_EQ(generator.company_name, "Renamed & Co");
+    EXPECT_EQ(generator.branding().company_name, "Renamed & Co");
 }
 
 TEST_F(PdfLayout, TextOutsideWinAnsiPrintsAsQuestionMarks) {

@@ -26,14 +26,14 @@ TEST_F(CustomerViewTest, ListsEveryCustomerInIdOrderWithNamePhoneAndEmail) {
     addCustomer("Ada", "555-0199", "ada@example.com"); // same name and phone: still two rows
     addCustomer("<b>Bob</b>", "", "");
     auto page = build<CustomerView>();
-    EXPECT_EQ(listed(*page->scroll_frame),
+    EXPECT_EQ(listed(*page->scroll_frame()),
               (std::vector<std::string>{"Ada|555-0199|ada@example.com",
                                         "Ada|555-0199|ada@example.com", "<b>Bob</b>||"}));
 }
 
 TEST_F(CustomerViewTest, EmptyTableGivesAnEmptyListAndNoMessage) {
     auto page = build<CustomerView>();
-    EXPECT_EQ(page->scroll_frame->rowCount(), 0);
+    EXPECT_EQ(page->scroll_frame()->rowCount(), 0);
     EXPECT_TRUE(shown().empty());
 }
 
@@ -65,14 +65,14 @@ TEST_F(CustomerViewTest, HeaderRowsAndButtonsHaveTheirWidthsAndColours) {
     EXPECT_EQ(add->fillColor(), colors["accent_green"]);
     EXPECT_EQ(add->textColor(), "#ffffff");
 
-    EXPECT_GE(page->scroll_frame->minimumHeight(), 300);
-    QWidget* row = page->scroll_frame->row(0);
+    EXPECT_GE(page->scroll_frame()->minimumHeight(), 300);
+    QWidget* row = page->scroll_frame()->row(0);
     EXPECT_EQ(row->height(), 50);
     std::vector<int> cellWidths;
     for (Label* cell : row->findChildren<Label*>())
         cellWidths.push_back(cell->width());
     EXPECT_EQ(cellWidths, (std::vector<int>{200, 150, 200}));
-    Button* remove = deleteButton(*page->scroll_frame, 0);
+    Button* remove = deleteButton(*page->scroll_frame(), 0);
     EXPECT_EQ(remove->text(), "Delete");
     EXPECT_EQ(remove->width(), 80);
     EXPECT_EQ(remove->fillColor(), colors["accent_red"]);
@@ -97,7 +97,7 @@ TEST_F(CustomerViewTest, CancellingOrClosingTheDialogAddsNothingAndShowsNothing)
     }
     EXPECT_TRUE(customers().empty());
     EXPECT_TRUE(shown().empty());
-    EXPECT_EQ(page->scroll_frame->rowCount(), 0);
+    EXPECT_EQ(page->scroll_frame()->rowCount(), 0);
 }
 
 TEST_F(CustomerViewTest, AddButtonOpensTheDialogWithTheFiveFields) {
@@ -123,7 +123,7 @@ TEST_F(CustomerViewTest, AllFieldsBlankStillAddsACustomer) {
     // An empty tax PIN is still a text, so it is stored as a token.
     ASSERT_TRUE(row.tax_pin);
     EXPECT_EQ(store().decrypt_data(row.tax_pin), "");
-    EXPECT_EQ(listed(*page->scroll_frame), std::vector<std::string>{"||"});
+    EXPECT_EQ(listed(*page->scroll_frame()), std::vector<std::string>{"||"});
     EXPECT_EQ(shown(), std::vector<std::string>{"info|Success|Customer added!"});
 }
 
@@ -141,7 +141,7 @@ TEST_F(CustomerViewTest, StoresTheFieldsAsTypedWithTheTaxPinEncrypted) {
     const std::string token = row.tax_pin.value_or("");
     EXPECT_EQ(token.find("P051234567X"), std::string::npos);
     EXPECT_EQ(store().decrypt_data(token), "P051234567X");
-    EXPECT_EQ(listed(*page->scroll_frame),
+    EXPECT_EQ(listed(*page->scroll_frame()),
               std::vector<std::string>{" Ada |555-0199|ada@example.com"});
 }
 
@@ -157,7 +157,7 @@ TEST_F(CustomerViewTest, StoreFailureWhileAddingShowsItsOwnMessageAndKeepsTheLis
     EXPECT_EQ(services.messages[0].title, "Error");
     EXPECT_NE(services.messages[0].text.find("no such table: customers"), std::string::npos)
         << services.messages[0].text;
-    EXPECT_EQ(listed(*page->scroll_frame), std::vector<std::string>{"Ada|0700|"});
+    EXPECT_EQ(listed(*page->scroll_frame()), std::vector<std::string>{"Ada|0700|"});
 }
 
 TEST_F(CustomerViewTest, ADeleteThatFailsInTheStoreEndsOnlyThatClick) {
@@ -166,10 +166,10 @@ TEST_F(CustomerViewTest, ADeleteThatFailsInTheStoreEndsOnlyThatClick) {
     store().cursor().execute("DROP TABLE customers");
     services.yesNoAnswers = {true};
 
-    EXPECT_NO_THROW(deleteButton(*page->scroll_frame, 0)->click());
+    EXPECT_NO_THROW(deleteButton(*page->scroll_frame(), 0)->click());
     // Deleting is not guarded by the page: no message box beyond the question.
     EXPECT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(listed(*page->scroll_frame), std::vector<std::string>{"Ada|0700|"});
+    EXPECT_EQ(listed(*page->scroll_frame()), std::vector<std::string>{"Ada|0700|"});
 }
 
 TEST_F(CustomerViewTest, BuildingFailsToTheCallerWhenTheStoreCannotOpen) {
@@ -187,7 +187,7 @@ TEST_F(CustomerViewTest, ALongListBuildsOnlyTheRowsInViewAndReachesTheLastOne) {
         tx.commit();
     }
     auto page = build<CustomerView>();
-    RowList& list = *page->scroll_frame;
+    RowList& list = *page->scroll_frame();
     EXPECT_EQ(list.rowCount(), 2000);
     EXPECT_LT(list.builtRowCount(), 30);
 

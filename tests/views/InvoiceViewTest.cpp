@@ -68,7 +68,7 @@ protected:
 
     static void addRow(InvoiceView& page, const TypedRow& row) {
         page.add_item_row();
-        const InvoiceView::ItemRow& added = page.items.back();
+        const InvoiceView::ItemRow& added = page.items().back();
         added.combo->set(QString::fromStdString(row.product));
         type(added.qty, row.qty);
         type(added.price, row.price);
@@ -79,25 +79,25 @@ protected:
                                         const std::string& tax = "",
                                         const std::string& discount = "") {
         auto page = build<InvoiceView>();
-        pick(page->customer_combo, "Ada (0700)");
+        pick(page->customer_combo(), "Ada (0700)");
         for (const TypedRow& row : rows)
             addRow(*page, row);
-        type(page->tax_entry, tax);
-        type(page->discount_entry, discount);
+        type(page->tax_entry(), tax);
+        type(page->discount_entry(), discount);
         return page;
     }
 
     // The list area's rows, one text line per row.
     static std::vector<std::string> listedRows(const InvoiceView& page) {
         std::vector<std::string> rows;
-        for (QObject* child : page.list_body->children())
+        for (QObject* child : page.list_body()->children())
             if (auto* row = qobject_cast<Frame*>(child); row && !row->isHidden())
                 rows.push_back(rowText(row));
         return rows;
     }
 
     static RowList* debugList(const InvoiceView& page) {
-        return page.list_body->findChild<RowList*>();
+        return page.list_body()->findChild<RowList*>();
     }
 
     static Button* buttonIn(QWidget* parent, const QString& text) {
@@ -117,27 +117,27 @@ TEST_F(InvoiceViewTest, IsThePageBehindInvoices) {
 TEST_F(InvoiceViewTest, StartsEmptyWithItsTextsAndColours) {
     auto page = build<InvoiceView>();
     const Palette& colors = get_current_colors();
-    EXPECT_EQ(page->doc_type_var->get(), "Invoice");
-    EXPECT_EQ(page->doc_type_menu->values(),
+    EXPECT_EQ(page->doc_type_var()->get(), "Invoice");
+    EXPECT_EQ(page->doc_type_menu()->values(),
               (QStringList{"Invoice", "Receipt", "Quotation", "Delivery Note"}));
-    EXPECT_EQ(page->doc_type_menu->width(), 200);
-    EXPECT_EQ(page->doc_info_label->text(), "Creating: Invoice");
-    EXPECT_EQ(page->doc_info_label->textColor(), QColor(colors["accent_blue"]).name());
-    EXPECT_EQ(page->link_doc_combo->values(), QStringList{"None"});
-    EXPECT_EQ(page->link_doc_combo->currentText(), "None");
-    EXPECT_EQ(page->link_doc_combo->maximumWidth(), 400);
-    EXPECT_EQ(page->link_doc_combo->height(), 35);
+    EXPECT_EQ(page->doc_type_menu()->width(), 200);
+    EXPECT_EQ(page->doc_info_label()->text(), "Creating: Invoice");
+    EXPECT_EQ(page->doc_info_label()->textColor(), QColor(colors["accent_blue"]).name());
+    EXPECT_EQ(page->link_doc_combo()->values(), QStringList{"None"});
+    EXPECT_EQ(page->link_doc_combo()->currentText(), "None");
+    EXPECT_EQ(page->link_doc_combo()->maximumWidth(), 400);
+    EXPECT_EQ(page->link_doc_combo()->height(), 35);
     // Without customers the box lists only its prompt.
-    EXPECT_EQ(page->customer_combo->values(), QStringList{"Select Customer"});
-    EXPECT_EQ(page->customer_combo->currentText(), "Select Customer");
-    EXPECT_EQ(page->subtotal_lbl->text(), "Subtotal: $0.00");
-    EXPECT_EQ(page->total_lbl->text(), "Grand Total: $0.00");
-    EXPECT_EQ(page->tax_entry->placeholderText(), "Tax %");
-    EXPECT_EQ(page->discount_entry->placeholderText(), "Discount");
-    EXPECT_EQ(page->items_scroll->height(), 200);
-    EXPECT_TRUE(page->items.empty());
+    EXPECT_EQ(page->customer_combo()->values(), QStringList{"Select Customer"});
+    EXPECT_EQ(page->customer_combo()->currentText(), "Select Customer");
+    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: $0.00");
+    EXPECT_EQ(page->total_lbl()->text(), "Grand Total: $0.00");
+    EXPECT_EQ(page->tax_entry()->placeholderText(), "Tax %");
+    EXPECT_EQ(page->discount_entry()->placeholderText(), "Discount");
+    EXPECT_EQ(page->items_scroll()->height(), 200);
+    EXPECT_TRUE(page->items().empty());
     EXPECT_EQ(listedRows(*page), std::vector<std::string>{});
-    auto* note = page->invoice_list_frame->findChild<Label*>();
+    auto* note = page->invoice_list_frame()->findChild<Label*>();
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(), "No documents yet.");
     EXPECT_EQ(note->textColor(), colors["text_muted"]);
@@ -152,15 +152,15 @@ TEST_F(InvoiceViewTest, ListsCustomersAndProductsByTheirKeys) {
     store().add_product("Gadget - large", "", 12.5);
     store().add_product("Dust", "", 0.1 + 0.2);
     auto page = build<InvoiceView>();
-    EXPECT_EQ(page->customer_combo->values(), (QStringList{"Ada (555)", "Bob (777)"}));
-    EXPECT_EQ(page->customer_map.value("Ada (555)"), second);
-    EXPECT_EQ(page->customer_combo->currentText(), "Select Customer");
+    EXPECT_EQ(page->customer_combo()->values(), (QStringList{"Ada (555)", "Bob (777)"}));
+    EXPECT_EQ(page->customer_map().value("Ada (555)"), second);
+    EXPECT_EQ(page->customer_combo()->currentText(), "Select Customer");
     page->add_item_row();
     EXPECT_EQ(
-        page->items.back().combo->values(),
+        page->items().back().combo->values(),
         (QStringList{"Widget - $50.0", "Gadget - large - $12.5", "Dust - $0.30000000000000004"}));
-    EXPECT_EQ(page->items.back().combo->currentText(), "");
-    EXPECT_EQ(page->items.back().total_lbl->text(), "$0.00");
+    EXPECT_EQ(page->items().back().combo->currentText(), "");
+    EXPECT_EQ(page->items().back().total_lbl->text(), "$0.00");
 }
 
 struct PreviewCase {
@@ -181,11 +181,11 @@ TEST_P(InvoicePreviewTest, RowAndRunningTotalsFollowTheTyping) {
     const PreviewCase& c = GetParam();
     auto page = filled(c.rows, c.tax, c.discount);
     std::vector<std::string> totals;
-    for (const auto& row : page->items)
+    for (const auto& row : page->items())
         totals.push_back(row.total_lbl->text().toStdString());
     EXPECT_EQ(totals, c.rowTotals);
-    EXPECT_EQ(page->subtotal_lbl->text().toStdString(), "Subtotal: " + c.subtotal);
-    EXPECT_EQ(page->total_lbl->text().toStdString(), "Grand Total: " + c.grandTotal);
+    EXPECT_EQ(page->subtotal_lbl()->text().toStdString(), "Subtotal: " + c.subtotal);
+    EXPECT_EQ(page->total_lbl()->text().toStdString(), "Grand Total: " + c.grandTotal);
 }
 
 const PreviewCase previewCases[] = {
@@ -233,12 +233,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, InvoicePreviewTest, ::testing::ValuesIn(previewC
 TEST_F(InvoiceViewTest, RemovingARowRecomputesTheTotals) {
     addCustomer("Ada");
     auto page = filled({{"A", "1", "10"}, {"B", "2", "5"}});
-    EXPECT_EQ(page->subtotal_lbl->text(), "Subtotal: $20.00");
-    buttonIn(page->items.front().frame, "X")->click();
-    ASSERT_EQ(page->items.size(), 1u);
-    EXPECT_EQ(page->items.front().total_lbl->text(), "$10.00");
-    EXPECT_EQ(page->subtotal_lbl->text(), "Subtotal: $10.00");
-    EXPECT_EQ(page->items_scroll->bodyLayout()->count(), 1); // nothing left of the row
+    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: $20.00");
+    buttonIn(page->items().front().frame, "X")->click();
+    ASSERT_EQ(page->items().size(), 1u);
+    EXPECT_EQ(page->items().front().total_lbl->text(), "$10.00");
+    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: $10.00");
+    EXPECT_EQ(page->items_scroll()->bodyLayout()->count(), 1); // nothing left of the row
 }
 
 struct RefusalCase {
@@ -257,11 +257,11 @@ TEST_P(InvoiceSaveRefusalTest, ShowsWhyAndWritesNothing) {
     addCustomer("Ada");
     const RefusalCase& c = GetParam();
     auto page = filled(c.rows, c.tax, c.discount);
-    page->customer_combo->set(QString::fromStdString(c.customer));
+    page->customer_combo()->set(QString::fromStdString(c.customer));
     page->save_invoice();
     EXPECT_EQ(shown(), std::vector<std::string>{"error|Error|" + c.message});
     EXPECT_EQ(documentCount(), 0);
-    EXPECT_EQ(page->items.size(), c.rows.size()); // the form keeps its content
+    EXPECT_EQ(page->items().size(), c.rows.size()); // the form keeps its content
 }
 
 const std::vector<TypedRow> oneGoodRow = {{"Widget - $5.0", "1", "5"}};
@@ -327,14 +327,14 @@ TEST_F(InvoiceViewTest, SaveStoresTheUsedRowsAndResetsTheForm) {
     EXPECT_TRUE(isNull(stored->at(7)));
 
     // The form is cleared for the next document; its list shows the new one.
-    EXPECT_EQ(page->customer_combo->currentText(), "");
-    EXPECT_TRUE(page->items.empty());
+    EXPECT_EQ(page->customer_combo()->currentText(), "");
+    EXPECT_TRUE(page->items().empty());
     flushDeletes();
-    EXPECT_TRUE(page->items_scroll->body()->findChildren<Frame*>().empty());
-    EXPECT_EQ(page->tax_entry->text(), "");
-    EXPECT_EQ(page->discount_entry->text(), "");
-    EXPECT_EQ(page->subtotal_lbl->text(), "Subtotal: $0.00");
-    EXPECT_EQ(page->total_lbl->text(), "Grand Total: $0.00");
+    EXPECT_TRUE(page->items_scroll()->body()->findChildren<Frame*>().empty());
+    EXPECT_EQ(page->tax_entry()->text(), "");
+    EXPECT_EQ(page->discount_entry()->text(), "");
+    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: $0.00");
+    EXPECT_EQ(page->total_lbl()->text(), "Grand Total: $0.00");
     EXPECT_EQ(listedRows(*page),
               (std::vector<std::string>{"Invoice|INV-202403-0001|2024-03-05|Ada|Unpaid|KES-0.94"}));
 
@@ -363,13 +363,13 @@ TEST_P(InvoiceLinkTest, OffersTheCandidatesOfTheTypeForTheCustomer) {
     addDocument(ada, "Invoice", "Partial", 70);
     addDocument(bob, "Quotation");
     auto page = build<InvoiceView>();
-    page->doc_type_menu->pick(GetParam().type);
-    EXPECT_EQ(page->link_doc_combo->values(), QStringList{"None"}); // no customer yet
-    pick(page->customer_combo, "Ada (0700)");
+    page->doc_type_menu()->pick(GetParam().type);
+    EXPECT_EQ(page->link_doc_combo()->values(), QStringList{"None"}); // no customer yet
+    pick(page->customer_combo(), "Ada (0700)");
     const QStringList expected(GetParam().entries.begin(), GetParam().entries.end());
-    EXPECT_EQ(page->link_doc_combo->values(), expected);
-    EXPECT_EQ(page->link_options, expected);
-    EXPECT_EQ(page->doc_info_label->text(), QString("Creating: ") + GetParam().type);
+    EXPECT_EQ(page->link_doc_combo()->values(), expected);
+    EXPECT_EQ(page->link_options(), expected);
+    EXPECT_EQ(page->doc_info_label()->text(), QString("Creating: ") + GetParam().type);
 }
 
 const CandidateCase candidateCases[] = {
@@ -391,18 +391,18 @@ TEST_F(InvoiceViewTest, APickSetsTheLinkAndTheTypeSwitchKeepsIt) {
     const std::int64_t ada = addCustomer("Ada");
     const std::int64_t quotation = addDocument(ada, "Quotation");
     auto page = build<InvoiceView>();
-    pick(page->customer_combo, "Ada (0700)");
-    pick(page->link_doc_combo, page->link_options.at(1));
-    EXPECT_EQ(page->selected_link_id, quotation);
-    EXPECT_EQ(page->selected_link_type, "QUOTATION");
+    pick(page->customer_combo(), "Ada (0700)");
+    pick(page->link_doc_combo(), page->link_options().at(1));
+    EXPECT_EQ(page->selected_link_id(), quotation);
+    EXPECT_EQ(page->selected_link_type(), "QUOTATION");
 
     // A quotation picked under "Invoice" stays selected under "Receipt": the receipt is
     // stored unpaid with that link and changes no other document.
-    const QString picked = page->link_doc_combo->currentText();
-    page->doc_type_menu->pick("Receipt");
+    const QString picked = page->link_doc_combo()->currentText();
+    page->doc_type_menu()->pick("Receipt");
     // The reload offers no quotation now, yet the box still shows the one picked.
-    EXPECT_EQ(page->link_options, QStringList{"None"});
-    EXPECT_EQ(page->link_doc_combo->currentText(), picked);
+    EXPECT_EQ(page->link_options(), QStringList{"None"});
+    EXPECT_EQ(page->link_doc_combo()->currentText(), picked);
     addRow(*page, {"Service", "1", "10"});
     page->save_invoice();
     const auto receipt = store()
@@ -416,13 +416,13 @@ TEST_F(InvoiceViewTest, APickSetsTheLinkAndTheTypeSwitchKeepsIt) {
     EXPECT_EQ(toText(receipt->at(2)), "QUOTATION");
     EXPECT_EQ(statusOf(quotation), "Unpaid");
     // The type and the link stay after the save.
-    EXPECT_EQ(page->doc_type_var->get(), "Receipt");
-    EXPECT_EQ(page->selected_link_id, quotation);
+    EXPECT_EQ(page->doc_type_var()->get(), "Receipt");
+    EXPECT_EQ(page->selected_link_id(), quotation);
 
     for (const QString& text : {QString("None"), QString("typed by hand")}) {
-        pick(page->link_doc_combo, text);
-        EXPECT_FALSE(page->selected_link_id) << text.toStdString();
-        EXPECT_FALSE(page->selected_link_type) << text.toStdString();
+        pick(page->link_doc_combo(), text);
+        EXPECT_FALSE(page->selected_link_id()) << text.toStdString();
+        EXPECT_FALSE(page->selected_link_type()) << text.toStdString();
     }
 }
 
@@ -430,10 +430,10 @@ TEST_F(InvoiceViewTest, AReceiptForAnUnpaidInvoiceStoresBothAsPaid) {
     const std::int64_t ada = addCustomer("Ada");
     const std::int64_t invoice = addDocument(ada, "Invoice");
     auto page = build<InvoiceView>();
-    page->doc_type_menu->pick("Receipt");
-    pick(page->customer_combo, "Ada (0700)");
-    pick(page->link_doc_combo, page->link_options.at(1));
-    EXPECT_EQ(page->selected_link_type, "INVOICE");
+    page->doc_type_menu()->pick("Receipt");
+    pick(page->customer_combo(), "Ada (0700)");
+    pick(page->link_doc_combo(), page->link_options().at(1));
+    EXPECT_EQ(page->selected_link_type(), "INVOICE");
     addRow(*page, {"Payment", "1", "100"});
     page->save_invoice();
     EXPECT_EQ(shown(),
@@ -448,17 +448,17 @@ TEST_F(InvoiceViewTest, AReceiptForAnUnpaidInvoiceStoresBothAsPaid) {
     EXPECT_EQ(toInt(receipt->at(1)), invoice);
     EXPECT_EQ(toText(receipt->at(2)), "INVOICE");
     // Paid now, so no longer offered.
-    pick(page->customer_combo, "Ada (0700)");
-    EXPECT_EQ(page->link_options, QStringList{"None"});
+    pick(page->customer_combo(), "Ada (0700)");
+    EXPECT_EQ(page->link_options(), QStringList{"None"});
 }
 
 TEST_F(InvoiceViewTest, AReceiptThatFailsLeavesTheInvoiceUnpaid) {
     const std::int64_t ada = addCustomer("Ada");
     const std::int64_t invoice = addDocument(ada, "Invoice");
     auto page = build<InvoiceView>();
-    page->doc_type_menu->pick("Receipt");
-    pick(page->customer_combo, "Ada (0700)");
-    pick(page->link_doc_combo, page->link_options.at(1));
+    page->doc_type_menu()->pick("Receipt");
+    pick(page->customer_combo(), "Ada (0700)");
+    pick(page->link_doc_combo(), page->link_options().at(1));
     addRow(*page, {"Payment", "1", "100"});
     store().conn().executeScript("CREATE TRIGGER refuse BEFORE INSERT ON invoice_items "
                                  "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
@@ -466,7 +466,7 @@ TEST_F(InvoiceViewTest, AReceiptThatFailsLeavesTheInvoiceUnpaid) {
     EXPECT_EQ(shown(), std::vector<std::string>{"error|Error|disk is full"});
     EXPECT_EQ(statusOf(invoice), "Unpaid");
     EXPECT_EQ(documentCount(), 1);
-    EXPECT_EQ(page->items.size(), 1u);
+    EXPECT_EQ(page->items().size(), 1u);
 }
 
 TEST_F(InvoiceViewTest, ListsTheNewestFiftyAndTheDebugListingAll) {
@@ -543,7 +543,7 @@ TEST_F(InvoiceViewTest, RowsShowTypeAndStatusColoursAndTheCurrency) {
         const std::vector<std::string> rows = listedRows(*page);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0], "Delivery Note|DN-202403-0001|2024-03-05|Ada|Partial|" + expected);
-        auto* row = page->list_body->findChild<Frame*>(QString(), Qt::FindDirectChildrenOnly);
+        auto* row = page->list_body()->findChild<Frame*>(QString(), Qt::FindDirectChildrenOnly);
         const QList<Label*> cells = row->findChildren<Label*>();
         EXPECT_EQ(cells[0]->textColor(), "#6c757d");
         EXPECT_EQ(cells[4]->textColor(), colors["accent_orange"]);
@@ -564,7 +564,7 @@ TEST_F(InvoiceViewTest, RowsKeepEveryCellAndButtonInViewAtTheSmallestWindow) {
     page->show();
     QApplication::processEvents();
 
-    auto* row = page->list_body->findChild<Frame*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* row = page->list_body()->findChild<Frame*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(row, nullptr);
     const QList<Label*> cells = row->findChildren<Label*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(cells.size(), 6);
@@ -572,7 +572,7 @@ TEST_F(InvoiceViewTest, RowsKeepEveryCellAndButtonInViewAtTheSmallestWindow) {
     EXPECT_TRUE(cells[3]->isElided());
     EXPECT_EQ(cells[3]->toolTip(), "Bartholomew Oyelaran-Wainwright");
 
-    QScrollArea* area = page->main_scroll->scrollArea();
+    QScrollArea* area = page->main_scroll()->scrollArea();
     QWidget* viewport = area->viewport();
     for (const QString& text : {QString("Partial"), QString("📄 PDF"), QString("🗑️ Delete")}) {
         Button* button = buttonIn(row, text);
@@ -604,7 +604,7 @@ TEST_F(InvoiceViewTest, StatusChangeStoresThePickAndACancelChangesNothing) {
         d.radioButtons()[1]->click();
         d.updateButton()->click();
     });
-    buttonIn(page->invoice_list_frame, "Unpaid")->click();
+    buttonIn(page->invoice_list_frame(), "Unpaid")->click();
     flushDeletes();
     EXPECT_EQ(statusOf(invoice), "Partial");
     EXPECT_EQ(shown(), std::vector<std::string>{"info|Success|Invoice status updated to Partial!"});
@@ -620,7 +620,7 @@ TEST_F(InvoiceViewTest, DeleteAsksFirst) {
                                  "document?\n\nThis cannot be undone!";
     page->delete_invoice(invoice);
     EXPECT_EQ(documentCount(), 1);
-    buttonIn(page->invoice_list_frame, "🗑️ Delete")->click();
+    buttonIn(page->invoice_list_frame(), "🗑️ Delete")->click();
     flushDeletes();
     EXPECT_EQ(documentCount(), 0);
     EXPECT_TRUE(store().debug_get_invoice_items(invoice).empty());
@@ -647,7 +647,7 @@ TEST_F(InvoiceViewTest, ExportAsksForTheFileThenWritesAndOpensIt) {
 
     const std::filesystem::path file = dir / "quote.pdf";
     services.fileAnswers = {file};
-    buttonIn(page->invoice_list_frame, "📄 PDF")->click();
+    buttonIn(page->invoice_list_frame(), "📄 PDF")->click();
     EXPECT_EQ(shown(),
               std::vector<std::string>{"info|Success|Quotation saved to:\n" + file.string()});
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
@@ -700,8 +700,8 @@ TEST_F(InvoiceViewTest, AFailureWhileBuildingIsPrintedAndThePageStays) {
     InvoiceView page(nullptr);
     EXPECT_NE(out.text().find("InvoiceView Error: "), std::string::npos);
     EXPECT_NE(out.text().find("no such column: description"), std::string::npos);
-    EXPECT_NE(page.customer_combo, nullptr);
-    EXPECT_NE(page.invoice_list_frame, nullptr);
+    EXPECT_NE(page.customer_combo(), nullptr);
+    EXPECT_NE(page.invoice_list_frame(), nullptr);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ TEST_P(ProductPriceTest, StoresATypedNumberAndRefusesAnythingElse) {
     if (!GetParam().stored) {
         EXPECT_TRUE(stored.empty());
         EXPECT_EQ(shown(), std::vector<std::string>{notANumber});
-        EXPECT_EQ(page->scroll_frame->rowCount(), 0);
+        EXPECT_EQ(page->scroll_frame()->rowCount(), 0);
         return;
     }
     ASSERT_EQ(stored.size(), 1u);
@@ -78,7 +78,8 @@ TEST_P(ProductMoneyTest, ListsThePriceAsMoneyTextWithTheCurrencySetting) {
         store().save_setting("currency", *GetParam().currency);
     store().add_product("Widget", "", GetParam().price);
     auto page = build<ProductView>();
-    EXPECT_EQ(listed(*page->scroll_frame), std::vector<std::string>{"Widget|" + GetParam().listed});
+    EXPECT_EQ(listed(*page->scroll_frame()),
+              std::vector<std::string>{"Widget|" + GetParam().listed});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,10 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProductViewTest, AChangedCurrencyShowsOnTheNextBuild) {
     store().add_product("Consulting", "Hourly Rate", 50);
-    EXPECT_EQ(listed(*build<ProductView>()->scroll_frame),
+    EXPECT_EQ(listed(*build<ProductView>()->scroll_frame()),
               std::vector<std::string>{"Consulting|$50.00"});
     store().save_setting("currency", "€");
-    EXPECT_EQ(listed(*build<ProductView>()->scroll_frame),
+    EXPECT_EQ(listed(*build<ProductView>()->scroll_frame()),
               std::vector<std::string>{"Consulting|€50.00"});
 }
 
@@ -103,7 +104,7 @@ TEST_F(ProductViewTest, AnAddedProductIsListedAfterTheOthers) {
     store().add_product("Consulting", "Hourly Rate", 50);
     auto page = build<ProductView>();
     addThroughDialog(*page, "1e3");
-    EXPECT_EQ(listed(*page->scroll_frame),
+    EXPECT_EQ(listed(*page->scroll_frame()),
               (std::vector<std::string>{"Consulting|$50.00", "Widget|$1,000.00"}));
 }
 
@@ -149,7 +150,7 @@ TEST_P(ProductNonFinitePriceTest, IsRefusedWithTheStoresMessage) {
     addThroughDialog(*page, GetParam().typed);
     EXPECT_TRUE(products().empty());
     EXPECT_EQ(shown(), std::vector<std::string>{"error|Error|Amounts must be finite numbers"});
-    EXPECT_EQ(page->scroll_frame->rowCount(), 0);
+    EXPECT_EQ(page->scroll_frame()->rowCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prices, ProductNonFinitePriceTest,
@@ -175,10 +176,10 @@ TEST_F(ProductViewTest, HeaderAndRowCellsHaveTheirWidths) {
     EXPECT_EQ(header, (std::vector<std::pair<QString, int>>{
                           {"Product Name", 300}, {"Price", 150}, {"Actions", 100}}));
     std::vector<int> cellWidths;
-    for (Label* cell : page->scroll_frame->row(0)->findChildren<Label*>())
+    for (Label* cell : page->scroll_frame()->row(0)->findChildren<Label*>())
         cellWidths.push_back(cell->width());
     EXPECT_EQ(cellWidths, (std::vector<int>{300, 150}));
-    EXPECT_EQ(deleteButton(*page->scroll_frame, 0)->width(), 80);
+    EXPECT_EQ(deleteButton(*page->scroll_frame(), 0)->width(), 80);
 }
 
 } // namespace

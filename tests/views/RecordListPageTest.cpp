@@ -60,7 +60,7 @@ protected:
         Kind::addTwo(store());
         auto page = this->template build<typename Kind::Page>();
         services.yesNoAnswers = {answer};
-        deleteButton(*page->scroll_frame, Kind::deletedRow)->click();
+        deleteButton(*page->scroll_frame(), Kind::deletedRow)->click();
         flushDeletes();
         EXPECT_EQ(shown(),
                   std::vector<std::string>{std::string("question|Confirm|") + Kind::question});
@@ -75,13 +75,13 @@ TYPED_TEST_SUITE(RecordDeleteTest, Kinds);
 
 TYPED_TEST(RecordDeleteTest, NoKeepsEveryRecord) {
     auto page = this->deleteAnswering(false);
-    EXPECT_EQ(this->listed(*page->scroll_frame), TypeParam::bothListed());
+    EXPECT_EQ(this->listed(*page->scroll_frame()), TypeParam::bothListed());
     EXPECT_EQ(TypeParam::stored(this->store()), TypeParam::bothStored());
 }
 
 TYPED_TEST(RecordDeleteTest, YesDeletesThatRecordOnlyAndRefillsTheList) {
     auto page = this->deleteAnswering(true);
-    EXPECT_EQ(this->listed(*page->scroll_frame), TypeParam::leftListed());
+    EXPECT_EQ(this->listed(*page->scroll_frame()), TypeParam::leftListed());
     EXPECT_EQ(TypeParam::stored(this->store()), TypeParam::leftStored());
 }
 

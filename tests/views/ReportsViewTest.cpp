@@ -47,7 +47,6 @@ public:
     using ReportsView::card_outstanding;
     using ReportsView::card_paid;
     using ReportsView::card_revenue;
-    using ReportsView::db;
     using ReportsView::monthly_canvas;
     using ReportsView::monthly_frame;
     using ReportsView::outstanding_scroll;
@@ -409,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Charts, ReportsChartFailureTest, ::testing::Bool(), [](
 TEST_F(ReportsViewTest, ClosedStoreFailsTheChartsQuietlyAndTheListsLoudly) {
     addDocument(addCustomer("Ada"), 100, "Paid");
     build();
-    page->db->close();
+    page->store().close();
     page->_load_monthly_chart();
     page->_load_payment_chart();
     EXPECT_EQ(message(page->monthly_canvas), "Error: Cannot operate on a closed database.");

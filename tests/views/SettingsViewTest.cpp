@@ -77,10 +77,10 @@ protected:
     ~SettingsViewTest() override { set_appearance_mode("Light"); }
 
     static std::string entryText(SettingsView& page, const std::string& label) {
-        return page.entries.at(label)->get();
+        return page.entries().at(label)->get();
     }
     static std::string statusText(SettingsView& page, const std::string& item) {
-        return page.branding_widgets.at(item).label->text().toStdString();
+        return page.branding_widgets().at(item).label->text().toStdString();
     }
     std::string setting(const std::string& key) {
         return store().get_setting(key).value_or("(none)");
@@ -117,8 +117,8 @@ TEST_F(SettingsViewTest, NewDatabaseShowsSeededNameEmptyFieldsKesAndLight) {
     EXPECT_EQ(entryText(*page, "Currency Symbol"), "KES");
     for (const char* item : {"Company Logo", "Official Stamp", "Signature"})
         EXPECT_EQ(statusText(*page, item), "No file uploaded") << item;
-    EXPECT_EQ(page->theme_var->get(), "Light");
-    EXPECT_EQ(page->theme_menu->text(), "Light");
+    EXPECT_EQ(page->theme_var()->get(), "Light");
+    EXPECT_EQ(page->theme_menu()->text(), "Light");
     // Showing the stored theme switches nothing.
     EXPECT_EQ(out.text().find("🎨"), std::string::npos);
     EXPECT_EQ(setting("app_theme"), "(none)");
@@ -136,7 +136,7 @@ TEST_F(SettingsViewTest, ShowsStoredValuesAndTheFileNamesOfStoredPathsEvenWhenGo
     EXPECT_EQ(entryText(*page, "Currency Symbol"), "$");
     EXPECT_EQ(statusText(*page, "Company Logo"), "company_logo_a.png");
     EXPECT_EQ(statusText(*page, "Official Stamp"), "No file uploaded");
-    EXPECT_EQ(page->theme_var->get(), "Dark");
+    EXPECT_EQ(page->theme_var()->get(), "Dark");
     EXPECT_EQ(get_appearance_mode(), "Light");
 }
 
@@ -157,8 +157,8 @@ TEST_F(SettingsViewTest, FailingLoadPrintsItsLineAndKeepsWhatWasFilled) {
 
 TEST_F(SettingsViewTest, SavingStoresTheFieldsAsTypedAndKes) {
     auto page = build<SettingsView>();
-    page->entries.at("Company Name")->set(" Acme Ltd ");
-    page->entries.at("Email")->set("info@acme.example");
+    page->entries().at("Company Name")->set(" Acme Ltd ");
+    page->entries().at("Email")->set("info@acme.example");
     page->save_settings();
     EXPECT_EQ(shown(), (std::vector<std::string>{"info|Success|Settings saved!"}));
     EXPECT_EQ(setting("company_name"), " Acme Ltd ");
@@ -169,7 +169,7 @@ TEST_F(SettingsViewTest, SavingStoresTheFieldsAsTypedAndKes) {
 
 TEST_F(SettingsViewTest, EmptyCurrencyIsStoredEmptyAndShownAsKesOnTheNextVisit) {
     auto page = build<SettingsView>();
-    page->entries.at("Currency Symbol")->set("");
+    page->entries().at("Currency Symbol")->set("");
     page->save_settings();
     EXPECT_EQ(setting("currency"), "");
     EXPECT_EQ(entryText(*build<SettingsView>(), "Currency Symbol"), "KES");
@@ -183,7 +183,7 @@ TEST_F(SettingsViewTest, FailingSaveLeavesAllFiveKeysAsTheyWere) {
         "WHEN NEW.key = 'company_email' BEGIN SELECT RAISE(ABORT, 'refused'); END");
     auto page = build<SettingsView>();
     for (const std::string& label : companyLabels)
-        page->entries.at(label)->set("new");
+        page->entries().at(label)->set("new");
     page->save_settings();
     EXPECT_EQ(shown(), (std::vector<std::string>{"error|Error|Failed to save: refused"}));
     for (std::size_t i = 0; i < companyKeys.size(); ++i)
@@ -327,14 +327,14 @@ TEST_F(SettingsViewTest, ChoosingDarkSwitchesStoresRecoloursAndRebuildsAfter100M
     Host host;
     SettingsView* first = host.page;
     CaptureStdout out;
-    first->theme_menu->pick("Dark");
+    first->theme_menu()->pick("Dark");
 
     EXPECT_EQ(get_appearance_mode(), "Dark");
     EXPECT_EQ(setting("app_theme"), "Dark");
     EXPECT_NE(out.text().find("🎨 Theme changed to: Dark\n"), std::string::npos);
     EXPECT_EQ(first->fillColor(), DARK_COLORS["bg_primary"]);
-    EXPECT_EQ(first->entries.at("Phone")->backgroundColor(), DARK_COLORS["input_bg"]);
-    EXPECT_EQ(first->branding_widgets.at("Signature").label->textColor(),
+    EXPECT_EQ(first->entries().at("Phone")->backgroundColor(), DARK_COLORS["input_bg"]);
+    EXPECT_EQ(first->branding_widgets().at("Signature").label->textColor(),
               DARK_COLORS["text-primary"]);
     EXPECT_EQ(host.rebuilds, 0);
     EXPECT_TRUE(shown().empty());
@@ -344,10 +344,10 @@ TEST_F(SettingsViewTest, ChoosingDarkSwitchesStoresRecoloursAndRebuildsAfter100M
     ASSERT_FALSE(host.page.isNull());
     SettingsView& rebuilt = *host.page;
     EXPECT_NE(&rebuilt, first);
-    EXPECT_EQ(rebuilt.theme_var->get(), "Dark");
-    EXPECT_EQ(rebuilt.entries.at("Phone")->backgroundColor(), DARK_COLORS["input_bg"]);
+    EXPECT_EQ(rebuilt.theme_var()->get(), "Dark");
+    EXPECT_EQ(rebuilt.entries().at("Phone")->backgroundColor(), DARK_COLORS["input_bg"]);
     // The rebuilt page has each widget's own colour again, not the walk's.
-    EXPECT_EQ(rebuilt.branding_widgets.at("Signature").label->textColor(),
+    EXPECT_EQ(rebuilt.branding_widgets().at("Signature").label->textColor(),
               DARK_COLORS["text_muted"]);
 }
 
@@ -369,7 +369,7 @@ TEST_F(SettingsViewTest, ThemeMenuShowsDarkWhenTheStoredThemeCannotBeRead) {
                              "abs(-9223372036854775807 - 1) AS value");
     CaptureStdout out;
     SettingsView page(nullptr);
-    EXPECT_EQ(page.theme_var->get(), "Dark");
+    EXPECT_EQ(page.theme_var()->get(), "Dark");
     EXPECT_EQ(out.text().find("🎨"), std::string::npos);
     EXPECT_EQ(get_appearance_mode(), "Light");
 }
@@ -393,14 +393,14 @@ TEST_P(FailingActionTest, ShowsItsErrorBoxAndLeavesThePageInPlace) {
     const FailingAction& action = GetParam();
     auto page = build<SettingsView>();
     services.fileAnswers.push_back(picture("logo.png"));
-    page->db->close();
+    page->store().close();
     CaptureStdout out;
     action.run(*page);
     EXPECT_EQ(shown(), (std::vector<std::string>{std::string("error|Error|") + action.lead +
                                                  "Cannot operate on a closed database."}));
     EXPECT_EQ(out.text().find("🎨"), std::string::npos);
     EXPECT_EQ(statusText(*page, "Company Logo"), "No file uploaded");
-    EXPECT_EQ(page->theme_var->get(), "Light");
+    EXPECT_EQ(page->theme_var()->get(), "Light");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,4 @@
-#include "backup/PathText.h"
+#include "common/PathText.h"
 
 namespace corvanta {
 
