@@ -119,8 +119,8 @@ void BM_customer_search_per_key(benchmark::State& state) {
     const auto sort = static_cast<corvanta::CustomerSort>(state.range(0));
     typeKeys(state, customerWords, [sort](DatabaseManager& db, const std::string& text) {
         corvanta::CustomerSearch search{text, sort, corvanta::SortDirection::Ascending};
-        benchmark::DoNotOptimize(db.count_customers(search));
-        benchmark::DoNotOptimize(db.search_customers(search, {0, visibleRows}));
+        benchmark::DoNotOptimize(db.countCustomers(search));
+        benchmark::DoNotOptimize(db.searchCustomers(search, {0, visibleRows}));
     });
 }
 
@@ -134,8 +134,8 @@ void BM_document_search_per_key(benchmark::State& state) {
         corvanta::DocumentSearch search;
         search.text = text;
         search.sort = sort;
-        benchmark::DoNotOptimize(db.count_documents(search));
-        benchmark::DoNotOptimize(db.search_documents(search, {0, visibleRows}));
+        benchmark::DoNotOptimize(db.countDocuments(search));
+        benchmark::DoNotOptimize(db.searchDocuments(search, {0, visibleRows}));
     });
 }
 
@@ -144,11 +144,11 @@ void BM_document_search_in_dates_per_key(benchmark::State& state) {
     typeKeys(state, documentWords, [](DatabaseManager& db, const std::string& text) {
         corvanta::DocumentSearch search;
         search.text = text;
-        search.date_from = "2025-04-01";
-        search.date_to = "2025-06-30";
+        search.dateFrom = "2025-04-01";
+        search.dateTo = "2025-06-30";
         search.sort = corvanta::DocumentSort::Date;
-        benchmark::DoNotOptimize(db.count_documents(search));
-        benchmark::DoNotOptimize(db.search_documents(search, {0, visibleRows}));
+        benchmark::DoNotOptimize(db.countDocuments(search));
+        benchmark::DoNotOptimize(db.searchDocuments(search, {0, visibleRows}));
     });
 }
 
@@ -158,7 +158,7 @@ void BM_document_page_deep(benchmark::State& state) {
     corvanta::DocumentSearch search;
     search.sort = static_cast<corvanta::DocumentSort>(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(db.search_documents(search, {documentCount / 2, visibleRows}));
+        benchmark::DoNotOptimize(db.searchDocuments(search, {documentCount / 2, visibleRows}));
 }
 
 void documentSorts(benchmark::internal::Benchmark* b) {

@@ -116,7 +116,7 @@ void BM_import_customers(benchmark::State& state) {
         const auto preview = corvanta::previewCustomerImportFile(file);
         if (!preview.importable())
             state.SkipWithError("the file is not importable");
-        db->import_customers(preview.rows);
+        db->importCustomers(preview.rows);
     }
     state.SetItemsProcessed(std::int64_t{importCustomers} * state.iterations());
 }

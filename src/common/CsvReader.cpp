@@ -1,6 +1,7 @@
 #include "common/CsvReader.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace corvanta {
@@ -17,11 +18,14 @@ std::string limitText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-// Reads the stream in blocks, one byte at a time for the parser.
+// Reads in blocks, one byte at a time for the parser.
 class ByteSource {
 public:
-    explicit ByteSource(std::istream& in)
-        : in_(in) {}
+    // Fills the buffer with up to its size in bytes, returning how many; 0 at the end.
+    using Read = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+    explicit ByteSource(Read read)
+        : read_(std::move(read)) {}
 
     std::optional<char> next() {
         if (pos_ == size_ && !refill())
@@ -36,8 +40,7 @@ public:
 
 private:
     bool refill() {
-        in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        size_ = static_cast<std::size_t>(in_.gcount());
+        size_ = read_(buffer_.data(), buffer_.size());
         pos_ = 0;
         for (std::size_t i = 0; i < size_; ++i)
             if (buffer_[i] == '\0')
@@ -45,7 +48,7 @@ private:
         return size_ > 0;
     }
 
-    std::istream& in_;
+    Read read_;
     std::array<char, 65536> buffer_{};
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
@@ -168,6 +171,8 @@ CsvRecord splitRaw(const std::string& raw, char separator, std::size_t line) {
     return record;
 }
 
+CsvTable readTable(const ByteSource::Read& read, const CsvLimits& limits);
+
 bool blank(const CsvRecord& record) {
     return record.fields.size() == 1 && record.fields.front().empty();
 }
@@ -216,7 +221,29 @@ bool isValidUtf8(const std::string& text) {
 }
 
 CsvTable readCsv(std::istream& in, const CsvLimits& limits) {
-    ByteSource source(in);
+    return readTable(
+        [&in](char* buffer, std::size_t size) {
+            in.read(buffer, static_cast<std::streamsize>(size));
+            return static_cast<std::size_t>(in.gcount());
+        },
+        limits);
+}
+
+CsvTable readCsv(std::FILE* file, const CsvLimits& limits) {
+    return readTable(
+        [file](char* buffer, std::size_t size) {
+            const std::size_t n = std::fread(buffer, 1, size, file);
+            if (n == 0 && std::ferror(file))
+                throw CsvError("The file cannot be read.");
+            return n;
+        },
+        limits);
+}
+
+namespace {
+
+CsvTable readTable(const ByteSource::Read& read, const CsvLimits& limits) {
+    ByteSource source(read);
     for (char expected : byteOrderMark) {
         if (source.peek() != expected)
             break;
@@ -243,5 +270,7 @@ CsvTable readCsv(std::istream& in, const CsvLimits& limits) {
     }
     return table;
 }
+
+} // namespace
 
 } // namespace corvanta

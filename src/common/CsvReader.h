@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,8 @@ struct CsvLimits {
 // limit (checked while reading, so a huge file of one line is not read whole) and a quoted
 // field that is never closed.
 CsvTable readCsv(std::istream& in, const CsvLimits& limits = {});
+// The same from an open file; a read error is a CsvError too.
+CsvTable readCsv(std::FILE* file, const CsvLimits& limits = {});
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool isValidUtf8(const std::string& text);

@@ -30,7 +30,12 @@ std::string csvField(std::string_view text) {
 }
 
 CsvWriter::CsvWriter(std::ostream& out)
-    : out_(out) {
+    : CsvWriter([&out](std::string_view bytes) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }) {}
+
+CsvWriter::CsvWriter(Sink sink)
+    : sink_(std::move(sink)) {
     put("\xEF\xBB\xBF");
 }
 
@@ -46,7 +51,7 @@ void CsvWriter::writeRecord(const std::vector<std::string>& fields) {
 }
 
 void CsvWriter::put(std::string_view text) {
-    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    sink_(text);
     bytes_ += text.size();
 }
 

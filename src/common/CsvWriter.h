@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -14,7 +15,11 @@ namespace corvanta {
 // are doubled.
 class CsvWriter {
 public:
+    // Where the bytes go; throws what it throws.
+    using Sink = std::function<void(std::string_view bytes)>;
+
     explicit CsvWriter(std::ostream& out);
+    explicit CsvWriter(Sink sink);
 
     void writeRecord(const std::vector<std::string>& fields);
 
@@ -24,7 +29,7 @@ public:
 private:
     void put(std::string_view text);
 
-    std::ostream& out_;
+    Sink sink_;
     std::string line_;
     std::uint64_t bytes_ = 0;
 };

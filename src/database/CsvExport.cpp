@@ -2,11 +2,16 @@
 
 #include "common/CsvWriter.h"
 #include "common/Formatting.h"
+#include "common/PathText.h"
+#include "common/Platform.h"
 #include "common/TemporaryFile.h"
 #include "database/DatabaseManager.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace corvanta {
@@ -30,8 +35,8 @@ std::string money(double value) {
 
 class ExportRun {
 public:
-    ExportRun(std::ostream& out, std::int64_t total, const ProgressReporter& progress)
-        : writer_(out)
+    ExportRun(CsvWriter& writer, std::int64_t total, const ProgressReporter& progress)
+        : writer_(writer)
         , total_(total)
         , progress_(progress) {}
 
@@ -57,7 +62,7 @@ public:
     }
 
 private:
-    CsvWriter writer_;
+    CsvWriter& writer_;
     std::int64_t total_;
     std::int64_t done_ = 0;
     const ProgressReporter& progress_;
@@ -84,7 +89,7 @@ void exportCustomers(DatabaseManager& db, ExportRun& run, bool pins) {
         header.emplace_back("tax_pin");
     run.write(header);
     exportPages<Customer>(
-        run, [&](std::int64_t after) { return db.get_customers_after(after, pageRows); },
+        run, [&](std::int64_t after) { return db.customersAfter(after, pageRows); },
         [&](const Customer& c) {
             std::vector<std::string> row = {c.name, c.phone, c.email, c.address};
             if (pins)
@@ -96,7 +101,7 @@ void exportCustomers(DatabaseManager& db, ExportRun& run, bool pins) {
 void exportProducts(DatabaseManager& db, ExportRun& run) {
     run.write({"name", "description", "price"});
     exportPages<Product>(
-        run, [&](std::int64_t after) { return db.get_products_after(after, pageRows); },
+        run, [&](std::int64_t after) { return db.productsAfter(after, pageRows); },
         [](const Product& p) {
             return std::vector<std::string>{p.name, p.description, number(p.price)};
         });
@@ -106,7 +111,7 @@ void exportDocuments(DatabaseManager& db, ExportRun& run) {
     run.write({"number", "type", "date", "customer", "status", "subtotal", "tax_rate", "tax_amount",
                "discount", "total"});
     exportPages<ExportedDocument>(
-        run, [&](std::int64_t after) { return db.get_exported_documents_after(after, pageRows); },
+        run, [&](std::int64_t after) { return db.exportedDocumentsAfter(after, pageRows); },
         [](const ExportedDocument& d) {
             return std::vector<std::string>{
                 d.invoice_number,  d.document_type,      d.date_created,     d.customer_name,
@@ -118,7 +123,7 @@ void exportDocuments(DatabaseManager& db, ExportRun& run) {
 void exportLineItems(DatabaseManager& db, ExportRun& run) {
     run.write({"document_number", "product", "quantity", "unit_price", "total"});
     exportPages<ExportedLineItem>(
-        run, [&](std::int64_t after) { return db.get_exported_items_after(after, pageRows); },
+        run, [&](std::int64_t after) { return db.exportedItemsAfter(after, pageRows); },
         [](const ExportedLineItem& t) {
             return std::vector<std::string>{t.invoice_number, t.product_name, number(t.quantity),
                                             number(t.unit_price), money(t.total_price)};
@@ -143,10 +148,16 @@ DatabaseManager::TransferTable tableOf(CsvExportKind kind) {
 
 void writeCsvExport(DatabaseManager& db, CsvExportKind kind, std::ostream& out,
                     const CsvExportOptions& options, const ProgressReporter& progress) {
-    ExportRun run(out, db.count_rows(tableOf(kind)) + 1, progress);
+    CsvWriter writer(out);
+    writeCsvExport(db, kind, writer, options, progress);
+}
+
+void writeCsvExport(DatabaseManager& db, CsvExportKind kind, CsvWriter& writer,
+                    const CsvExportOptions& options, const ProgressReporter& progress) {
+    ExportRun run(writer, db.countRows(tableOf(kind)) + 1, progress);
     switch (kind) {
     case CsvExportKind::Customers:
-        exportCustomers(db, run, options.include_tax_pins);
+        exportCustomers(db, run, options.includeTaxPins);
         break;
     case CsvExportKind::Products:
         exportProducts(db, run);
@@ -164,14 +175,22 @@ void writeCsvExport(DatabaseManager& db, CsvExportKind kind, std::ostream& out,
 void writeCsvExportFile(DatabaseManager& db, CsvExportKind kind, const std::filesystem::path& file,
                         const CsvExportOptions& options, const ProgressReporter& progress) {
     TemporaryFile output(file);
+    const auto failed = [&] {
+        return std::runtime_error("Cannot write " + utf8Text(file) + ": " +
+                                  std::generic_category().message(errno));
+    };
     {
-        std::ofstream out(output.path(), std::ios::binary | std::ios::trunc);
+        // Owner-only: an export may hold tax PINs in plain text.
+        const platform::UniqueFile out = platform::createPrivateFile(output.path());
         if (!out)
-            throw std::runtime_error("Cannot write " + file.string());
-        writeCsvExport(db, kind, out, options, progress);
-        out.flush();
-        if (!out)
-            throw std::runtime_error("Cannot write " + file.string());
+            throw failed();
+        CsvWriter writer([&](std::string_view bytes) {
+            if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size())
+                throw failed();
+        });
+        writeCsvExport(db, kind, writer, options, progress);
+        if (std::fflush(out.get()) != 0)
+            throw failed();
     }
     output.commit();
 }

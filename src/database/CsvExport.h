@@ -7,6 +7,7 @@
 
 namespace corvanta {
 
+class CsvWriter;
 class DatabaseManager;
 
 // What a CSV export writes: one row per record under a header row, amounts with '.' as
@@ -21,7 +22,7 @@ enum class CsvExportKind {
 struct CsvExportOptions {
     // The customers' tax PINs are written unsealed, readable by anyone with the file; only
     // when the user has agreed to that.
-    bool include_tax_pins = false;
+    bool includeTaxPins = false;
 };
 
 // Writes the export to `out`, reading the store in pages; `progress` hears the bytes
@@ -30,8 +31,12 @@ struct CsvExportOptions {
 void writeCsvExport(DatabaseManager& db, CsvExportKind kind, std::ostream& out,
                     const CsvExportOptions& options = {}, const ProgressReporter& progress = {});
 
-// The same into a file that appears whole or not at all; throws std::runtime_error when it
-// cannot be written.
+// The same through a writer of the caller's.
+void writeCsvExport(DatabaseManager& db, CsvExportKind kind, CsvWriter& writer,
+                    const CsvExportOptions& options = {}, const ProgressReporter& progress = {});
+
+// The same into a file, readable by its owner only, that appears whole or not at all; throws
+// std::runtime_error when it cannot be written.
 void writeCsvExportFile(DatabaseManager& db, CsvExportKind kind, const std::filesystem::path& file,
                         const CsvExportOptions& options = {},
                         const ProgressReporter& progress = {});

@@ -1,11 +1,14 @@
 #include "database/CsvImport.h"
 
 #include "common/Formatting.h"
+#include "common/PathText.h"
+#include "common/Platform.h"
 
+#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <optional>
+#include <system_error>
 
 namespace corvanta {
 
@@ -49,7 +52,7 @@ public:
             const auto known = aliases.find(asciiLower(spelled));
             if (known == aliases.end()) {
                 if (!spelled.empty())
-                    preview.unknown_columns.push_back(spelled);
+                    preview.unknownColumns.push_back(spelled);
                 continue;
             }
             if (!positions_.emplace(known->second, i).second)
@@ -82,8 +85,7 @@ private:
     std::size_t width_ = 0;
 };
 
-CsvTable readTable(std::istream& in) {
-    CsvTable table = readCsv(in);
+CsvTable requireRecords(CsvTable table) {
     if (table.records.empty())
         throw CsvError("The file is empty.");
     return table;
@@ -95,9 +97,8 @@ void requireColumn(const Columns& columns, const std::string& name) {
 }
 
 template <class Row, class Make>
-ImportPreview<Row> preview(std::istream& in, const Aliases& aliases,
+ImportPreview<Row> preview(const CsvTable& table, const Aliases& aliases,
                            std::initializer_list<const char*> needed, Make make) {
-    const CsvTable table = readTable(in);
     ImportPreview<Row> result;
     const Columns columns(table.records.front(), aliases, result);
     for (const char* name : needed)
@@ -151,30 +152,32 @@ std::optional<NewProduct> productFrom(const Columns& columns, const CsvRecord& r
     return p;
 }
 
-template <class Preview>
-Preview fromFile(const std::filesystem::path& file, Preview (*read)(std::istream&)) {
-    std::ifstream in(file, std::ios::binary);
+CsvTable readFile(const std::filesystem::path& file) {
+    const platform::UniqueFile in = platform::openFile(file, "rb");
     if (!in)
-        throw CsvError("Cannot open " + file.string());
-    return read(in);
+        throw CsvError("Cannot open " + utf8Text(file) + ": " +
+                       std::generic_category().message(errno));
+    return requireRecords(readCsv(in.get()));
 }
 
 } // namespace
 
 CustomerImportPreview previewCustomerImport(std::istream& in) {
-    return preview<NewCustomer>(in, customerColumns, {"name"}, customerFrom);
+    return preview<NewCustomer>(requireRecords(readCsv(in)), customerColumns, {"name"},
+                                customerFrom);
 }
 
 ProductImportPreview previewProductImport(std::istream& in) {
-    return preview<NewProduct>(in, productColumns, {"name", "price"}, productFrom);
+    return preview<NewProduct>(requireRecords(readCsv(in)), productColumns, {"name", "price"},
+                               productFrom);
 }
 
 CustomerImportPreview previewCustomerImportFile(const std::filesystem::path& file) {
-    return fromFile(file, &previewCustomerImport);
+    return preview<NewCustomer>(readFile(file), customerColumns, {"name"}, customerFrom);
 }
 
 ProductImportPreview previewProductImportFile(const std::filesystem::path& file) {
-    return fromFile(file, &previewProductImport);
+    return preview<NewProduct>(readFile(file), productColumns, {"name", "price"}, productFrom);
 }
 
 } // namespace corvanta

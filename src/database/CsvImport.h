@@ -22,10 +22,10 @@ struct ImportProblem {
 // in any letter case and order; columns this program does not know are listed and left
 // out. The import is all or nothing: it may go ahead only when every row is sound.
 template <class Row> struct ImportPreview {
-    std::vector<std::string> unknown_columns; // as the header spells them
-    std::vector<Row> rows;                    // every sound row, in the file's order
-    std::vector<std::size_t> lines;           // each sound row's line in the file
-    std::vector<ImportProblem> problems;      // every row that cannot be imported
+    std::vector<std::string> unknownColumns; // as the header spells them
+    std::vector<Row> rows;                   // every sound row, in the file's order
+    std::vector<std::size_t> lines;          // each sound row's line in the file
+    std::vector<ImportProblem> problems;     // every row that cannot be imported
 
     bool importable() const { return problems.empty() && !rows.empty(); }
 };

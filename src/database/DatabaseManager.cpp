@@ -102,7 +102,7 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     add_missing_columns();
     create_indexes(); // after the upgrade: they cover columns older files lack
     createChangeRecord();
-    create_search_tables();
+    createSearchTables();
 }
 
 DatabaseManager::~DatabaseManager() {

@@ -201,25 +201,25 @@ public:
     // Search and sorting for the lists (DatabaseManagerSearch.cpp): the count of what a
     // search finds and one page of it, in the search's order, so that a list can scroll
     // through a result of any size.
-    std::int64_t count_customers(const CustomerSearch& search);
-    std::vector<Customer> search_customers(const CustomerSearch& search, RowRange range);
-    std::int64_t count_products(const ProductSearch& search);
-    std::vector<Product> search_products(const ProductSearch& search, RowRange range);
-    std::int64_t count_documents(const DocumentSearch& search);
-    std::vector<ListedDocument> search_documents(const DocumentSearch& search, RowRange range);
+    std::int64_t countCustomers(const CustomerSearch& search);
+    std::vector<Customer> searchCustomers(const CustomerSearch& search, RowRange range);
+    std::int64_t countProducts(const ProductSearch& search);
+    std::vector<Product> searchProducts(const ProductSearch& search, RowRange range);
+    std::int64_t countDocuments(const DocumentSearch& search);
+    std::vector<ListedDocument> searchDocuments(const DocumentSearch& search, RowRange range);
 
     // CSV in and out (DatabaseManagerTransfer.cpp). The exports read up to `limit` rows
     // after the given id, in id order; documents and items of a customer or document that
     // is gone come with an empty name or number. The imports write every row in one commit
     // or none at all; tax PINs are sealed as add_customer seals them.
     enum class TransferTable { Customers, Products, Documents, LineItems };
-    std::int64_t count_rows(TransferTable table);
-    std::vector<Customer> get_customers_after(std::int64_t after_id, int limit);
-    std::vector<Product> get_products_after(std::int64_t after_id, int limit);
-    std::vector<ExportedDocument> get_exported_documents_after(std::int64_t after_id, int limit);
-    std::vector<ExportedLineItem> get_exported_items_after(std::int64_t after_id, int limit);
-    void import_customers(const std::vector<NewCustomer>& customers);
-    void import_products(const std::vector<NewProduct>& products);
+    std::int64_t countRows(TransferTable table);
+    std::vector<Customer> customersAfter(std::int64_t after_id, int limit);
+    std::vector<Product> productsAfter(std::int64_t after_id, int limit);
+    std::vector<ExportedDocument> exportedDocumentsAfter(std::int64_t after_id, int limit);
+    std::vector<ExportedLineItem> exportedItemsAfter(std::int64_t after_id, int limit);
+    void importCustomers(const std::vector<NewCustomer>& customers);
+    void importProducts(const std::vector<NewProduct>& products);
 
 private:
     // The indexes behind the sales figures and the reports page; a file that cannot take
@@ -231,7 +231,7 @@ private:
     std::string documentDescription(std::int64_t document_id);
     // The indexes behind the lists' orders and the documents' search table with the
     // triggers that keep it current; filled from the stored documents when it is new.
-    void create_search_tables();
+    void createSearchTables();
     // Finds the documents of a text search into searchHits_; false when there are none.
     bool loadSearchHits(const std::string& text);
     bool invoicesHaveColumn(const std::string& column);

@@ -139,8 +139,7 @@ std::string phrase(const std::string& text) {
 constexpr const char* searchTableHits =
     "SELECT rowid FROM document_search WHERE document_search MATCH ?";
 constexpr const char* numberStartHits =
-    "SELECT id FROM invoices WHERE invoice_number LIKE ? ESCAPE '\\' "
-    "AND customer_id IN (SELECT id FROM customers)";
+    "SELECT id, customer_id FROM invoices WHERE invoice_number LIKE ? ESCAPE '\\'";
 
 // Where the documents a text finds come from: numbers that begin with it, and the search
 // table for the rest.
@@ -258,10 +257,10 @@ Filter documentConditions(const DocumentSearch& search) {
         f.where += std::string(" AND ") + condition;
         f.params.emplace_back(*value);
     };
-    exactly("i.document_type = ?", search.document_type);
+    exactly("i.document_type = ?", search.documentType);
     exactly("i.status = ?", search.status);
-    exactly("i.date_created >= ?", search.date_from);
-    exactly("i.date_created <= ?", search.date_to);
+    exactly("i.date_created >= ?", search.dateFrom);
+    exactly("i.date_created <= ?", search.dateTo);
     return f;
 }
 
@@ -295,7 +294,7 @@ std::vector<Value> joined(std::vector<Value> a, const std::vector<Value>& b) {
 
 } // namespace
 
-void DatabaseManager::create_search_tables() {
+void DatabaseManager::createSearchTables() {
     try {
         // One commit: a search table left empty by a failed fill would stay empty.
         Transaction tx(conn(), Transaction::Lock::Immediate);
@@ -319,13 +318,13 @@ void DatabaseManager::create_search_tables() {
     }
 }
 
-std::int64_t DatabaseManager::count_customers(const CustomerSearch& search) {
+std::int64_t DatabaseManager::countCustomers(const CustomerSearch& search) {
     const Filter f = customerFilter(search);
     return toInt(
         cursor().execute("SELECT COUNT(*) FROM customers" + f.where, f.params).fetchone()->at(0));
 }
 
-std::vector<Customer> DatabaseManager::search_customers(const CustomerSearch& search,
+std::vector<Customer> DatabaseManager::searchCustomers(const CustomerSearch& search,
                                                         RowRange range) {
     const Filter f = customerFilter(search);
     const auto rows =
@@ -343,13 +342,13 @@ std::vector<Customer> DatabaseManager::search_customers(const CustomerSearch& se
     return customers;
 }
 
-std::int64_t DatabaseManager::count_products(const ProductSearch& search) {
+std::int64_t DatabaseManager::countProducts(const ProductSearch& search) {
     const Filter f = productFilter(search);
     return toInt(
         cursor().execute("SELECT COUNT(*) FROM products" + f.where, f.params).fetchone()->at(0));
 }
 
-std::vector<Product> DatabaseManager::search_products(const ProductSearch& search, RowRange range) {
+std::vector<Product> DatabaseManager::searchProducts(const ProductSearch& search, RowRange range) {
     const Filter f = productFilter(search);
     const auto rows =
         cursor()
@@ -381,7 +380,7 @@ bool DatabaseManager::loadSearchHits(const std::string& text) {
     return !searchHits_.ids().empty();
 }
 
-std::int64_t DatabaseManager::count_documents(const DocumentSearch& search) {
+std::int64_t DatabaseManager::countDocuments(const DocumentSearch& search) {
     const Filter conditions = documentConditions(search);
     const std::string text = trimmed(search.text);
     if (text.empty())
@@ -405,7 +404,7 @@ std::int64_t DatabaseManager::count_documents(const DocumentSearch& search) {
             ->at(0));
 }
 
-std::vector<ListedDocument> DatabaseManager::search_documents(const DocumentSearch& search,
+std::vector<ListedDocument> DatabaseManager::searchDocuments(const DocumentSearch& search,
                                                               RowRange range) {
     Filter f = documentConditions(search);
     const std::string text = trimmed(search.text);

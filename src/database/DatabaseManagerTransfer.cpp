@@ -7,7 +7,7 @@ namespace corvanta {
 // The exports read in pages of rows after the last id read, so that a store of any size is
 // written without holding it in memory, each page found through the primary key.
 
-std::vector<Customer> DatabaseManager::get_customers_after(std::int64_t after_id, int limit) {
+std::vector<Customer> DatabaseManager::customersAfter(std::int64_t after_id, int limit) {
     const auto rows = cursor()
                           .execute("SELECT id, name, phone, email, address, tax_pin, created_at "
                                    "FROM customers WHERE id > ? ORDER BY id LIMIT ?",
@@ -21,7 +21,7 @@ std::vector<Customer> DatabaseManager::get_customers_after(std::int64_t after_id
     return customers;
 }
 
-std::vector<Product> DatabaseManager::get_products_after(std::int64_t after_id, int limit) {
+std::vector<Product> DatabaseManager::productsAfter(std::int64_t after_id, int limit) {
     const auto rows = cursor()
                           .execute("SELECT id, name, description, price, created_at FROM products "
                                    "WHERE id > ? ORDER BY id LIMIT ?",
@@ -35,7 +35,7 @@ std::vector<Product> DatabaseManager::get_products_after(std::int64_t after_id, 
     return products;
 }
 
-std::vector<ExportedDocument> DatabaseManager::get_exported_documents_after(std::int64_t after_id,
+std::vector<ExportedDocument> DatabaseManager::exportedDocumentsAfter(std::int64_t after_id,
                                                                             int limit) {
     const auto rows =
         cursor()
@@ -54,7 +54,7 @@ std::vector<ExportedDocument> DatabaseManager::get_exported_documents_after(std:
     return documents;
 }
 
-std::vector<ExportedLineItem> DatabaseManager::get_exported_items_after(std::int64_t after_id,
+std::vector<ExportedLineItem> DatabaseManager::exportedItemsAfter(std::int64_t after_id,
                                                                         int limit) {
     const auto rows = cursor()
                           .execute("SELECT t.id, i.invoice_number, t.product_name, t.quantity, "
@@ -71,7 +71,7 @@ std::vector<ExportedLineItem> DatabaseManager::get_exported_items_after(std::int
     return items;
 }
 
-std::int64_t DatabaseManager::count_rows(TransferTable table) {
+std::int64_t DatabaseManager::countRows(TransferTable table) {
     const char* sql = "SELECT COUNT(*) FROM customers";
     switch (table) {
     case TransferTable::Customers:
@@ -89,7 +89,7 @@ std::int64_t DatabaseManager::count_rows(TransferTable table) {
     return toInt(cursor().execute(sql).fetchone()->at(0));
 }
 
-void DatabaseManager::import_customers(const std::vector<NewCustomer>& customers) {
+void DatabaseManager::importCustomers(const std::vector<NewCustomer>& customers) {
     // Sealed before the write lock is taken: sealing is the slow part.
     std::vector<Value> tokens;
     tokens.reserve(customers.size());
@@ -105,7 +105,7 @@ void DatabaseManager::import_customers(const std::vector<NewCustomer>& customers
     tx.commit();
 }
 
-void DatabaseManager::import_products(const std::vector<NewProduct>& products) {
+void DatabaseManager::importProducts(const std::vector<NewProduct>& products) {
     for (const auto& p : products)
         requireFiniteAmounts({p.price});
     Transaction tx(conn(), Transaction::Lock::Immediate);

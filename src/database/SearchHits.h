@@ -16,7 +16,9 @@ namespace corvanta {
 // slower than this set.
 class SearchHits {
 public:
-    // One statement that gives document ids, with its one text parameter.
+    // One statement that gives document ids, with its one text parameter. A second column
+    // is the document's customer: documents whose customer is gone are left out, as the
+    // lists leave them out (faster here than a lookup per row in the statement).
     struct Source {
         const char* sql;
         std::string parameter;

@@ -39,10 +39,10 @@ struct DocumentSearch {
     // decimals ("-1234.50"): one or two characters find those that begin with them, three
     // or more find them anywhere.
     std::string text;
-    std::optional<std::string> document_type; // exactly this type
+    std::optional<std::string> documentType; // exactly this type
     std::optional<std::string> status;        // exactly this status
-    std::optional<std::string> date_from;     // YYYY-MM-DD, inclusive
-    std::optional<std::string> date_to;       // YYYY-MM-DD, inclusive
+    std::optional<std::string> dateFrom;     // YYYY-MM-DD, inclusive
+    std::optional<std::string> dateTo;       // YYYY-MM-DD, inclusive
     DocumentSort sort = DocumentSort::Added;
     SortDirection direction = SortDirection::Descending;
 };

@@ -191,8 +191,8 @@ TEST_F(CsvTransfer, AnExportImportedAgainGivesTheSameCustomersAndProducts) {
     const auto productPreview = previewProductImportFile(products);
     ASSERT_TRUE(customerPreview.importable());
     ASSERT_TRUE(productPreview.importable());
-    other->import_customers(customerPreview.rows);
-    other->import_products(productPreview.rows);
+    other->importCustomers(customerPreview.rows);
+    other->importProducts(productPreview.rows);
 
     // Leading and trailing blanks are trimmed on import, as a spreadsheet's cells suggest.
     auto expected = plainCustomers(store());
@@ -204,9 +204,9 @@ TEST_F(CsvTransfer, AnExportImportedAgainGivesTheSameCustomersAndProducts) {
 TEST_F(CsvTransfer, ImportedPinsAreSealed) {
     std::istringstream file("Name;TAX PIN;E-Mail;Notes\nAmina;A123;a@x.test;vip\n");
     const auto preview = previewCustomerImport(file);
-    EXPECT_THAT(preview.unknown_columns, ElementsAre("Notes"));
+    EXPECT_THAT(preview.unknownColumns, ElementsAre("Notes"));
     auto other = open(dir / "other.db");
-    other->import_customers(preview.rows);
+    other->importCustomers(preview.rows);
     const auto stored = other->get_all_customers().at(0);
     EXPECT_EQ(stored.email, "a@x.test");
     ASSERT_TRUE(stored.tax_pin);
@@ -251,13 +251,13 @@ std::string importFile(DatabaseManager& db, bool products, const std::filesystem
             if (!preview.importable())
                 return "Line " + std::to_string(preview.problems.at(0).line) + ": " +
                        preview.problems.at(0).reason;
-            db.import_products(preview.rows);
+            db.importProducts(preview.rows);
         } else {
             const auto preview = previewCustomerImportFile(file);
             if (!preview.importable())
                 return "Line " + std::to_string(preview.problems.at(0).line) + ": " +
                        preview.problems.at(0).reason;
-            db.import_customers(preview.rows);
+            db.importCustomers(preview.rows);
         }
         return "imported";
     } catch (const CsvError& e) {

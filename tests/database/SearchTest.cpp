@@ -114,8 +114,8 @@ TEST_P(SearchText, CustomersEqualTheReference) {
         return folded(a.name) > folded(b.name);
     });
     const CustomerSearch search{text(), CustomerSort::Name, SortDirection::Descending};
-    EXPECT_EQ(store().search_customers(search, {0, 1000}), expected);
-    EXPECT_EQ(store().count_customers(search), std::int64_t(expected.size()));
+    EXPECT_EQ(store().searchCustomers(search, {0, 1000}), expected);
+    EXPECT_EQ(store().countCustomers(search), std::int64_t(expected.size()));
 }
 
 TEST_P(SearchText, ProductsEqualTheReference) {
@@ -128,8 +128,8 @@ TEST_P(SearchText, ProductsEqualTheReference) {
     std::stable_sort(expected.begin(), expected.end(),
                      [](const Product& a, const Product& b) { return a.price < b.price; });
     const ProductSearch search{text(), ProductSort::Price, SortDirection::Ascending};
-    EXPECT_EQ(store().search_products(search, {0, 1000}), expected);
-    EXPECT_EQ(store().count_products(search), std::int64_t(expected.size()));
+    EXPECT_EQ(store().searchProducts(search, {0, 1000}), expected);
+    EXPECT_EQ(store().countProducts(search), std::int64_t(expected.size()));
 }
 
 TEST_P(SearchText, DocumentsEqualTheReference) {
@@ -150,8 +150,8 @@ TEST_P(SearchText, DocumentsEqualTheReference) {
     }
     DocumentSearch search;
     search.text = text();
-    EXPECT_EQ(store().search_documents(search, {0, 1000}), expected);
-    EXPECT_EQ(store().count_documents(search), std::int64_t(expected.size()));
+    EXPECT_EQ(store().searchDocuments(search, {0, 1000}), expected);
+    EXPECT_EQ(store().countDocuments(search), std::int64_t(expected.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, SearchText, ::testing::Range<std::size_t>(0, searchTexts.size()),
@@ -161,16 +161,16 @@ INSTANTIATE_TEST_SUITE_P(Search, SearchText, ::testing::Range<std::size_t>(0, se
                          });
 
 TEST_F(SearchStore, NonAsciiLettersMatchOnlyAsTyped) {
-    EXPECT_EQ(store().count_customers(customersBy("École")), 1);
-    EXPECT_EQ(store().count_customers(customersBy("école")), 1);
-    EXPECT_EQ(store().count_customers(customersBy("ÉCOLE")), 1); // É matches; "COLE" folds
-    EXPECT_EQ(store().count_customers(customersBy("žofie")), 0);
+    EXPECT_EQ(store().countCustomers(customersBy("École")), 1);
+    EXPECT_EQ(store().countCustomers(customersBy("école")), 1);
+    EXPECT_EQ(store().countCustomers(customersBy("ÉCOLE")), 1); // É matches; "COLE" folds
+    EXPECT_EQ(store().countCustomers(customersBy("žofie")), 0);
 }
 
 TEST_F(SearchStore, LikeWildcardsInTheTextAreLiteral) {
-    EXPECT_EQ(store().search_customers(customersBy("50%"), {0, 10}).size(), 1u);
-    EXPECT_EQ(store().search_customers(customersBy("a_b"), {0, 10}).front().name, "a_b Traders");
-    EXPECT_EQ(store().count_customers(customersBy("\\")), 1);
+    EXPECT_EQ(store().searchCustomers(customersBy("50%"), {0, 10}).size(), 1u);
+    EXPECT_EQ(store().searchCustomers(customersBy("a_b"), {0, 10}).front().name, "a_b Traders");
+    EXPECT_EQ(store().countCustomers(customersBy("\\")), 1);
 }
 
 using SortCase = std::tuple<DocumentSort, SortDirection>;
@@ -221,7 +221,7 @@ TEST_P(DocumentOrder, EqualsTheReferenceAndPagesJoinUp) {
     search.direction = direction;
     std::vector<ListedDocument> paged;
     for (std::int64_t offset = 0; offset < 60; offset += 7)
-        for (auto& d : store().search_documents(search, {offset, 7}))
+        for (auto& d : store().searchDocuments(search, {offset, 7}))
             paged.push_back(d);
     EXPECT_EQ(paged, expected);
 }
@@ -237,36 +237,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SearchStore, FiltersByTypeStatusAndDates) {
     DocumentSearch search;
-    search.document_type = "Quotation";
+    search.documentType = "Quotation";
     search.status = "Paid";
-    search.date_from = "2024-02-01";
-    search.date_to = "2024-10-15";
+    search.dateFrom = "2024-02-01";
+    search.dateTo = "2024-10-15";
     std::vector<ListedDocument> expected;
     for (const auto& d : allDocuments())
         if (d.document_type == "Quotation" && d.status == "Paid" &&
             d.date_created >= "2024-02-01" && d.date_created <= "2024-10-15")
             expected.push_back(d);
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(store().search_documents(search, {0, 100}), expected);
-    EXPECT_EQ(store().count_documents(search), std::int64_t(expected.size()));
+    EXPECT_EQ(store().searchDocuments(search, {0, 100}), expected);
+    EXPECT_EQ(store().countDocuments(search), std::int64_t(expected.size()));
 }
 
 // The search table follows the documents and the customers' names.
 TEST_F(SearchStore, FollowsRenamesAndDeletions) {
-    const auto alice = store().search_documents(byText("alice smith"), {0, 10});
+    const auto alice = store().searchDocuments(byText("alice smith"), {0, 10});
     ASSERT_EQ(alice.size(), 3u);
     query("UPDATE customers SET name = 'Alicia Smythe' WHERE name = 'Alice Smith'");
     store().conn().commit();
-    EXPECT_EQ(store().count_documents(byText("alice smith")), 0);
-    EXPECT_EQ(store().count_documents(byText("alicia")), 3);
+    EXPECT_EQ(store().countDocuments(byText("alice smith")), 0);
+    EXPECT_EQ(store().countDocuments(byText("alicia")), 3);
     store().delete_invoice(alice.front().id);
-    EXPECT_EQ(store().count_documents(byText("alicia")), 2);
-    EXPECT_EQ(store().count_documents(byText(alice.front().invoice_number)), 0);
+    EXPECT_EQ(store().countDocuments(byText("alicia")), 2);
+    EXPECT_EQ(store().countDocuments(byText(alice.front().invoice_number)), 0);
 }
 
 // A file written before the search table existed gets it, filled, when it is opened.
 TEST_F(SearchStore, AnEarlierFileIsIndexedOnOpening) {
-    const std::int64_t before = store().count_documents(byText("alice"));
+    const std::int64_t before = store().countDocuments(byText("alice"));
     for (const char* sql :
          {"DROP TRIGGER document_search_insert", "DROP TRIGGER document_search_delete",
           "DROP TRIGGER document_search_update", "DROP TRIGGER document_search_rename",
@@ -274,7 +274,7 @@ TEST_F(SearchStore, AnEarlierFileIsIndexedOnOpening) {
         query(sql);
     store().conn().commit();
     auto reopened = open(dbPath());
-    EXPECT_EQ(reopened->count_documents(byText("alice")), before);
+    EXPECT_EQ(reopened->countDocuments(byText("alice")), before);
     EXPECT_GT(before, 0);
 }
 
@@ -301,18 +301,18 @@ TEST_F(SearchStore, ManyHitsGiveTheSameRowsAsFew) {
         DocumentSearch everything;
         everything.sort = sort;
         everything.status = "Paid";
-        for (const auto& d : store().search_documents(everything, {0, 10000}))
+        for (const auto& d : store().searchDocuments(everything, {0, 10000}))
             if (d.invoice_number.starts_with("BULK-"))
                 expected.push_back(d);
         ASSERT_EQ(expected.size(), 1500u);
-        EXPECT_EQ(store().count_documents(search), 1500);
+        EXPECT_EQ(store().countDocuments(search), 1500);
         std::vector<ListedDocument> paged;
         for (std::int64_t offset = 0; offset < 1600; offset += 400)
-            for (auto& d : store().search_documents(search, {offset, 400}))
+            for (auto& d : store().searchDocuments(search, {offset, 400}))
                 paged.push_back(d);
         EXPECT_EQ(paged, expected);
     }
-    EXPECT_EQ(store().count_documents(byText("bulk")), 3000);
+    EXPECT_EQ(store().countDocuments(byText("bulk")), 3000);
 }
 
 } // namespace
