@@ -3,6 +3,7 @@
 #include "common/Formatting.h"
 #include "database/CsvExport.h"
 #include "database/CsvImport.h"
+#include "support/FileMode.h"
 
 #include <gmock/gmock.h>
 
@@ -151,6 +152,19 @@ TEST_F(CsvTransfer, LineItemsReadBackByPythonWithTheirDocumentNumbers) {
                             number(toReal(row[3])), formatTwoDecimals(toReal(row[4]))});
     EXPECT_EQ(readByPython(exported(CsvExportKind::LineItems)), expected);
     EXPECT_EQ(expected.size(), 5u);
+}
+
+// An export may hold tax PINs in plain text: only its owner reads it, and a failed export
+// leaves an earlier file at the name untouched.
+TEST_F(CsvTransfer, ExportFileIsOwnerOnlyAndReplacesWhole) {
+    const auto file = exported(CsvExportKind::Customers, true);
+#ifndef _WIN32
+    EXPECT_EQ(modeOf(file), "0600");
+#endif
+    const auto before = std::filesystem::file_size(file);
+    store().close();
+    EXPECT_THROW(writeCsvExportFile(store(), CsvExportKind::Customers, file), DatabaseError);
+    EXPECT_EQ(std::filesystem::file_size(file), before);
 }
 
 TEST_F(CsvTransfer, ExportReportsProgressUpToTheWholeSize) {
