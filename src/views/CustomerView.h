@@ -1,9 +1,10 @@
 #pragma once
 
-// The Customers page: every stored customer as a row with a "Delete" button, and an add
-// button that asks for a new one through the entry dialog. The page is built afresh on every
-// visit; building and filling it are not guarded, so a store failure there reaches whoever
-// builds the page.
+// The Customers page: the customers the search box finds (name, phone, e-mail, address) as
+// rows with a "Delete" button, sortable by name, phone and e-mail; an add button that asks
+// for a new one through the entry dialog; CSV export (tax PINs only when ticked) and import. The
+// page is built afresh on every visit; building and filling it are not guarded, so a store failure
+// there reaches whoever builds the page.
 
 #include "views/RecordListPage.h"
 
@@ -19,7 +20,7 @@ class CustomerView : public RecordListPage {
 public:
     explicit CustomerView(QWidget* parent);
 
-    // Reads every customer again and rebuilds the list from it.
+    // Counts the customers found again and rebuilds the list from them.
     void load_data();
     // Asks for the five fields and stores them as typed; failures show in "Error".
     void add_customer();
@@ -27,19 +28,15 @@ public:
     void delete_customer(std::int64_t customer_id);
 
 protected:
-    ListedRow listedRow(int index) const override;
+    std::int64_t countRows() override;
+    std::vector<ListedRow> fetchRows(RowRange range) override;
     void addRecord() override { add_customer(); }
     void deleteRecord(std::int64_t id) override { delete_customer(id); }
+    void exportRecords() override;
+    void importRecords() override;
 
 private:
-    struct ListedCustomer {
-        std::int64_t id;
-        QString name;
-        QString phone;
-        QString email;
-    };
-
-    std::vector<ListedCustomer> customers_;
+    CustomerSearch search() const;
 };
 
 } // namespace corvanta
