@@ -29,8 +29,8 @@ constexpr const char* searchIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_invoices_status ON invoices (status)",
     // Numbers found by their start, ignoring the case of A-Z as LIKE does, with the
     // customer to leave out documents whose customer is gone.
-    "CREATE INDEX IF NOT EXISTS idx_invoices_number_nocase "
-    "ON invoices (invoice_number COLLATE NOCASE, customer_id)",
+    ("CREATE INDEX IF NOT EXISTS idx_invoices_number_nocase "
+     "ON invoices (invoice_number COLLATE NOCASE, customer_id)"),
 };
 
 // The documents' numbers, customers' names and totals (as written with two decimals), in
@@ -325,7 +325,7 @@ std::int64_t DatabaseManager::countCustomers(const CustomerSearch& search) {
 }
 
 std::vector<Customer> DatabaseManager::searchCustomers(const CustomerSearch& search,
-                                                        RowRange range) {
+                                                       RowRange range) {
     const Filter f = customerFilter(search);
     const auto rows =
         cursor()
@@ -405,7 +405,7 @@ std::int64_t DatabaseManager::countDocuments(const DocumentSearch& search) {
 }
 
 std::vector<ListedDocument> DatabaseManager::searchDocuments(const DocumentSearch& search,
-                                                              RowRange range) {
+                                                             RowRange range) {
     Filter f = documentConditions(search);
     const std::string text = trimmed(search.text);
     if (!text.empty()) {

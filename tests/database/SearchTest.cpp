@@ -185,7 +185,8 @@ std::string sortCaseName(const ::testing::TestParamInfo<SortCase>& info) {
 class DocumentOrder : public SearchStore, public ::testing::WithParamInterface<SortCase> {};
 
 TEST_P(DocumentOrder, EqualsTheReferenceAndPagesJoinUp) {
-    const auto [sort, direction] = GetParam();
+    const DocumentSort sort = std::get<0>(GetParam());
+    const SortDirection direction = std::get<1>(GetParam());
     auto expected = allDocuments();
     std::reverse(expected.begin(), expected.end()); // id order
     std::map<std::string, std::int64_t> customerIds;
