@@ -1,15 +1,21 @@
 // A user clicks "PDF" and waits: one document should take a few milliseconds. The branding
 // pictures are prepared on the first document and reused from then on; the "FirstDocument"
-// runs empty the cache before every document to show what that first one costs.
+// runs empty the cache before every document to show what that first one costs. Once a
+// picture was uploaded, its print-ready copy waits in the assets folder: the "AfterUpload"
+// run shows what the first document of a fresh process costs then.
 //
 // The documents are written into a memory-backed folder where the system has one (/dev/shm),
 // so that the figures show the writer's own work: creating and renaming a file on a disk
 // costs the file system's journal anything from a tenth of a millisecond to several, with
 // no regard to what the file holds. The "ToDisk" run shows that cost.
+//
+// bench/reportlab_page.py draws BM_TenItemsWithoutImages's page with ReportLab in the same
+// embedded fonts, for comparison; run it by hand.
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "pdf/ImageCache.h"
 #include "pdf/PDFGenerator.h"
+#include "pdf/PreparedImageStore.h"
 #include "support/CaptureStdout.h"
 #include "support/TempDir.h"
 
@@ -42,8 +48,8 @@ using corvanta::testing::CaptureStdout;
 using corvanta::testing::TempDir;
 
 // A branding picture of typical size: an opaque logo, or a ring with transparency around it
-// as scanned stamps and signatures are. Written row by row, so that a 10000 x 10000 logo
-// needs no 400 MB buffer.
+// as scanned stamps and signatures are. Written row by row, so that the largest logo drawn
+// needs no buffer of its size.
 std::string writePng(const std::filesystem::path& file, int width, int height, bool transparent) {
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.string().c_str(), "wb"), std::fclose);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
@@ -186,7 +192,14 @@ private:
     std::filesystem::path path_;
 };
 
-enum class Branding { None, SmallPictures, PhotoEverywhere, HugePngLogo, NearlyEmptyJpegLogo };
+enum class Branding {
+    None,
+    SmallPictures,
+    PhotoEverywhere,
+    UploadedPhotoEverywhere,
+    HugePngLogo,
+    NearlyEmptyJpegLogo
+};
 
 struct Store {
     TempDir dir;
@@ -220,10 +233,12 @@ struct Store {
                 path = writePng(dir / "stamp.png", 400, 400, true);
             else if (name == "photo")
                 path = writePhoto(dir / "photo.jpg");
+            else if (name.rfind("uploaded ", 0) == 0)
+                path = upload(name.substr(9), picture("photo"));
             else if (name == "empty")
                 path = writeNearlyEmptyJpeg(dir / "empty.jpg");
             else
-                path = writePng(dir / "huge.png", 10000, 10000, false);
+                path = writePng(dir / "huge.png", 5792, 5792, false);
         }
         return path;
     }
@@ -241,10 +256,33 @@ struct Store {
             return set("logo", "signature", "stamp");
         case Branding::PhotoEverywhere:
             return set("photo", "photo", "photo");
+        case Branding::UploadedPhotoEverywhere:
+            return set("uploaded company_logo_photo.jpg", "uploaded signature_photo.jpg",
+                       "uploaded official_stamp_photo.jpg");
         case Branding::HugePngLogo:
             return set("huge", nullptr, nullptr);
         case Branding::NearlyEmptyJpegLogo:
             return set("empty", nullptr, nullptr);
+        }
+    }
+
+    // What the Settings page does with a chosen file: a copy in the assets folder, and its
+    // print-ready picture beside it.
+    std::string upload(const std::string& name, const std::string& chosen) {
+        const std::filesystem::path assets = db->backup_dir() / "assets";
+        std::filesystem::create_directories(assets);
+        std::filesystem::copy_file(chosen, assets / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+        corvanta::prepareBrandingImage(assets / name, assets);
+        return (assets / name).string();
+    }
+
+    void forgetPreparedCopies() {
+        std::error_code ec;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(db->backup_dir() / "assets", ec)) {
+            if (entry.path().extension() == ".pdfimage")
+                std::filesystem::remove(entry.path(), ec);
         }
     }
 
@@ -264,7 +302,9 @@ Store& store() {
     return s;
 }
 
-enum class Cache { Warm, Cold };
+// Warm: the pictures prepared in this process. Cold: a fresh process before any upload
+// prepared them (no kept copies). AfterUpload: a fresh process with the kept copies.
+enum class Cache { Warm, Cold, AfterUpload };
 enum class Output { Memory, Disk };
 
 void writeInvoice(benchmark::State& state, int items, Branding branding, Cache cache = Cache::Warm,
@@ -279,8 +319,13 @@ void writeInvoice(benchmark::State& state, int items, Branding branding, Cache c
     if (cache == Cache::Warm)
         generator.generate_document_pdf(id, file);
     for (auto _ : state) {
-        if (cache == Cache::Cold)
+        if (cache != Cache::Warm)
             corvanta::ImageCache::shared().clear();
+        if (cache == Cache::Cold) {
+            state.PauseTiming();
+            s.forgetPreparedCopies();
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(generator.generate_document_pdf(id, file));
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
@@ -311,7 +356,11 @@ void BM_TenItemsWithPhotoInAllThreeSlots(benchmark::State& state) {
 void BM_TenItemsWithPhotoInAllThreeSlotsFirstDocument(benchmark::State& state) {
     writeInvoice(state, 10, Branding::PhotoEverywhere, Cache::Cold);
 }
-// A 10000 x 10000 PNG logo.
+// The same photo uploaded as all three: the first document reads the kept copies.
+void BM_TenItemsWithUploadedPhotoInAllThreeSlotsFirstDocument(benchmark::State& state) {
+    writeInvoice(state, 10, Branding::UploadedPhotoEverywhere, Cache::AfterUpload);
+}
+// The largest RGBA PNG logo drawn: 5792 x 5792.
 void BM_TenItemsWithHugePngLogo(benchmark::State& state) {
     writeInvoice(state, 10, Branding::HugePngLogo);
 }
@@ -332,6 +381,7 @@ BENCHMARK(BM_TenItemsWithLogoSignatureAndStampFirstDocument)->Unit(benchmark::kM
 BENCHMARK(BM_FiftyItemsWithLogoSignatureAndStamp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenItemsWithPhotoInAllThreeSlots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenItemsWithPhotoInAllThreeSlotsFirstDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenItemsWithUploadedPhotoInAllThreeSlotsFirstDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenItemsWithHugePngLogo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenItemsWithHugePngLogoFirstDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenItemsWithNearlyEmptyJpegLogoFirstDocument)->Unit(benchmark::kMillisecond);

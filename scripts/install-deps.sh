@@ -6,11 +6,15 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev
-    libsqlite3-dev libssl-dev libhpdf-dev libzip-dev libpng-dev libjpeg-dev zlib1g-dev
+    libsqlite3-dev libssl-dev libzip-dev libpng-dev libjpeg-dev zlib1g-dev
+    libharfbuzz-dev libfreetype-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-liberation2 fonts-noto-color-emoji
-    # used by the tests: a PDF reader, an independent Fernet, the sources of a comma locale
-    poppler-utils python3 python3-cryptography locales
+    # the documents' fonts and the sRGB profile their PDFs name as output intent
+    fonts-liberation2 fonts-dejavu-core icc-profiles-free fonts-noto-color-emoji
+    # used by the tests: a PDF reader, a PDF checker, an XMP reader, an independent Fernet,
+    # the sources of a comma locale, other ZIP programs that read the backups (and that the
+    # backup benchmark compares with)
+    poppler-utils qpdf libimage-exiftool-perl python3 python3-cryptography locales zip unzip
 )
 
 missing=()

@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QShortcut>
+#include <QWindow>
 
 namespace corvanta {
 
@@ -32,15 +33,35 @@ CorvantaApp::CorvantaApp(const PageRegistry& pages)
 
 CorvantaApp::~CorvantaApp() = default;
 
+// The flag is set before the window first shows; taking it off again goes to the native
+// window directly. QWidget::setWindowFlag would hide and re-show the window, which leaves it
+// inactive with no focus widget, so the keyboard would reach nothing.
 void CorvantaApp::stayInFrontBriefly() {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     after(100, this, [this] {
-        bool shown = isVisible();
-        setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        // Changing a window flag hides the window; show it again where it was.
-        if (shown)
-            show();
+        overrideWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
+        if (QWindow* native = windowHandle())
+            native->setFlags(windowFlags());
+        if (isVisible()) {
+            activateWindow();
+            focusFirstControl();
+        }
     });
+}
+
+// The first control of the page on show in the Tab order, so that a keyboard user starts
+// there; a page without one leaves the focus to the sidebar.
+void CorvantaApp::focusFirstControl() {
+    if (!current_page_frame)
+        return;
+    for (QWidget* w = current_page_frame->nextInFocusChain(); w && w != current_page_frame;
+         w = w->nextInFocusChain()) {
+        if (current_page_frame->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isVisibleTo(this) && w->isEnabled()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void CorvantaApp::createShortcuts() {

@@ -47,6 +47,7 @@ protected:
 
 private:
     void stayInFrontBriefly();
+    void focusFirstControl();
     void createShortcuts();
 
     const PageRegistry& pages_;

@@ -174,14 +174,14 @@ void writeCsvExport(DatabaseManager& db, CsvExportKind kind, CsvWriter& writer,
 
 void writeCsvExportFile(DatabaseManager& db, CsvExportKind kind, const std::filesystem::path& file,
                         const CsvExportOptions& options, const ProgressReporter& progress) {
-    TemporaryFile output(file);
-    const auto failed = [&] {
-        return std::runtime_error("Cannot write " + utf8Text(file) + ": " +
-                                  std::generic_category().message(errno));
-    };
+    // Owner-only: an export may hold tax PINs in plain text.
+    TemporaryFile output(file, TemporaryFile::Access::OwnerOnly);
     {
-        // Owner-only: an export may hold tax PINs in plain text.
-        const platform::UniqueFile out = platform::createPrivateFile(output.path());
+        const platform::UniqueFile out = platform::openFile(output.path(), "wb");
+        const auto failed = [&] {
+            return std::runtime_error("Cannot write " + utf8Text(file) + ": " +
+                                      std::generic_category().message(errno));
+        };
         if (!out)
             throw failed();
         CsvWriter writer([&](std::string_view bytes) {

@@ -3,6 +3,7 @@
 #include "common/PathText.h"
 #include "common/Platform.h"
 #include "database/StoreContext.h"
+#include "database/TemporaryKeyError.h"
 #include "database/Transaction.h"
 
 #include <sqlite3.h>
@@ -101,6 +102,8 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     create_tables();
     add_missing_columns();
     create_indexes(); // after the upgrade: they cover columns older files lack
+    createNumberSeries();
+    createSummaries();
     createChangeRecord();
     createSearchTables();
 }
@@ -176,7 +179,17 @@ std::optional<std::string>
 DatabaseManager::encrypt_data(const std::optional<std::string>& data) const {
     if (!data)
         return std::nullopt;
+    if (context_.temporaryKey()) {
+        // a token that dies with the process: an empty PIN is stored as none, others refused
+        if (data->empty())
+            return std::nullopt;
+        throw TemporaryKeyError(context_.keyWarning());
+    }
     return context_.cipher().encrypt(*data);
+}
+
+bool DatabaseManager::can_seal_tax_pins() const {
+    return !context_.temporaryKey();
 }
 
 std::optional<std::string>
@@ -257,9 +270,9 @@ std::optional<std::string> DatabaseManager::get_setting(const std::string& key) 
     return toText(row->at(0));
 }
 
-std::string DatabaseManager::get_currency_symbol(const std::string& fallback) {
+std::string DatabaseManager::get_currency_symbol() {
     auto currency = get_setting("currency");
-    return currency && !currency->empty() ? *currency : fallback;
+    return currency && !currency->empty() ? *currency : DEFAULT_CURRENCY_SYMBOL;
 }
 
 std::string DatabaseManager::get_theme() {
@@ -278,6 +291,7 @@ void DatabaseManager::reset_database() {
     Transaction tx(conn());
     for (const char* table : {"invoice_items", "invoices", "customers", "products"})
         cursor().execute(std::string("DELETE FROM ") + table);
+    clearFigures();
     record_change("Data reset", "customers, products and documents deleted");
     tx.commit();
 }

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "database/ChangeRecord.h"
+#include "database/DocumentFigures.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
 #include "database/SearchHits.h"
@@ -21,6 +22,9 @@
 namespace corvanta {
 
 class StoreContext;
+
+// The currency symbol where none is stored; the Settings page shows it in its entry.
+inline constexpr const char* DEFAULT_CURRENCY_SYMBOL = "KES";
 
 // One line item as the document editor hands it over.
 struct LineRecord {
@@ -99,7 +103,11 @@ public:
     void create_tables();
     void add_missing_columns();
 
+    // Throws TemporaryKeyError for a non-empty text when the process runs on a temporary key
+    // (StoreContext::temporaryKey()); an empty one then gives absent.
     std::optional<std::string> encrypt_data(const std::optional<std::string>& data) const;
+    // Whether a tax PIN given now is stored: false while the process runs on a temporary key.
+    bool can_seal_tax_pins() const;
     // Throws UnreadableField when the token does not verify with the process key.
     std::optional<std::string> decrypt_data(const std::optional<std::string>& data) const;
 
@@ -125,6 +133,8 @@ public:
                                 const std::optional<std::string>& linked_doc_type = std::nullopt);
     void set_document_link(std::int64_t doc_id, std::optional<std::int64_t> parent_doc_id,
                            const std::string& link_type);
+    // A customer's quotations and unpaid invoices, newest date first and in the order they
+    // were stored within a day; from the index on the customer.
     std::vector<DocumentCandidate> get_quotations_for_customer(std::int64_t customer_id,
                                                                int limit = 10);
     std::vector<DocumentCandidate> get_unpaid_invoices_for_customer(std::int64_t customer_id,
@@ -162,16 +172,16 @@ public:
     PrintingSettings get_printing_settings();
     DocumentPrintout get_printed_document(std::int64_t document_id);
 
-    // Reports: the `limit` oldest "Unpaid" and "Partial" documents of every type, oldest
-    // first; documents whose customer is gone are left out.
+    // Reports: the `limit` oldest "Unpaid" and "Partial" invoices, oldest first; invoices
+    // whose customer is gone are left out.
     std::vector<OutstandingDocument> get_oldest_outstanding(int limit = 10);
 
     // Settings
     void save_setting(const std::string& key, const std::string& value);
     std::optional<std::string> get_setting(const std::string& key);
-    // The `currency` setting, or `fallback` when it is missing or empty; each page has its
-    // own fallback.
-    std::string get_currency_symbol(const std::string& fallback = "$");
+    // The `currency` setting, or DEFAULT_CURRENCY_SYMBOL when it is missing or empty: every
+    // money text of the program, the PDF's too, uses this one symbol.
+    std::string get_currency_symbol();
     std::string get_theme();
     bool set_theme(const std::string& theme);
     // Writes every (key, value) pair in one commit: on a failure none of the keys changes.
@@ -197,6 +207,22 @@ public:
     // own (always with bound parameters). Throw DatabaseError once the object is closed.
     SqliteConnection& conn();
     SqliteCursor& cursor();
+
+    // Figures kept in summary rows (DatabaseManagerSummaries.cpp): the sales figures above
+    // read them, and every operation that moves a figure keeps them in its own commit.
+    // check_figures recomputes the summaries from the documents and compares them with the
+    // kept ones, and the outstanding dates with those the index gives: one line per
+    // difference, none when every figure agrees.
+    std::vector<std::string> check_figures();
+    // Builds the summaries afresh from the documents, in one commit; for documents written
+    // by other means than this store (an import, a benchmark's bulk fill).
+    void rebuild_figures();
+    // Quotations no invoice was made from yet: their number and their total value.
+    OpenQuotations get_open_quotations();
+    // E-invoice data in document PDFs: whether an invoice's PDF carries its Factur-X XML
+    // ("Attach e-invoice data to PDFs"); on unless turned off.
+    bool attaches_einvoice_to_pdfs();
+    void set_attaches_einvoice_to_pdfs(bool attach);
 
     // Search and sorting for the lists (DatabaseManagerSearch.cpp): the count of what a
     // search finds and one page of it, in the search's order, so that a list can scroll
@@ -240,6 +266,29 @@ private:
     void addColumnsStep(const std::string& probe, const std::vector<std::string>& alterations,
                         const std::string& line);
     bool documentNumberExists(const std::string& number);
+
+    // Summary rows of the figures (DatabaseManagerSummaries.cpp)
+    // Upgrade step: the summary tables, the triggers that count changes made around the
+    // store, and a first build when the file has none or they are out of date.
+    void createSummaries();
+    // Builds the summaries afresh when they are missing or out of date; before every read.
+    void ensureFigures();
+    bool figuresOutOfDate();
+    void buildFigures();
+    // Every figure-moving operation, inside its write transaction: figuresBefore with each
+    // document it may change, its statements, then keepFigures.
+    FigureChange figuresBefore(const std::vector<std::int64_t>& documents);
+    void keepFigures(const FigureChange& change);
+    std::optional<DocumentFigures> documentFigures(std::int64_t document_id);
+    // The document the given one was made from, if any.
+    std::optional<std::int64_t> linkedParent(std::int64_t document_id);
+    // Empties the summaries once every document is deleted.
+    void clearFigures();
+    // The earliest and latest date of the invoices awaiting payment, from the index.
+    std::pair<std::optional<std::string>, std::optional<std::string>> outstandingDates();
+
+    // Document numbers from a counter per series (DatabaseManagerNumbering.cpp)
+    void createNumberSeries();
     std::string nextDocumentNumber(const std::string& doc_type, const LocalDateTime& now);
 
     const StoreContext& context_;

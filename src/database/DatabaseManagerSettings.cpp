@@ -21,6 +21,7 @@ void DatabaseManager::delete_business_data() {
     Transaction tx(conn());
     for (const char* table : {"customers", "products", "invoice_items", "invoices"})
         cursor().execute(std::string("DELETE FROM ") + table);
+    clearFigures();
     record_change("Data reset", "customers, products and documents deleted");
     tx.commit();
 }

@@ -1,6 +1,7 @@
 #include "pdf/BrandingImages.h"
 
 #include "pdf/ImageCache.h"
+#include "pdf/PreparedImageStore.h"
 
 #include <array>
 #include <new>
@@ -85,14 +86,17 @@ std::vector<Picture> readPictures(std::array<Slot, 3>& slots) {
     return pictures;
 }
 
-// Prepares the picture for every box it goes into, and gives it to its slots.
-void prepare(Picture& picture) {
-    std::vector<ImageSize> boxes;
-    for (const Slot* slot : picture.slots)
-        boxes.push_back(slot->box);
+// Prepares the picture, or reads its kept copy, and gives it to its slots.
+void prepare(Picture& picture, const std::filesystem::path& assetsDir) {
+    const std::vector<ImageSize> boxes(BrandingImages::kAllBoxes.begin(),
+                                       BrandingImages::kAllBoxes.end());
     std::shared_ptr<const PreparedImage> prepared;
     const auto reason = failureOf([&] {
-        prepared = ImageCache::shared().prepared(picture.content, picture.name, std::move(boxes));
+        prepared = ImageCache::shared().prepared(picture.content, boxes, [&] {
+            if (assetsDir.empty())
+                return PreparedImage::prepare(*picture.content, picture.name, boxes);
+            return PreparedImageStore(assetsDir).load(*picture.content, picture.name);
+        });
     });
     for (Slot* slot : picture.slots) {
         if (reason)
@@ -105,13 +109,14 @@ void prepare(Picture& picture) {
 } // namespace
 
 BrandingImages BrandingImages::load(const std::string& logo_path, const std::string& signature_path,
-                                    const std::string& stamp_path) {
+                                    const std::string& stamp_path,
+                                    const std::filesystem::path& assetsDir) {
     BrandingImages images;
     std::array<Slot, 3> slots = {{{logo_path, kLogoBox, images.logo, true},
                                   {signature_path, kSignatureBox, images.signature, false},
                                   {stamp_path, kStampBox, images.stamp, false}}};
     for (Picture& picture : readPictures(slots))
-        prepare(picture);
+        prepare(picture, assetsDir);
     return images;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -30,14 +31,18 @@ public:
     // The one cache the PDF writer uses.
     static ImageCache& shared();
 
-    // The file's content: the cached copy when the file holds the same bytes, compared piece
-    // by piece as it is read, so that a known photo of megabytes is never copied whole again;
-    // otherwise the bytes read now. Throws ImageError when the file cannot be read.
+    // The file's content (RasterImage::readFile): the cached copy when the file holds the
+    // same bytes, so that the pictures prepared from it are found by pointer; otherwise the
+    // bytes read now. Throws ImageError when the file cannot be read or is refused.
     Content read(const std::filesystem::path& file) const;
 
     // The picture of the content prepared for the boxes (PreparedImage::prepare), prepared
     // now or taken from the cache. The name only goes into messages. Throws what prepare
     // throws; failures are not remembered.
+    // The same, the picture made by make() when it is not in the cache.
+    std::shared_ptr<const PreparedImage> prepared(const Content& content,
+                                                  std::vector<ImageSize> boxes,
+                                                  const std::function<PreparedImage()>& make);
     std::shared_ptr<const PreparedImage> prepared(const Content& content,
                                                   const std::filesystem::path& name,
                                                   std::vector<ImageSize> boxes);

@@ -55,9 +55,13 @@ private:
 
 } // namespace
 
-int fromExif(std::span<const std::uint8_t> payload) {
+bool isExif(std::span<const std::uint8_t> payload) {
     static constexpr std::array<std::uint8_t, kTiffStart> kExif = {'E', 'x', 'i', 'f', 0, 0};
-    if (payload.size() < kTiffStart || !std::equal(kExif.begin(), kExif.end(), payload.begin()))
+    return payload.size() >= kTiffStart && std::equal(kExif.begin(), kExif.end(), payload.begin());
+}
+
+int fromExif(std::span<const std::uint8_t> payload) {
+    if (!isExif(payload))
         return kUpright;
     TiffReader tiff(payload.subspan(kTiffStart));
     if (!tiff.readOrder())
@@ -71,7 +75,9 @@ int fromExif(std::span<const std::uint8_t> payload) {
         if (tiff.u16(entry) != kOrientationTag)
             continue;
         const int value = tiff.u16(entry + 8);
-        const bool valid = tiff.u16(entry + 2) == kShortType && value >= 1 && value <= 8;
+        // One SHORT, or the entry is not what it claims to be.
+        const bool valid = tiff.u16(entry + 2) == kShortType && tiff.u32(entry + 4) == 1 &&
+                           value >= 1 && value <= 8;
         return valid ? value : kUpright;
     }
     return kUpright;

@@ -13,6 +13,9 @@ namespace image_orientation {
 
 constexpr int kUpright = 1;
 
+// Whether an APP1 marker's payload is an EXIF block (others hold XMP, for one).
+bool isExif(std::span<const std::uint8_t> payload);
+
 // The orientation tag (1..8) of an APP1 marker's payload ("Exif\0\0" and a TIFF structure);
 // kUpright when there is none or it cannot be read.
 int fromExif(std::span<const std::uint8_t> payload);

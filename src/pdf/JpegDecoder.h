@@ -2,7 +2,9 @@
 
 #include "pdf/RasterImage.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace corvanta {
@@ -20,6 +22,17 @@ struct JpegHeader {
 
 // Throws ImageError with libjpeg's message, or when the declared size is beyond the limit.
 JpegHeader readJpegHeader(std::span<const std::uint8_t> bytes);
+
+// Checks the header found in the first bytes of a file (all of them may be there, or not):
+// throws ImageError when it declares a size beyond the limit; anything else is left to the
+// reading of the whole file.
+void checkJpegHeader(std::span<const std::uint8_t> first);
+
+// Decodes the whole file at the smallest scale to find out whether it can go into a PDF as
+// it is: the length of its data up to and including the end marker (what follows belongs to
+// no picture) when it decodes without fault; nothing when libjpeg had to make up for damaged
+// or missing data. Throws ImageError with libjpeg's message when it cannot be decoded.
+std::optional<std::size_t> cleanJpegLength(std::span<const std::uint8_t> bytes);
 
 // Decodes a JPEG file held in memory through libjpeg: baseline or progressive, grey, colour
 // or CMYK (Adobe's inverted CMYK included), always to RGB, in its stored orientation. The

@@ -3,7 +3,9 @@
 #include "pdf/BrandingImages.h"
 #include "pdf/PdfCanvas.h"
 #include "pdf/RasterImage.h"
+#include "pdf/Utf8.h"
 
+#include "common/Clock.h"
 #include "common/TemporaryFile.h"
 #include "database/DatabaseManager.h"
 #include "database/PrintedDocument.h"
@@ -72,23 +74,39 @@ std::string PDFGenerator::decrypt_pin(const std::string& stored) const {
 }
 
 BrandingImages PDFGenerator::load_images() const {
-    return BrandingImages::load(branding_.logo_path, branding_.signature_path,
-                                branding_.stamp_path);
+    return BrandingImages::load(branding_.logo_path, branding_.signature_path, branding_.stamp_path,
+                                db_.backup_dir() / "assets");
 }
 
 std::filesystem::path
 PDFGenerator::generate_document_pdf(std::int64_t document_id,
                                     const std::filesystem::path& output_path) {
+    return write_document_pdf(document_id, output_path).path;
+}
+
+DocumentPdfResult PDFGenerator::write_document_pdf(std::int64_t document_id,
+                                                   const std::filesystem::path& output_path,
+                                                   const std::optional<std::string>& facturx_xml) {
     // The branding and the document come from one read of the store.
     const PrintedDocument doc = read_document(document_id);
     const BrandingImages images = load_images();
 
     PdfCanvas canvas;
+    canvas.setInfo({doc.invoice_number, clock().now()});
+    DocumentPdfResult result;
+    // Factur-X declares the document an invoice; a quotation or receipt never carries it.
+    if (facturx_xml && doc.document_type == "Invoice" && db_.attaches_einvoice_to_pdfs()) {
+        canvas.attachFacturX(*facturx_xml);
+        result.einvoice_attached = true;
+    }
     draw_document(canvas, doc, images);
     TemporaryFile file(output_path);
     file.write(canvas.save());
     file.commit();
-    return output_path;
+    result.path = output_path;
+    for (const char32_t c : canvas.missingCharacters())
+        appendUtf8(result.missing_characters, c);
+    return result;
 }
 
 std::filesystem::path PDFGenerator::generate_invoice_pdf(std::int64_t invoice_id,

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "database/PrintedDocument.h"
+#include "pdf/DocumentPdfResult.h"
 #include "pdf/ImageSize.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace corvanta {
@@ -36,6 +38,12 @@ public:
     // the store's DatabaseError) and then leaves no new file behind.
     std::filesystem::path generate_document_pdf(std::int64_t document_id,
                                                 const std::filesystem::path& output_path);
+    // The same, telling what the file holds. With the invoice's Factur-X XML (the e-invoice
+    // export's bytes) an invoice's PDF carries it as factur-x.xml, unless the store's
+    // "Attach e-invoice data to PDFs" is off; other document types never do.
+    DocumentPdfResult write_document_pdf(std::int64_t document_id,
+                                         const std::filesystem::path& output_path,
+                                         const std::optional<std::string>& facturx_xml = {});
     // The operation's older name.
     std::filesystem::path generate_invoice_pdf(std::int64_t invoice_id,
                                                const std::filesystem::path& output_path);

@@ -1,9 +1,9 @@
 #include "pdf/PdfCanvas.h"
 
+#include "pdf/ColourProfile.h"
 #include "pdf/PdfError.h"
 #include "pdf/PdfFileWriter.h"
 #include "pdf/PreparedImage.h"
-#include "pdf/WinAnsi.h"
 
 #include <algorithm>
 #include <string>
@@ -15,18 +15,15 @@ namespace {
 // Text is measured in thousandths of the font size.
 constexpr double kGlyphUnits = 1000.0;
 
-constexpr const char* kFontResources = "/Font << /F1 3 0 R /F2 4 0 R >>";
-
-const char* resourceName(PdfFont font) {
-    return font == PdfFont::HelveticaBold ? "F2" : "F1";
-}
+// The missing-glyph box's outline, in thousandths of the font size.
+constexpr double kMissingGlyphStroke = 50;
 
 std::string imageName(std::size_t index) {
     return "Im" + std::to_string(index + 1);
 }
 
 std::string reference(std::size_t number) {
-    return std::to_string(number) + " 0 R";
+    return PdfFileWriter::reference(number);
 }
 
 // The entries of an image XObject's dictionary, without /Length.
@@ -51,6 +48,9 @@ std::string imageEntries(const PreparedImage& image, bool mask, std::size_t mask
 
 } // namespace
 
+PdfCanvas::PdfCanvas(const FontLibrary& fonts)
+    : fonts_(fonts) {}
+
 void PdfCanvas::addPage() {
     pages_.emplace_back();
 }
@@ -61,31 +61,49 @@ PdfCanvas::Page& PdfCanvas::page() {
     return pages_.back();
 }
 
-namespace {
-
-// The width of text already in WinAnsi.
-double encodedWidth(std::string_view encoded, PdfFont font, double size) {
-    const std::array<int, 256>& widths = standard_fonts::glyphWidths(font);
-    int units = 0;
-    for (const char c : encoded)
-        units += widths[static_cast<unsigned char>(c)];
-    return units * size / kGlyphUnits;
-}
-
-} // namespace
-
 double PdfCanvas::textWidth(std::string_view utf8, PdfFont font, double size) const {
-    return encodedWidth(toWinAnsi(utf8), font, size);
+    return fonts_.width(utf8, font) * size / kGlyphUnits;
 }
 
 void PdfCanvas::drawText(std::string_view utf8, double x, double y, PdfFont font, double size,
                          Rgb colour, TextAlign align) {
-    const std::string encoded = toWinAnsi(utf8);
+    Page& current = page();
+    const std::vector<PdfFontSet::Run> runs = fonts_.shape(utf8, font);
     if (align != TextAlign::Left) {
-        const double width = encodedWidth(encoded, font, size);
+        int units = 0;
+        for (const PdfFontSet::Run& run : runs)
+            units += run.width;
+        const double width = units * size / kGlyphUnits;
         x -= align == TextAlign::Right ? width : width / 2;
     }
-    page().content.showText(resourceName(font), size, colour, x, y, encoded);
+    for (const PdfFontSet::Run& run : runs) {
+        if (run.missing)
+            drawMissingGlyph(run, x, y, size, colour);
+        else
+            current.content.showText(PdfFontSet::resourceName(run.face), size, colour, x, y,
+                                     run.codes);
+        x += run.width * size / kGlyphUnits;
+    }
+}
+
+// Drawn as lines, not as the font's glyph 0: archival PDF forbids showing that glyph.
+void PdfCanvas::drawMissingGlyph(const PdfFontSet::Run& run, double x, double y, double size,
+                                 Rgb colour) {
+    const FontFace::Box& box = fonts_.face(run.face).missingGlyphBox();
+    const double scale = size / kGlyphUnits;
+    const double inset = kMissingGlyphStroke / 2;
+    page().content.strokeRect(x + (box.left + inset) * scale, y + (box.bottom + inset) * scale,
+                              (box.right - box.left - 2 * inset) * scale,
+                              (box.top - box.bottom - 2 * inset) * scale,
+                              kMissingGlyphStroke * scale, colour);
+}
+
+void PdfCanvas::setInfo(PdfDocumentInfo info) {
+    info_ = std::move(info);
+}
+
+void PdfCanvas::attachFacturX(std::string xml) {
+    facturX_ = std::move(xml);
 }
 
 void PdfCanvas::drawLine(double x1, double y1, double x2, double y2, double lineWidth, Rgb colour) {
@@ -118,52 +136,57 @@ void PdfCanvas::drawImage(const PreparedImage& image, double x, double y, double
     current.content.drawImage(imageName(index), x, y, width, height);
 }
 
-// Objects: 1 the catalogue, 2 the page tree, 3 and 4 the fonts, then each image with its
-// mask, then each page with its content stream.
+// The Factur-X file as an associated file of the document; gives the catalogue's entries
+// that name it, or nothing when there is none.
+std::string PdfCanvas::writeAttachment(PdfFileWriter& file) const {
+    if (!facturX_)
+        return {};
+    const std::string date = pdf_metadata::textString(pdf_metadata::pdfDate(info_.created));
+    const std::string name = pdf_metadata::textString(pdf_metadata::kFacturXFileName);
+    const std::size_t data = file.allocate();
+    file.compressedStream(data,
+                          "/Type /EmbeddedFile /Subtype /text#2Fxml /Params << /Size " +
+                              std::to_string(facturX_->size()) + " /CreationDate " + date +
+                              " /ModDate " + date + " >>",
+                          *facturX_);
+    const std::size_t spec = file.allocate();
+    file.object(spec, "<< /Type /Filespec /F " + name + " /UF " + name + " /Desc " +
+                          pdf_metadata::textString("Factur-X invoice") +
+                          " /AFRelationship /Alternative /EF << /F " + reference(data) + " /UF " +
+                          reference(data) + " >> >>");
+    return " /Names << /EmbeddedFiles << /Names [ " + name + " " + reference(spec) +
+           " ] >> >> /AF [ " + reference(spec) + " ]";
+}
+
+// The catalogue and page tree first, then whatever they refer to, numbered as written.
 std::vector<std::uint8_t> PdfCanvas::save() const {
-    std::vector<std::size_t> imageNumbers;
-    std::size_t next = 5;
-    for (const PreparedImage* image : images_) {
-        imageNumbers.push_back(next);
-        next += image->hasAlpha() ? 2 : 1;
-    }
-    const std::size_t firstPage = next;
     // The streams, and a little for each object's dictionary and the cross-references.
-    std::size_t expected = 4096 + 512 * (firstPage + 2 * pages_.size());
+    std::size_t expected = 64 * 1024 + 1024 * pages_.size();
     for (const PreparedImage* image : images_)
         expected += image->byteSize();
-    for (const Page& p : pages_)
-        expected += p.content.text().size();
-    PdfFileWriter file(firstPage + 2 * pages_.size() - 1, expected);
+    PdfFileWriter file(expected);
+    const std::size_t catalog = file.allocate();
+    const std::size_t pageTree = file.allocate();
 
-    file.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    std::string kids;
-    for (std::size_t i = 0; i < pages_.size(); ++i)
-        kids += reference(firstPage + 2 * i) + " ";
-    file.object(2, "<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(pages_.size()) +
-                       " >>");
-    for (const PdfFont font : {PdfFont::Helvetica, PdfFont::HelveticaBold}) {
-        file.object(font == PdfFont::Helvetica ? 3 : 4,
-                    std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") +
-                        standard_fonts::baseName(font) + " /Encoding /WinAnsiEncoding >>");
+    std::vector<std::size_t> imageNumbers;
+    for (const PreparedImage* image : images_) {
+        const std::size_t number = file.allocate();
+        const std::size_t mask = image->hasAlpha() ? file.allocate() : 0;
+        file.stream(number, imageEntries(*image, false, mask), image->colour);
+        if (mask != 0)
+            file.stream(mask, imageEntries(*image, true, 0), image->alpha);
+        imageNumbers.push_back(number);
     }
-    for (std::size_t i = 0; i < images_.size(); ++i) {
-        const PreparedImage& image = *images_[i];
-        const std::size_t number = imageNumbers[i];
-        file.stream(number, imageEntries(image, false, number + 1), image.colour);
-        if (image.hasAlpha())
-            file.stream(number + 1, imageEntries(image, true, 0), image.alpha);
-    }
+    const std::string fontResources = fonts_.write(file);
 
     std::string mediaBox = "[ 0 0 ";
     PdfContentStream::appendNumber(mediaBox, kPageWidth);
     mediaBox += ' ';
     PdfContentStream::appendNumber(mediaBox, kPageHeight);
     mediaBox += " ]";
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        const Page& p = pages_[i];
-        std::string resources =
-            std::string("<< /ProcSet [ /PDF /Text /ImageB /ImageC ] ") + kFontResources;
+    std::string kids;
+    for (const Page& p : pages_) {
+        std::string resources = "<< /ProcSet [ /PDF /Text /ImageB /ImageC ] " + fontResources;
         if (!p.images.empty()) {
             resources += " /XObject <<";
             for (const std::size_t index : p.images)
@@ -171,14 +194,34 @@ std::vector<std::uint8_t> PdfCanvas::save() const {
             resources += " >>";
         }
         resources += " >>";
-        const std::size_t number = firstPage + 2 * i;
-        std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox;
-        page += " /Resources " + resources;
-        page += " /Contents " + reference(number + 1) + " >>";
-        file.object(number, page);
-        file.stream(number + 1, "", p.content.text());
+        const std::size_t number = file.allocate();
+        const std::size_t content = file.allocate();
+        file.object(number, "<< /Type /Page /Parent " + reference(pageTree) + " /MediaBox " +
+                                mediaBox + " /Resources " + resources + " /Contents " +
+                                reference(content) + " >>");
+        file.compressedStream(content, "", p.content.text());
+        kids += reference(number) + " ";
     }
-    return file.finish(1);
+    file.object(pageTree, "<< /Type /Pages /Kids [ " + kids + "] /Count " +
+                              std::to_string(pages_.size()) + " >>");
+
+    // PDF/A: the metadata stays uncompressed, so that any tool finds it.
+    PdfDocumentInfo info = info_;
+    info.facturX = facturX_.has_value();
+    const std::size_t metadata = file.allocate();
+    file.stream(metadata, "/Type /Metadata /Subtype /XML", pdf_metadata::xmpPacket(info));
+    const std::size_t profile = file.allocate();
+    file.stream(profile, "/N 3 /Filter /FlateDecode", srgbProfileDeflated());
+    const std::string attachment = writeAttachment(file);
+    file.object(catalog, "<< /Type /Catalog /Pages " + reference(pageTree) + " /Metadata " +
+                             reference(metadata) +
+                             " /OutputIntents [ << /Type /OutputIntent /S /GTS_PDFA1"
+                             " /OutputConditionIdentifier (sRGB IEC61966-2.1)"
+                             " /Info (sRGB IEC61966-2.1) /DestOutputProfile " +
+                             reference(profile) + " >> ]" + attachment + " >>");
+    const std::size_t infoNumber = file.allocate();
+    file.object(infoNumber, pdf_metadata::infoDictionary(info));
+    return file.finish(catalog, infoNumber);
 }
 
 } // namespace corvanta

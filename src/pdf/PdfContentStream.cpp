@@ -12,27 +12,7 @@ namespace {
 
 constexpr long long kScale = 10000; // four decimals
 
-// The bytes a PDF string literal cannot hold as they are, or that readers might take for
-// syntax; they are written as octal escapes.
-bool needsEscape(unsigned char c) {
-    switch (c) {
-    case '\\':
-    case '%':
-    case '#':
-    case '/':
-    case '(':
-    case ')':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-        return true;
-    default:
-        return c < 0x20 || c > 0x7E;
-    }
-}
+constexpr char kHex[] = "0123456789ABCDEF";
 
 } // namespace
 
@@ -76,24 +56,19 @@ void PdfContentStream::colour(Rgb colour, const char* op) {
     text_ += '\n';
 }
 
-void PdfContentStream::literal(std::string_view encoded) {
-    text_ += '(';
-    for (const char c : encoded) {
+// Hex digits hold any byte, and two-byte codes read at a glance.
+void PdfContentStream::hexString(std::string_view codes) {
+    text_ += '<';
+    for (const char c : codes) {
         const auto byte = static_cast<unsigned char>(c);
-        if (needsEscape(byte)) {
-            const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)),
-                                  static_cast<char>('0' + ((byte >> 3) & 7)),
-                                  static_cast<char>('0' + (byte & 7))};
-            text_.append(octal, sizeof octal);
-        } else {
-            text_ += c;
-        }
+        text_ += kHex[byte >> 4];
+        text_ += kHex[byte & 15];
     }
-    text_ += ')';
+    text_ += '>';
 }
 
 void PdfContentStream::showText(std::string_view fontName, double size, Rgb fill, double x,
-                                double y, std::string_view encoded) {
+                                double y, std::string_view codes) {
     text_ += "BT\n/";
     text_ += fontName;
     text_ += ' ';
@@ -102,7 +77,7 @@ void PdfContentStream::showText(std::string_view fontName, double size, Rgb fill
     colour(fill, "rg");
     numbers({x, y});
     text_ += "Td\n";
-    literal(encoded);
+    hexString(codes);
     text_ += " Tj\nET\n";
 }
 

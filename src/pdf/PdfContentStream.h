@@ -17,10 +17,10 @@ public:
     // Room for a page of a document's length, so that it is not grown piece by piece.
     PdfContentStream() { text_.reserve(kTypicalPageBytes); }
 
-    // One line of text in a font resource of the page ("F1"); `encoded` is already in the
-    // font's single-byte encoding, and (x, y) is the start of its baseline.
+    // One line of text in a font resource of the page ("F1"); `codes` are the font's
+    // character codes, and (x, y) is the start of its baseline.
     void showText(std::string_view fontName, double size, Rgb colour, double x, double y,
-                  std::string_view encoded);
+                  std::string_view codes);
     void strokeLine(double x1, double y1, double x2, double y2, double lineWidth, Rgb colour);
     void fillRect(double x, double y, double width, double height, Rgb colour);
     void strokeRect(double x, double y, double width, double height, double lineWidth, Rgb colour);
@@ -38,7 +38,7 @@ private:
     void number(double value);
     void numbers(std::initializer_list<double> values);
     void colour(Rgb colour, const char* op);
-    void literal(std::string_view encoded);
+    void hexString(std::string_view codes);
 
     std::string text_;
 };

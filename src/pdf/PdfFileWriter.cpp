@@ -1,6 +1,9 @@
 #include "pdf/PdfFileWriter.h"
 
+#include "pdf/Deflate.h"
 #include "pdf/PdfError.h"
+
+#include <openssl/evp.h>
 
 #include <cstdio>
 #include <string>
@@ -9,15 +12,25 @@ namespace corvanta {
 
 namespace {
 
-// The second line's bytes above 127 tell transfer programs that the file is binary.
-constexpr std::string_view kHeader = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+// PDF 1.7, the base of PDF/A-3. The second line's bytes above 127 tell transfer programs that
+// the file is binary.
+constexpr std::string_view kHeader = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
 
 } // namespace
 
-PdfFileWriter::PdfFileWriter(std::size_t objectCount, std::size_t expectedBytes)
-    : offsets_(objectCount + 1, 0) {
+PdfFileWriter::PdfFileWriter(std::size_t expectedBytes)
+    : offsets_(1, 0) {
     bytes_.reserve(expectedBytes);
     append(kHeader);
+}
+
+std::string PdfFileWriter::reference(std::size_t number) {
+    return std::to_string(number) + " 0 R";
+}
+
+std::size_t PdfFileWriter::allocate() {
+    offsets_.push_back(0);
+    return offsets_.size() - 1;
 }
 
 void PdfFileWriter::append(std::string_view text) {
@@ -55,7 +68,38 @@ void PdfFileWriter::stream(std::size_t number, std::string_view entries, std::st
            std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
 }
 
-std::vector<std::uint8_t> PdfFileWriter::finish(std::size_t root) {
+void PdfFileWriter::compressedStream(std::size_t number, std::string_view entries,
+                                     std::span<const std::uint8_t> data) {
+    std::string all = "/Filter /FlateDecode";
+    if (!entries.empty())
+        all = std::string(entries) + " " + all;
+    stream(number, all, deflateBytes(data));
+}
+
+void PdfFileWriter::compressedStream(std::size_t number, std::string_view entries,
+                                     std::string_view data) {
+    compressedStream(number, entries,
+                     std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+}
+
+// The MD5 of everything written so far, which holds the creation date: two files share an
+// identifier only when they are the same document written at the same second.
+std::string PdfFileWriter::fileIdentifier() const {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes_.data(), bytes_.size(), digest, &length, EVP_md5(), nullptr) != 1)
+        throw PdfError("PDF file identifier cannot be computed");
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string hex = "<";
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 15];
+    }
+    return hex + ">";
+}
+
+std::vector<std::uint8_t> PdfFileWriter::finish(std::size_t root, std::size_t info) {
+    const std::string id = fileIdentifier();
     const std::size_t table = bytes_.size();
     append("xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n");
     for (std::size_t number = 1; number < offsets_.size(); ++number) {
@@ -68,8 +112,9 @@ std::vector<std::uint8_t> PdfFileWriter::finish(std::size_t root) {
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets_[number]);
         append(entry);
     }
-    append("trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " +
-           std::to_string(root) + " 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n");
+    append("trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " + reference(root) +
+           " /Info " + reference(info) + " /ID [ " + id + " " + id + " ] >>\nstartxref\n" +
+           std::to_string(table) + "\n%%EOF\n");
     return std::move(bytes_);
 }
 

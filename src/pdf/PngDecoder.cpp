@@ -18,14 +18,52 @@ namespace {
 // before libpng allocates room for it.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 constexpr png_uint_32 kMaxSide = 1'000'000;
-// An interlaced file is decoded whole before it can be reduced.
+// An interlaced file's pixels are put together in memory before they are reduced.
 constexpr std::size_t kMaxInterlacedBytes = 256u << 20;
+// Inflating and unfiltering every pixel is what a large file costs: this much, with little
+// to compress in it, takes about 0.7 seconds. It admits an RGBA logo of 5792 x 5792 at 8 bits
+// a sample, 4096 x 4096 at 16, and 10000 x 10000 in grey. Of an interlaced file only the first
+// passes are read, so there the pixels are bounded by their number alone.
+constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{128} << 20;
+// The columns and rows between the pixels that Adam7's passes up to each one have given.
+constexpr struct {
+    int columns;
+    int rows;
+} kPassStrides[] = {{8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}, {1, 1}};
+constexpr int kPasses = 7;
 // Text chunks may be compressed or declare any length; their content is never used.
 constexpr png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
 constexpr int kTextChunkCount = 3;
 
 std::uint32_t bigEndian32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// Throws ImageError when the pixels of a file that is not interlaced, stored at bitsPerPixel,
+// take more than the limit.
+void checkPixelBytes(std::uint64_t width, std::uint64_t height, unsigned bitsPerPixel,
+                     bool interlaced) {
+    if (interlaced)
+        return;
+    const std::uint64_t bytes = (width * bitsPerPixel + 7) / 8 * height;
+    if (bytes > kMaxPixelBytes) {
+        throw ImageError("The image's pixels take " + std::to_string(bytes >> 20) +
+                         " MB, more than the " + std::to_string(kMaxPixelBytes >> 20) +
+                         " MB drawn at most");
+    }
+}
+
+unsigned channelsOf(unsigned colourType) {
+    switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return 2;
+    case PNG_COLOR_TYPE_RGB:
+        return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return 4;
+    default:
+        return 1;
+    }
 }
 
 // The header chunk comes first; its size is checked here, where the reason can be told,
@@ -81,16 +119,18 @@ public:
         png_set_expand(png_);
         png_set_strip_16(png_);
         png_set_gray_to_rgb(png_);
-        const int passes = png_set_interlace_handling(png_);
+        // No interlace handling: an interlaced file's passes are read one by one, and only
+        // as many as the size asked for needs.
         png_read_update_info(png_, info_);
         channels_ = png_get_channels(png_, info_);
         rowBytes_ = png_get_rowbytes(png_, info_);
-        if (header.width != width || header.height != height)
-            reduce_.emplace(header.width, header.height, channels_, width, height);
-        if (passes > 1)
-            readWhole(header);
-        else
+        if (header.interlaced) {
+            readPasses(header, width, height);
+        } else {
+            if (header.width != width || header.height != height)
+                reduce_.emplace(header.width, header.height, channels_, width, height);
             readRows(header);
+        }
         finish(width, height, out);
         return true;
     }
@@ -125,6 +165,10 @@ private:
         header.width = static_cast<int>(width);
         header.height = static_cast<int>(height);
         header.interlaced = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
+        checkPixelBytes(width, height,
+                        png_get_bit_depth(png_, info_) *
+                            channelsOf(png_get_color_type(png_, info_)),
+                        header.interlaced);
         return header;
     }
 
@@ -157,17 +201,53 @@ private:
         }
     }
 
-    void readWhole(const PngHeader& header) {
-        if (rowBytes_ > kMaxInterlacedBytes / static_cast<std::size_t>(header.height))
+    // The last of Adam7's passes needed for width x height: the first whose pixels so far
+    // number twice that on each side, so that the reduction still averages, or all of them.
+    static int lastPassFor(const PngHeader& header, int width, int height) {
+        for (int pass = 0; pass + 1 < kPasses; ++pass) {
+            const auto [columns, rows] = kPassStrides[pass];
+            const int across = (header.width + columns - 1) / columns;
+            const int down = (header.height + rows - 1) / rows;
+            if (across >= std::min(2 * width, header.width) &&
+                down >= std::min(2 * height, header.height))
+                return pass;
+        }
+        return kPasses - 1;
+    }
+
+    // The pixels of the passes up to the one needed, put together on their common grid; the
+    // rest of the file is never inflated.
+    void readPasses(const PngHeader& header, int width, int height) {
+        const int last = lastPassFor(header, width, height);
+        const auto [columns, rows] = kPassStrides[last];
+        const int across = (header.width + columns - 1) / columns;
+        const int down = (header.height + rows - 1) / rows;
+        const std::size_t gridRowBytes = static_cast<std::size_t>(across) * channels_;
+        if (gridRowBytes > kMaxInterlacedBytes / static_cast<std::size_t>(down))
             png_error(png_, "an interlaced picture this large cannot be drawn");
-        samples_.resize(rowBytes_ * header.height);
-        rows_.resize(header.height);
-        for (int y = 0; y < header.height; ++y)
-            rows_[y] = samples_.data() + y * rowBytes_;
-        png_read_image(png_, rows_.data());
-        if (reduce_) {
-            for (png_bytep row : rows_)
-                reduce_->addRow(row);
+        samples_.resize(gridRowBytes * down);
+        row_.resize(rowBytes_);
+        for (int pass = 0; pass <= last; ++pass) {
+            const png_uint_32 passColumns = PNG_PASS_COLS(header.width, pass);
+            const png_uint_32 passRows = PNG_PASS_ROWS(header.height, pass);
+            if (passColumns == 0 || passRows == 0)
+                continue; // libpng skips an empty pass
+            for (png_uint_32 r = 0; r < passRows; ++r) {
+                png_read_row(png_, row_.data(), nullptr);
+                const std::size_t y =
+                    (PNG_PASS_START_ROW(pass) + (r << PNG_PASS_ROW_SHIFT(pass))) / rows;
+                for (png_uint_32 i = 0; i < passColumns; ++i) {
+                    const std::size_t x =
+                        (PNG_PASS_START_COL(pass) + (i << PNG_PASS_COL_SHIFT(pass))) / columns;
+                    std::memcpy(&samples_[y * gridRowBytes + x * channels_],
+                                &row_[static_cast<std::size_t>(i) * channels_], channels_);
+                }
+            }
+        }
+        if (across != width || down != height) {
+            reduce_.emplace(across, down, channels_, width, height);
+            for (int y = 0; y < down; ++y)
+                reduce_->addRow(&samples_[y * gridRowBytes]);
         }
     }
 
@@ -204,7 +284,7 @@ private:
     int channels_ = 0;
     std::size_t rowBytes_ = 0;
     std::vector<std::uint8_t> samples_;
-    std::vector<png_bytep> rows_;
+    std::vector<std::uint8_t> row_;
     std::optional<AreaDownscaler> reduce_;
 };
 
@@ -221,6 +301,18 @@ PngHeader readPngHeader(std::span<const std::uint8_t> bytes) {
     if (!reader.readHeader(header))
         fail(reader);
     return header;
+}
+
+void checkPngHeader(std::span<const std::uint8_t> first) {
+    checkHeaderChunk(first);
+    constexpr std::size_t kWidthAt = 16;
+    if (first.size() < kWidthAt + 13 || std::memcmp(&first[12], "IHDR", 4) != 0)
+        return;
+    const std::uint32_t width = bigEndian32(&first[kWidthAt]);
+    const std::uint32_t height = bigEndian32(&first[kWidthAt + 4]);
+    checkDeclaredSize(width, height, kMaxPngPixels);
+    checkPixelBytes(width, height, first[kWidthAt + 8] * channelsOf(first[kWidthAt + 9]),
+                    first[kWidthAt + 12] != PNG_INTERLACE_NONE);
 }
 
 RasterImage decodePng(std::span<const std::uint8_t> bytes, int width, int height) {

@@ -1,11 +1,13 @@
 #include "pdf/PreparedImage.h"
 
 #include "pdf/Deflate.h"
+#include "pdf/JpegDecoder.h"
 #include "pdf/JpegEncoder.h"
 #include "pdf/RasterImage.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace corvanta {
 
@@ -90,8 +92,12 @@ PreparedImage PreparedImage::prepare(std::span<const std::uint8_t> file,
     const PixelSize target = printSize(upright.width, upright.height, boxes);
     const bool reduced = target != upright;
     const bool jpeg = info.format == ImageInfo::Format::Jpeg;
-    if (jpeg && !reduced && info.embeddableJpeg && info.orientation == 1)
-        return asItIs(file, info);
+    // Only a file that decodes without fault goes in as it is, and only up to its end marker:
+    // a PDF reader must be able to decode it, and what follows is no part of the picture.
+    if (jpeg && !reduced && info.embeddableJpeg && info.orientation == 1) {
+        if (const std::optional<std::size_t> length = cleanJpegLength(file))
+            return asItIs(file.first(*length), info);
+    }
     const RasterImage image = RasterImage::decode(file, info, target.width, target.height);
     // A picture that was reduced or decoded from JPEG is no exact copy of anything anyway.
     return reduced || jpeg ? smallerOfJpegAndFlate(image) : from(image);

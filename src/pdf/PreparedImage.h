@@ -49,7 +49,8 @@ struct PreparedImage {
     static PixelSize printSize(int width, int height, std::span<const ImageSize> boxes);
 
     // The PNG or JPEG file's picture, upright, at its print size for the boxes. A JPEG file
-    // already at that size goes in as it is; a reduced or re-encoded picture is stored as
+    // already at that size goes in as it is (up to its end marker) when it decodes without
+    // fault; a reduced or re-encoded picture is stored as
     // JPEG where that is smaller than lossless Flate. The name only goes into messages.
     // Throws ImageError, std::bad_alloc.
     static PreparedImage prepare(std::span<const std::uint8_t> file,

@@ -1,15 +1,13 @@
 #include "pdf/RasterImage.h"
 
 #include "common/PathText.h"
-#include "common/Platform.h"
+#include "pdf/ImageFile.h"
 #include "pdf/ImageOrientation.h"
 #include "pdf/JpegDecoder.h"
 #include "pdf/PngDecoder.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <system_error>
 #include <utility>
 
 namespace corvanta {
@@ -45,18 +43,17 @@ int ImageInfo::uprightHeight() const {
 }
 
 std::vector<std::uint8_t> RasterImage::readFile(const std::filesystem::path& file) {
-    const platform::UniqueFile in = platform::openFile(file, "rb");
-    if (!in)
-        throw ImageError("Image file cannot be opened: " + utf8Text(file));
-    // The size only reserves room: reading goes on to the end, for files that report none
-    // or grow meanwhile.
-    std::error_code noSize;
-    const std::uintmax_t expected = std::filesystem::file_size(file, noSize);
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(noSize ? 0 : static_cast<std::size_t>(expected));
-    if (!platform::readToEnd(in.get(), bytes))
-        throw ImageError("Image file cannot be read: " + utf8Text(file));
-    return bytes;
+    return ImageFile(file).readAll();
+}
+
+void RasterImage::checkHeader(std::span<const std::uint8_t> first,
+                              const std::filesystem::path& file) {
+    if (startsWith(first, kPngSignature))
+        checkPngHeader(first);
+    else if (startsWith(first, kJpegSignature))
+        checkJpegHeader(first);
+    else
+        throw ImageError("Not a PNG or JPEG image: " + utf8Text(file));
 }
 
 ImageInfo RasterImage::probe(std::span<const std::uint8_t> bytes,

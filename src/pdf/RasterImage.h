@@ -18,7 +18,8 @@ public:
 // The largest pictures decoded, in pixels; a file declaring more is refused before anything
 // is allocated for it, however small the file itself is. A JPEG is decoded already reduced
 // to an eighth, so a phone photo of 200 megapixels is still drawn in well under a second;
-// every pixel of a PNG is decoded, so there the limit is a 10000 x 10000 logo.
+// every pixel of a PNG is decoded, so there the limit is a 10000 x 10000 logo (in grey: the
+// PNG decoder bounds the bytes of an RGBA or 16-bit file further).
 inline constexpr std::uint64_t kMaxJpegPixels = 200'000'000;
 inline constexpr std::uint64_t kMaxPngPixels = 100'000'000;
 
@@ -66,8 +67,12 @@ struct RasterImage {
                               int height);
     // The header alone. Throws ImageError, also for a size beyond the limit.
     static ImageInfo probe(std::span<const std::uint8_t> bytes, const std::filesystem::path& file);
-    // The whole file's bytes. Throws ImageError.
+    // The whole file's bytes (ImageFile::readAll). Throws ImageError.
     static std::vector<std::uint8_t> readFile(const std::filesystem::path& file);
+    // Refuses, from the first bytes of a file, one that is no PNG or JPEG file or whose header
+    // declares a size beyond the limit; a header that goes on past these bytes is checked
+    // when the whole file is read. Throws ImageError.
+    static void checkHeader(std::span<const std::uint8_t> first, const std::filesystem::path& file);
 };
 
 } // namespace corvanta

@@ -21,7 +21,7 @@ namespace {
 // The header strip and every row share these widths, so that the cells line up; narrower
 // than they need, both shrink them alike.
 const std::vector<HeaderStrip::Column> columns = {
-    {"Invoice ID", 150}, {"Date", 100}, {"Customer", 200}, {"Status", 100}, {"Amount", 100}};
+    {"Invoice ID", 150}, {"Date", 100}, {"Customer", 170}, {"Status", 100}, {"Amount", 130}};
 
 std::vector<int> columnWidths() {
     std::vector<int> widths;
@@ -76,14 +76,16 @@ void DashboardView::create_widgets() {
 QWidget* DashboardView::createCardRow() {
     auto* row = new Frame(this);
     QHBoxLayout* cards = hstack(row);
-    const auto addCard = [&](const char* title, const char* value, const char* color) {
+    const auto addCard = [&](const char* title, const QString& value, const char* color) {
         Frame* card = _create_card(row, title, value, colors[color]);
         place(cards, card, Pad::xy(5, 0), {}, 1);
         return card->findChild<Label*>("value");
     };
-    todaySales_ = addCard("Today's Sales", "$0.00", "accent_blue");
+    // until the figures are read, in the symbol used where none is stored
+    const QString zero = qs(formatMoney(0, DEFAULT_CURRENCY_SYMBOL));
+    todaySales_ = addCard("Today's Sales", zero, "accent_blue");
     pendingInvoices_ = addCard("Pending Invoices", "0", "accent_orange");
-    totalRevenue_ = addCard("Total Revenue", "$0.00", "accent_green");
+    totalRevenue_ = addCard("Total Revenue", zero, "accent_green");
     return row;
 }
 

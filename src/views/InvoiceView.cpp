@@ -20,8 +20,10 @@ InvoiceView::InvoiceView(QWidget* parent)
     : Page(parent)
     , product_model_(new QStringListModel(this)) {
     // A page that fails half-way stays with what was built; the window carries on.
-    const char* step = "create_widgets";
+    const char* step = "get_currency_symbol";
     try {
+        currency_ = db_.get_currency_symbol();
+        step = "create_widgets";
         create_widgets();
         step = "load_customers";
         load_customers();

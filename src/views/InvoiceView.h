@@ -178,6 +178,9 @@ private:
     ColumnRow* list_header_ = nullptr;
     // Every item row's product box lists these, built once per page.
     QStringListModel* product_model_;
+    // The symbol of every money text on the page, read once when it is built.
+    std::string currency_ = DEFAULT_CURRENCY_SYMBOL;
+    QString money(double amount) const;
 
     Entry* searchBox_ = nullptr;
     Entry* dateFrom_ = nullptr;

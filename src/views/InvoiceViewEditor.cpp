@@ -34,10 +34,10 @@ struct Column {
 constexpr Column itemColumns[] = {
     {"Product", 300}, {"Qty", 80}, {"Price", 100}, {"Total", 100}, {"Action", 80}};
 
-// Editor totals: a literal "$", two decimals, no thousands separator ("$-10.00"); an exact
-// half cent goes to the even digit, as in all money text.
-QString dollars(double amount) {
-    return "$" + QString::fromStdString(formatTwoDecimals(amount));
+// Editor totals: the currency symbol, two decimals, no thousands separator ("KES-10.00"); an
+// exact half cent goes to the even digit, as in all money text.
+QString editorMoney(const std::string& currency, double amount) {
+    return qs(currency + formatTwoDecimals(amount));
 }
 
 // An empty entry counts as 0; anything else must read as a number.
@@ -65,13 +65,17 @@ std::optional<std::int64_t> leadingId(const QString& text) {
     return ok ? std::optional(id) : std::nullopt;
 }
 
-QString candidateText(const DocumentCandidate& doc, const char* kind) {
+QString candidateText(const DocumentCandidate& doc, const char* kind, const std::string& currency) {
     return QString("[%1] %2: %3 (%4)")
         .arg(doc.id)
-        .arg(kind, qs(doc.invoice_number), qs(formatMoney(doc.total_amount, "$")));
+        .arg(kind, qs(doc.invoice_number), qs(formatMoney(doc.total_amount, currency)));
 }
 
 } // namespace
+
+QString InvoiceView::money(double amount) const {
+    return editorMoney(currency_, amount);
+}
 
 QWidget* InvoiceView::createHeaderRow(QWidget* parent) {
     auto* row = new Frame(parent);
@@ -165,7 +169,8 @@ QWidget* InvoiceView::createTotalsCard(QWidget* parent) {
     card->setFixedWidth(400);
     QVBoxLayout* lines = vstack(card);
 
-    subtotal_lbl_ = new Label(card, "Subtotal: $0.00", arial_font(12), colors["text-primary"]);
+    subtotal_lbl_ =
+        new Label(card, "Subtotal: " + money(0), arial_font(12), colors["text-primary"]);
     subtotal_lbl_->setAlignment(Qt::AlignCenter);
     place(lines, subtotal_lbl_, Pad::xy(20, 5));
     const auto addEntry = [&](const char* placeholder) {
@@ -179,7 +184,7 @@ QWidget* InvoiceView::createTotalsCard(QWidget* parent) {
     tax_entry_ = addEntry("Tax %");
     discount_entry_ = addEntry("Discount");
     total_lbl_ =
-        new Label(card, "Grand Total: $0.00", arial_font(16, true), colors["text-primary"]);
+        new Label(card, "Grand Total: " + money(0), arial_font(16, true), colors["text-primary"]);
     total_lbl_->setAlignment(Qt::AlignCenter);
     place(lines, total_lbl_, Pad::xy(20, 10));
 
@@ -221,7 +226,8 @@ void InvoiceView::load_products() {
     product_keys_.clear();
     for (const Product& product : db_.get_all_products()) {
         const QString key =
-            QString("%1 - $%2").arg(qs(product.name), qs(shortestDecimal(product.price)));
+            QString("%1 - %2%3")
+                .arg(qs(product.name), qs(currency_), qs(shortestDecimal(product.price)));
         if (!product_map_.contains(key))
             product_keys_ << key;
         product_map_.insert(key, product);
@@ -248,11 +254,11 @@ void InvoiceView::load_linked_docs() {
     if (const std::optional<std::int64_t> customer = chosenCustomerId()) {
         const auto addInvoices = [&] {
             for (const DocumentCandidate& doc : db_.get_unpaid_invoices_for_customer(*customer))
-                entries << candidateText(doc, "INV");
+                entries << candidateText(doc, "INV", currency_);
         };
         const auto addQuotations = [&] {
             for (const DocumentCandidate& doc : db_.get_quotations_for_customer(*customer))
-                entries << candidateText(doc, "QUO");
+                entries << candidateText(doc, "QUO", currency_);
         };
         if (type == "Invoice") {
             addQuotations();
@@ -307,7 +313,7 @@ void InvoiceView::add_item_row() {
     };
     row.qty = addEntry("Qty", 70);
     row.price = addEntry("Price", 90);
-    row.total_lbl = new Label(row.frame, "$0.00", arial_font(10), colors["text-primary"]);
+    row.total_lbl = new Label(row.frame, money(0), arial_font(10), colors["text-primary"]);
     row.total_lbl->setFixedWidth(90);
     place(box, row.total_lbl, Pad::xy(2, 0), Qt::AlignVCenter);
 
@@ -336,7 +342,7 @@ void InvoiceView::update_row_total(const ItemRow& row) {
     const std::optional<double> price = typedNumber(row.price);
     if (!qty || !price)
         return;
-    row.total_lbl->setText(dollars(*qty * *price));
+    row.total_lbl->setText(money(*qty * *price));
     calculate_totals();
 }
 
@@ -344,17 +350,17 @@ void InvoiceView::calculate_totals() {
     // The sum of the row totals on show, as rounded there.
     double subtotal = 0;
     for (const ItemRow& row : items_) {
-        const std::string shown = row.total_lbl->text().remove('$').toStdString();
+        const std::string shown = row.total_lbl->text().mid(qs(currency_).size()).toStdString();
         if (const std::optional<double> amount = parseTypedNumber(shown))
             subtotal += *amount;
     }
-    subtotal_lbl_->setText("Subtotal: " + dollars(subtotal));
+    subtotal_lbl_->setText("Subtotal: " + money(subtotal));
     const std::optional<double> tax_rate = typedNumber(tax_entry_);
     const std::optional<double> discount = typedNumber(discount_entry_);
     if (!tax_rate || !discount)
         return;
     const double total = subtotal + subtotal * *tax_rate / 100 - *discount;
-    total_lbl_->setText("Grand Total: " + dollars(total));
+    total_lbl_->setText("Grand Total: " + money(total));
 }
 
 std::optional<std::vector<LineRecord>> InvoiceView::lineRecords() const {

@@ -5,6 +5,7 @@
 #include "common/Formatting.h"
 #include "common/PathText.h"
 #include "common/SystemServices.h"
+#include "common/WorkFiles.h"
 #include "kit/Button.h"
 #include "kit/ColumnRow.h"
 #include "kit/Label.h"
@@ -144,8 +145,7 @@ QWidget* InvoiceView::createListHeader(QWidget* parent) {
 }
 
 std::string InvoiceView::currencySymbol() {
-    const std::optional<std::string> currency = db_.get_setting("currency");
-    return currency && !currency->empty() ? *currency : "KES";
+    return db_.get_currency_symbol();
 }
 
 QVBoxLayout* InvoiceView::clearList() {
@@ -248,13 +248,17 @@ void InvoiceView::download_specific_pdf(std::int64_t document_id) {
         return;
     try {
         PDFGenerator generator(db_);
-        generator.generate_document_pdf(document_id, *path);
-        systemServices().showInfo("Success",
-                                  heading->document_type + " saved to:\n" + utf8Text(*path));
+        const DocumentPdfResult result = generator.write_document_pdf(document_id, *path);
+        std::string saved = heading->document_type + " saved to:\n" + utf8Text(*path);
+        // Characters no font holds print as boxes; the user should know before sending it.
+        if (!result.message().empty())
+            saved += "\n\n" + result.message();
+        systemServices().showInfo("Success", saved);
         if (!systemServices().openWithDefaultApplication(*path))
             throw std::runtime_error("No application opened " + utf8Text(*path));
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Failed to generate PDF:\n") + e.what());
+        removeStaleWorkFiles(path->parent_path()); // what a PDF written when killed left there
     }
 }
 

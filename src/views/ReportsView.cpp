@@ -95,6 +95,12 @@ void ReportsView::create_widgets() {
     });
     place(column, refresh_button, Pad::xy(0, 10), Qt::AlignRight);
     place(column, createCardRow(body), Pad::xy(0, 10));
+    // Offers are no sales: their value stands on a line of its own, apart from the cards.
+    open_quotations_line_ =
+        new Label(body, "Open quotations: 0 worth " + money(0, DEFAULT_CURRENCY_SYMBOL),
+                  arial_font(12), colors["text_muted"]);
+    open_quotations_line_->setObjectName("open_quotations");
+    place(column, open_quotations_line_, Pad::xy(5, 0), Qt::AlignLeft);
     place(column, createChartRow(body), Pad::xy(0, 10), {}, 1);
     place(column, createListRow(body), Pad::xy(0, 10), {}, 1);
 }
@@ -102,14 +108,16 @@ void ReportsView::create_widgets() {
 QWidget* ReportsView::createCardRow(QWidget* parent) {
     auto* row = new Frame(parent);
     QHBoxLayout* cards = hstack(row);
-    const auto addCard = [&](const char* title, const char* value, const char* color) {
+    const auto addCard = [&](const char* title, const QString& value, const char* color) {
         Frame* card = _create_card(row, title, value, colors[color]);
         place(cards, card, Pad::xy(5, 0), {}, 1);
         return card;
     };
-    card_revenue = addCard("Total Revenue", "$0.00", "accent_blue");
+    // until the figures are read, in the symbol used where none is stored
+    const QString zero = money(0, DEFAULT_CURRENCY_SYMBOL);
+    card_revenue = addCard("Total Revenue", zero, "accent_blue");
     card_paid = addCard("Paid Invoices", "0", "accent_green");
-    card_outstanding = addCard("Outstanding", "$0.00", "accent_red");
+    card_outstanding = addCard("Outstanding", zero, "accent_red");
     return row;
 }
 
@@ -170,8 +178,8 @@ QWidget* ReportsView::createListRow(QWidget* parent) {
 
 void ReportsView::load_reports() {
     colors = get_current_colors();
-    const auto setting = db_->get_setting("currency");
-    const std::string currency = setting && !setting->empty() ? *setting : "$";
+    const std::string currency = db_->get_currency_symbol();
+    currency_ = currency;
     clear_charts();
 
     const SalesSummary summary = db_->get_sales_summary();
@@ -180,11 +188,14 @@ void ReportsView::load_reports() {
     const PaymentStatusBreakdown breakdown = db_->get_payment_status_breakdown();
     setValue(card_paid, QString::number(breakdown.front().second.count));
     setValue(card_outstanding, money(outstanding.total, currency));
+    const OpenQuotations quotations = db_->get_open_quotations();
+    open_quotations_line_->setText("Open quotations: " + QString::number(quotations.count) +
+                                   " worth " + money(quotations.total, currency));
 
     _load_monthly_chart();
     // The pie and the outstanding panel take the figures this load has just read rather
-    // than reading them a second time: each read walks every outstanding or every stored
-    // document. A failure of either read has already ended the load above.
+    // than reading them a second time. A failure of either read has already ended the load
+    // above.
     drawPaymentChart([&breakdown]() -> const PaymentStatusBreakdown& { return breakdown; });
     _load_top_customers(currency);
     outstanding_scroll->clear();
@@ -300,7 +311,7 @@ QChart* ReportsView::build_monthly_chart(const std::vector<MonthlySales>& series
     x->setTruncateLabels(false); // turned, the whole "Mar 2024" fits
     x->setGridLineVisible(false);
     auto* y = new QValueAxis;
-    y->setTitleText("Sales");
+    y->setTitleText(qs("Sales (" + currency_ + ")"));
     y->setMin(0);
     y->setGridLineColor(withOpacity(colors["text-primary"], 0.3));
     for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {

@@ -6,11 +6,13 @@
 #include "kit/Button.h"
 #include "kit/Frame.h"
 #include "kit/Label.h"
+#include "kit/Placement.h"
 #include "support/CaptureStdout.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <stdexcept>
@@ -79,6 +81,28 @@ TEST_F(MainWindowTest, StaysInFrontForAMomentOnly) {
     testing::runEventsFor(150);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window->isVisible());
+}
+
+// Coming back to the front leaves the window active, with the keyboard on the first control
+// of the page on show, so that a keyboard user can start at once.
+TEST(MainWindowFocus, AfterTheMomentInFrontTheWindowIsActiveWithThePagesFirstControl) {
+    const PageRegistry pages({{"Dashboard", [](QWidget* parent) -> QWidget* {
+                                   auto* page = new Frame(parent);
+                                   auto* first = new QPushButton("first", page);
+                                   first->setObjectName("first");
+                                   auto* second = new QPushButton("second", page);
+                                   QVBoxLayout* column = vstack(page);
+                                   column->addWidget(first);
+                                   column->addWidget(second);
+                                   return page;
+                               }}});
+    CaptureStdout quiet;
+    CorvantaApp window(pages);
+    window.show();
+    testing::runEventsFor(150);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "first");
 }
 
 TEST_F(MainWindowTest, SidebarHoldsTheLogoAndSixButtonsInOrder) {

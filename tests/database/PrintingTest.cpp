@@ -25,7 +25,7 @@ TEST_F(PrintingTest, SettingsReadAsStoredAndMissingOnesEmpty) {
     const PrintingSettings settings = store().get_printing_settings();
 
     EXPECT_EQ(settings.company_name, "Savanna Traders");
-    EXPECT_EQ(settings.currency, "$") << "the store's own fallback";
+    EXPECT_EQ(settings.currency, "KES") << "the store's own fallback";
     EXPECT_EQ(settings.logo_path, "/tmp/logo.png");
     EXPECT_EQ(settings.stamp_path, "");
     EXPECT_EQ(settings.company_address, "");

@@ -76,7 +76,7 @@ const TableCase schema[] = {
 
 class StoreTest : public StoreFixture {};
 
-TEST_F(StoreTest, FreshFileGetsFiveTablesInOrderAndPrintsOnlyTheConnectionLine) {
+TEST_F(StoreTest, FreshFileGetsItsTablesInOrderAndPrintsOnlyTheConnectionLine) {
     CaptureStdout out;
     DatabaseManager db(dbPath());
     EXPECT_THAT(out.lines(), ElementsAre("✅ Database connected: " + dbPath().string()));
@@ -92,6 +92,9 @@ TEST_F(StoreTest, FreshFileGetsFiveTablesInOrderAndPrintsOnlyTheConnectionLine) 
     EXPECT_THAT(std::vector<std::string>(tables.begin(), tables.begin() + 5),
                 ElementsAre("customers", "products", "invoices", "invoice_items", "settings"));
     EXPECT_THAT(tables, Contains("change_log"));
+    for (const char* own : {"number_series", "figure_state", "figure_statuses", "figure_days",
+                            "figure_customers", "figure_quotations"})
+        EXPECT_THAT(tables, Contains(own));
     EXPECT_THAT(tables, Contains("document_search"));
     for (const auto& t : schema)
         EXPECT_THAT(columnsOf(db, t.table), ElementsAreArray(t.columns)) << t.table;
@@ -342,14 +345,13 @@ TEST_F(StoreTest, SettingsTellAbsentFromEmptyAndReplaceValues) {
     EXPECT_EQ(query("SELECT COUNT(*) FROM settings")[0][0], Value{std::int64_t{1}});
 }
 
+// One default for every money text, the one the Settings page shows in its entry.
 TEST_F(StoreTest, CurrencySymbolFallsBackWhenMissingOrEmpty) {
-    EXPECT_EQ(store().get_currency_symbol(), "$");
-    EXPECT_EQ(store().get_currency_symbol("KES"), "KES");
+    EXPECT_EQ(store().get_currency_symbol(), "KES");
     store().save_setting("currency", "");
-    EXPECT_EQ(store().get_currency_symbol(), "$");
+    EXPECT_EQ(store().get_currency_symbol(), "KES");
     store().save_setting("currency", "€");
     EXPECT_EQ(store().get_currency_symbol(), "€");
-    EXPECT_EQ(store().get_currency_symbol("KES"), "€");
 }
 
 TEST_F(StoreTest, ThemeAcceptsOnlyLightOrDarkExactly) {

@@ -87,7 +87,10 @@ std::vector<std::uint8_t> rawImageData(const PngSpec& picture) {
     static constexpr std::array<Pass, 1> progressive = {{{0, 0, 1, 1}}};
     std::vector<std::uint8_t> raw;
     const auto emit = [&](const auto& passes) {
+        int written = 0;
         for (const Pass& pass : passes) {
+            if (written++ == picture.passesWritten)
+                break;
             if (pass.x0 >= picture.width)
                 continue; // an empty pass has no scanlines at all
             for (int y = pass.y0; y < picture.height; y += pass.dy)
@@ -151,6 +154,17 @@ std::vector<std::uint8_t> encodeJpeg(const JpegRecipe& picture) {
     jpeg_set_quality(&cinfo, 95, TRUE);
     if (picture.progressive)
         jpeg_simple_progression(&cinfo);
+    std::vector<jpeg_scan_info> scans;
+    if (picture.scanPerCoefficient) {
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            for (const int refine : {0, 1}) {
+                for (int k = 0; k < DCTSIZE2; ++k)
+                    scans.push_back({1, {c, 0, 0, 0}, k, k, refine, 1 - refine});
+            }
+        }
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = static_cast<int>(scans.size());
+    }
     jpeg_start_compress(&cinfo, TRUE);
 
     std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.width) * cinfo.input_components);
@@ -175,7 +189,7 @@ void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_
 }
 
 std::vector<std::uint8_t> withExifOrientation(std::vector<std::uint8_t> jpeg, int orientation,
-                                              bool bigEndian) {
+                                              bool bigEndian, std::uint32_t count) {
     // A TIFF structure with one directory of one entry: tag 0x0112, type SHORT, count 1.
     const auto u16 = [&](std::vector<std::uint8_t>& out, unsigned v) {
         const std::uint8_t high = static_cast<std::uint8_t>(v >> 8);
@@ -191,19 +205,38 @@ std::vector<std::uint8_t> withExifOrientation(std::vector<std::uint8_t> jpeg, in
     u16(exif, 1);
     u16(exif, 0x0112);
     u16(exif, 3);
-    u16(exif, bigEndian ? 0 : 1); // count 1, as 32 bits
-    u16(exif, bigEndian ? 1 : 0);
+    u16(exif, bigEndian ? count >> 16 : count & 0xFFFF); // count, as 32 bits
+    u16(exif, bigEndian ? count & 0xFFFF : count >> 16);
     u16(exif, static_cast<unsigned>(orientation));
     u16(exif, 0);
     u16(exif, 0); // no next directory
     u16(exif, 0);
+    return withApp1(std::move(jpeg), exif);
+}
+
+std::vector<std::uint8_t> withApp1(std::vector<std::uint8_t> jpeg,
+                                   const std::vector<std::uint8_t>& payload) {
     std::vector<std::uint8_t> marker = {0xFF, 0xE1};
-    const auto length = static_cast<unsigned>(exif.size() + 2);
+    const auto length = static_cast<unsigned>(payload.size() + 2);
     marker.push_back(static_cast<std::uint8_t>(length >> 8));
     marker.push_back(static_cast<std::uint8_t>(length));
-    marker.insert(marker.end(), exif.begin(), exif.end());
+    marker.insert(marker.end(), payload.begin(), payload.end());
     jpeg.insert(jpeg.begin() + 2, marker.begin(), marker.end());
     return jpeg;
+}
+
+std::vector<std::uint8_t> withSecondFrameHeader(std::vector<std::uint8_t> jpeg) {
+    for (std::size_t at = 2; at + 4 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && (jpeg[at + 1] == 0xC0 || jpeg[at + 1] == 0xC2)) {
+            const std::size_t length = std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+            const std::vector<std::uint8_t> frame(jpeg.begin() + static_cast<long>(at),
+                                                  jpeg.begin() +
+                                                      static_cast<long>(at + 2 + length));
+            jpeg.insert(jpeg.end() - 2, frame.begin(), frame.end());
+            return jpeg;
+        }
+    }
+    throw std::runtime_error("no frame header");
 }
 
 std::vector<std::uint8_t> declaringSize(std::vector<std::uint8_t> file, std::uint32_t width,

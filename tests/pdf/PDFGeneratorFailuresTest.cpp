@@ -58,8 +58,9 @@ TEST_F(PdfFailures, FailuresLeaveAnExistingFileUntouchedAndNoFileBehind) {
              return id;
          },
          "Customer for document INV-202403-0001 not found"},
+        // Numbers are never given twice, even after the invoices before were deleted.
         {"no customer at all", [this] { return store.addDocument(0, {}); },
-         "Customer for document INV-202403-0001 not found"},
+         "Customer for document INV-202403-0002 not found"},
         {"PIN from another key",
          [this] {
              const std::int64_t id = invoice({});
@@ -138,32 +139,31 @@ private:
 };
 
 TEST_F(PdfFailures, RunningOutOfMemoryWhileDecodingMeansTheLogoCannotBeDrawn) {
-    // An interlaced PNG is decoded whole: declaring 7000 x 7000 pixels asks for 196 MB.
-    PngSpec interlaced;
-    interlaced.width = 8;
-    interlaced.height = 8;
-    interlaced.interlaced = true;
-    interlaced.sample = [](int, int, int) {
+    // A progressive JPEG is held whole as coefficients while it is decoded: declaring
+    // 8000 x 8000 pixels asks for 192 MB, within what may be asked for.
+    JpegRecipe progressive;
+    progressive.progressive = true;
+    progressive.sample = [](int, int, int) {
         return 50u;
     };
-    writeBytes(dir / "big.png", declaringSize(encodePng(interlaced), 7000, 7000));
+    writeBytes(dir / "big.jpg", declaringSize(encodeJpeg(progressive), 8000, 8000));
     const std::int64_t id = invoice({});
 
-    setting("logo_path", (dir / "big.png").string());
+    setting("logo_path", (dir / "big.jpg").string());
     std::string logoFailure;
     {
         const AddressSpaceCap cap(std::size_t{64} << 20);
         logoFailure = failureOf(id, dir / "logo.pdf");
     }
     setting("logo_path", "");
-    setting("stamp_path", (dir / "big.png").string());
+    setting("stamp_path", (dir / "big.jpg").string());
     std::string stampFailure;
     {
         const AddressSpaceCap cap(std::size_t{64} << 20);
         stampFailure = failureOf(id, dir / "stamp.pdf");
     }
 
-    EXPECT_EQ(logoFailure, "Logo " + (dir / "big.png").string() +
+    EXPECT_EQ(logoFailure, "Logo " + (dir / "big.jpg").string() +
                                " cannot be drawn: not enough memory to decode the picture");
     EXPECT_EQ(stampFailure, "") << "the stamp is left out";
     EXPECT_TRUE(PdfInspector(dir / "stamp.pdf").imagePlacements().empty());

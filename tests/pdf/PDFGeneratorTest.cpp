@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace corvanta::testing {
@@ -148,14 +149,17 @@ TEST_F(PdfLayout, RulesBandAndRowsAreDrawnWithTheirWidthsAndColours) {
     EXPECT_EQ(pdf.pixelAt(1, 200, kTableY - 20), "#F8F9FA");
 }
 
-TEST_F(PdfLayout, StandardFontsAreUsedUnembeddedInWinAnsi) {
+TEST_F(PdfLayout, FontsAreEmbeddedAsSubsetUnicodeFonts) {
     const PdfInspector pdf = print(invoice(twoItems()));
 
     const std::string fonts = pdf.fonts();
-    for (const char* name : {"Helvetica", "Helvetica-Bold"}) {
-        const std::regex row(std::string("\\n") + name + R"(\s+Type 1\s+WinAnsi\s+no\s+no\s+no\s)");
+    for (const char* name : {"LiberationSans", "LiberationSans-Bold"}) {
+        const std::regex row(std::string(R"(\n[A-Z]{6}\+)") + name +
+                             R"(\s+CID TrueType\s+Identity-H\s+yes\s+yes\s+yes\s)");
         EXPECT_TRUE(std::regex_search(fonts, row)) << name << " in\n" << fonts;
     }
+    // Nothing but the two: the fallback font is embedded only for characters it shows.
+    EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 4) << fonts;
     EXPECT_NE(runCommand("pdfinfo '" + (dir / "document.pdf").string() + "'").find("(A4)"),
               std::string::npos);
 }
@@ -339,23 +343,25 @@ TEST_F(PdfLayout, BrandingIsReadAgainForEveryDocument) {
     const PdfInspector first(dir / "first.pdf");
     const PdfInspector second(dir / "second.pdf");
     EXPECT_TRUE(first.contains("Corvanta Business"));
-    EXPECT_TRUE(first.contains("Grand Total: $20.30"));
+    EXPECT_TRUE(first.contains("Grand Total: KES20.30"));
     EXPECT_TRUE(second.contains("Renamed & Co"));
     EXPECT_TRUE(second.contains("Grand Total: €20.30"));
     EXPECT_EQ(generator.branding().company_name, "Renamed & Co");
 }
 
-TEST_F(PdfLayout, TextOutsideWinAnsiPrintsAsQuestionMarks) {
+TEST_F(PdfLayout, TextTheFontsLackIsReportedAndAlignmentHolds) {
     const std::int64_t customer =
         store.addCustomer({"Café Ünïcode – Ltd", "", "", "", std::nullopt});
     const std::int64_t id =
         store.addDocument(customer, {{{"Espresso € 漢字 🙂", 2, 2, 4}}, 0});
 
-    const PdfInspector pdf = print(id);
+    PDFGenerator generator(store.db());
+    const DocumentPdfResult result = generator.write_document_pdf(id, dir / "document.pdf");
+    const PdfInspector pdf(dir / "document.pdf");
 
     EXPECT_TRUE(pdf.contains("Café Ünïcode – Ltd"));
-    EXPECT_TRUE(pdf.contains("Espresso € ?? ?"));
-    // Measured on the converted text, so right alignment still holds.
+    EXPECT_EQ(result.missing_characters, "漢字🙂");
+    // Measured with the missing-glyph boxes' widths, so right alignment still holds.
     expectPlaced(pdf, {"KES4.00", Edge::Right, 531, kTableY - 18, 9});
 }
 

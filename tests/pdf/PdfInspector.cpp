@@ -16,9 +16,10 @@ namespace corvanta::testing {
 
 namespace {
 
-// Helvetica's ascent and descent in em; poppler's boxes span exactly this range.
-constexpr double kAscent = 0.718;
-constexpr double kDescent = 0.207;
+// Liberation Sans's typographic ascent and descent in em, which its font descriptor states;
+// poppler's boxes span exactly this range.
+constexpr double kAscent = 0.728;
+constexpr double kDescent = 0.210;
 
 std::string quoted(const std::filesystem::path& p) {
     return "'" + p.string() + "'";
@@ -80,17 +81,6 @@ std::vector<PdfTextLine> parseLayout(const std::string& xhtml) {
     return lines;
 }
 
-// The text as libharu writes it inside ( ) in a content stream.
-std::string pdfStringLiteral(std::string_view text) {
-    std::string out = "(";
-    for (char c : text) {
-        if (c == '(' || c == ')' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + ") Tj";
-}
-
 // Readers rebuild a broken cross-reference table silently, so the tests check it themselves:
 // every entry in use must point at the start of its object.
 void expectExactCrossReferences(const std::string& file) {
@@ -134,10 +124,24 @@ std::string runCommand(const std::string& command) {
     return output;
 }
 
+namespace {
+
+// The file with every stream decompressed by qpdf, so that the content streams read as text.
+std::string uncompressed(const std::filesystem::path& pdf) {
+    const std::filesystem::path plain = pdf.string() + ".plain";
+    runCommand("qpdf --stream-data=uncompress --decode-level=generalized " + quoted(pdf) + " " +
+               quoted(plain));
+    std::string bytes = readFile(plain);
+    std::filesystem::remove(plain);
+    return bytes;
+}
+
+} // namespace
+
 PdfInspector::PdfInspector(const std::filesystem::path& pdf)
-    : pdf_(pdf)
-    , bytes_(readFile(pdf)) {
-    expectExactCrossReferences(bytes_);
+    : pdf_(pdf) {
+    expectExactCrossReferences(readFile(pdf));
+    bytes_ = uncompressed(pdf);
     const std::string info = runCommand("pdfinfo " + quoted(pdf));
     std::smatch pages;
     if (std::regex_search(info, pages, std::regex(R"(Pages:\s+(\d+))")))
@@ -176,17 +180,20 @@ std::string PdfInspector::fonts() const {
     return runCommand("pdffonts " + quoted(pdf_));
 }
 
+// Each text starts with its colour and its position: "r g b rg x y Td"; the one that starts
+// where pdftotext found the text is it.
 std::string PdfInspector::fillColourOf(std::string_view shownText) const {
-    const std::size_t shown = bytes_.find(pdfStringLiteral(shownText));
-    if (shown == std::string::npos)
-        return "(text not shown)";
-    const std::string before = bytes_.substr(0, shown);
-    const std::regex fill(R"(([0-9.]+) ([0-9.]+) ([0-9.]+) rg\s)");
-    std::string colour = "(no fill colour)";
-    for (auto it = std::sregex_iterator(before.begin(), before.end(), fill);
-         it != std::sregex_iterator(); ++it)
-        colour = hexColour(std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]));
-    return colour;
+    const std::vector<PdfTextLine> shown = find(shownText);
+    if (shown.size() != 1)
+        return "(text not shown once)";
+    const std::regex start(R"(([0-9.]+) ([0-9.]+) ([0-9.]+) rg\s+([-0-9.]+) ([-0-9.]+) Td\s)");
+    for (auto it = std::sregex_iterator(bytes_.begin(), bytes_.end(), start);
+         it != std::sregex_iterator(); ++it) {
+        if (std::fabs(std::stod((*it)[4]) - shown.front().left) < 0.01 &&
+            std::fabs(std::stod((*it)[5]) - shown.front().baseline) < 0.05)
+            return hexColour(std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]));
+    }
+    return "(no fill colour)";
 }
 
 std::vector<PdfImagePlacement> PdfInspector::imagePlacements() const {

@@ -53,7 +53,7 @@ struct PdfRect {
 };
 
 // Reads a written PDF file back through poppler's command-line tools and the file's own
-// (uncompressed) content streams, so that tests check what a reader sees.
+// content streams (decompressed by qpdf), so that tests check what a reader sees.
 class PdfInspector {
 public:
     explicit PdfInspector(const std::filesystem::path& pdf);

@@ -4,6 +4,7 @@
 #include "ImageFixtures.h"
 
 #include "pdf/BrandingImages.h"
+#include "pdf/JpegDecoder.h"
 #include "pdf/PreparedImage.h"
 #include "pdf/RasterImage.h"
 
@@ -131,6 +132,49 @@ TEST(PreparedImage, AReducedTransparentPictureKeepsItsAlpha) {
     EXPECT_EQ(prepared.width, 600);
     ASSERT_TRUE(prepared.hasAlpha());
     EXPECT_EQ(prepared.encoding, Encoding::Flate) << "flat red compresses best losslessly";
+}
+
+JpegRecipe smallPhoto() {
+    JpegRecipe small;
+    small.width = 64;
+    small.height = 32;
+    small.sample = [](int x, int y, int c) {
+        return unsigned(x * 4 + y + c * 30) % 256;
+    };
+    return small;
+}
+
+TEST(PreparedImage, AJpegTheDecoderRefusesNeverGoesIn) {
+    const std::vector<std::uint8_t> file = withSecondFrameHeader(encodeJpeg(smallPhoto()));
+    try {
+        PreparedImage::prepare(file, "two-frames.jpg", {{kLogo}});
+        ADD_FAILURE() << "prepared";
+    } catch (const ImageError& e) {
+        EXPECT_NE(std::string(e.what()).find("two SOF markers"), std::string::npos) << e.what();
+    }
+}
+
+TEST(PreparedImage, AJpegDecodedOnlyWithRepairsIsStoredAgain) {
+    std::vector<std::uint8_t> file = encodeJpeg(smallPhoto());
+    file.resize(file.size() - 200); // the end of the scan and the end marker missing
+
+    const PreparedImage prepared = PreparedImage::prepare(file, "cut.jpg", {{kLogo}});
+
+    EXPECT_NE(prepared.colour, file);
+    if (prepared.encoding == Encoding::Dct) {
+        EXPECT_TRUE(cleanJpegLength(prepared.colour).has_value()) << "a whole JPEG file";
+    }
+}
+
+TEST(PreparedImage, OnlyTheJpegUpToItsEndMarkerGoesIn) {
+    const std::vector<std::uint8_t> picture = encodeJpeg(smallPhoto());
+    std::vector<std::uint8_t> file = picture;
+    file.insert(file.end(), 5000, 0xAB);
+
+    const PreparedImage prepared = PreparedImage::prepare(file, "trailer.jpg", {{kLogo}});
+
+    EXPECT_EQ(prepared.encoding, Encoding::Dct);
+    EXPECT_EQ(prepared.colour, picture);
 }
 
 } // namespace

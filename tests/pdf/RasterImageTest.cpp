@@ -333,6 +333,15 @@ TEST_P(DeclaredSizes, AreRefusedFromTheHeader) {
 INSTANTIATE_TEST_SUITE_P(Fuzzed, DeclaredSizes, ::testing::ValuesIn(declaredSizeCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+std::vector<std::uint8_t> greyPng() {
+    PngSpec picture;
+    picture.colourType = PngSpec::Grey;
+    picture.sample = [](int, int, int) {
+        return 90u;
+    };
+    return encodePng(picture);
+}
+
 TEST(DeclaredSizes, LargePhotosAndLogosUpToTheLimitsAreRead) {
     const struct {
         std::vector<std::uint8_t> file;
@@ -340,7 +349,8 @@ TEST(DeclaredSizes, LargePhotosAndLogosUpToTheLimitsAreRead) {
     } cases[] = {
         {declaringSize(smallJpeg(), 8000, 6000), 8000, 6000},     // a 48-megapixel phone
         {declaringSize(smallJpeg(), 16320, 12240), 16320, 12240}, // 200 megapixels
-        {declaringSize(solidPng(4, 4, 1, 2, 3), 10000, 10000), 10000, 10000},
+        {declaringSize(greyPng(), 10000, 10000), 10000, 10000},
+        {declaringSize(solidPng(4, 4, 1, 2, 3), 6500, 6500), 6500, 6500}, // RGB
     };
     for (const auto& c : cases) {
         const ImageInfo info = RasterImage::probe(c.file, "large");
@@ -430,6 +440,146 @@ INSTANTIATE_TEST_SUITE_P(Exif, Orientation,
                              return "tag" + std::to_string(info.param.orientation) +
                                     (info.param.bigEndian ? "Motorola" : "Intel");
                          });
+
+std::vector<std::uint8_t> progressiveJpeg(JpegRecipe::Colour colour) {
+    JpegRecipe picture;
+    picture.colour = colour;
+    picture.progressive = true;
+    picture.sample = [](int x, int y, int c) {
+        return unsigned(x * 8 + y * 4 + c * 50) % 256;
+    };
+    return encodeJpeg(picture);
+}
+
+struct CoefficientCase {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    const char* reason; // empty: read
+};
+
+void PrintTo(const CoefficientCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A progressive file is held whole as coefficients: 128 bytes per block of each component.
+std::vector<CoefficientCase> coefficientCases() {
+    return {
+        {"cmyk14142", declaringSize(progressiveJpeg(JpegRecipe::AdobeCmyk), 14142, 14142),
+         "The image needs 1526 MB to decode, more than the 192 MB allowed"},
+        {"ycc14142", declaringSize(progressiveJpeg(JpegRecipe::Rgb), 14142, 14142),
+         "The image needs 572 MB to decode"},
+        {"ycc8000", declaringSize(progressiveJpeg(JpegRecipe::Rgb), 8000, 8000), ""},
+        {"baseline14142", declaringSize(smallJpeg(), 14142, 14142), ""},
+    };
+}
+
+class CoefficientMemory : public ::testing::TestWithParam<CoefficientCase> {};
+
+TEST_P(CoefficientMemory, IsBoundedBeforeDecoding) {
+    const CoefficientCase& c = GetParam();
+    try {
+        RasterImage::probe(c.file, c.name);
+        EXPECT_STREQ(c.reason, "") << "read";
+    } catch (const ImageError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(c.reason, 0), 0u) << e.what();
+        EXPECT_STRNE(c.reason, "") << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jpeg, CoefficientMemory, ::testing::ValuesIn(coefficientCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImageLoading, AJpegOfMoreThanAHundredScansIsRefused) {
+    JpegRecipe picture;
+    picture.colour = JpegRecipe::Grey;
+    picture.scanPerCoefficient = true; // 128 scans
+    picture.sample = [](int x, int y, int) {
+        return unsigned(x * 9 + y * 5) % 256;
+    };
+    const std::vector<std::uint8_t> file = encodeJpeg(picture);
+    try {
+        RasterImage::decode(file, "scans.jpg");
+        ADD_FAILURE() << "decoded";
+    } catch (const ImageError& e) {
+        EXPECT_STREQ(e.what(), "JPEG image cannot be decoded: the file has more than 100 scans");
+    }
+    EXPECT_EQ(RasterImage::decode(progressiveJpeg(JpegRecipe::Rgb), "ten.jpg").width, 16);
+}
+
+TEST(Orientation, TheExifBlockIsFoundBehindAnXmpOne) {
+    const std::string xmp = "http://ns.adobe.com/xap/1.0/";
+    std::vector<std::uint8_t> payload(xmp.begin(), xmp.end());
+    payload.push_back(0);
+    const std::string packet = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+    payload.insert(payload.end(), packet.begin(), packet.end());
+    const std::vector<std::uint8_t> file =
+        withApp1(withExifOrientation(storedQuadrants(), 6), payload);
+
+    const ImageInfo info = RasterImage::probe(file, "xmp.jpg");
+
+    EXPECT_EQ(info.orientation, 6);
+    EXPECT_EQ(info.uprightWidth(), 16);
+}
+
+TEST(Orientation, AnEntryOfTheWrongCountIsIgnored) {
+    for (const std::uint32_t count : {0u, 2u, 29953u}) {
+        const std::vector<std::uint8_t> file =
+            withExifOrientation(storedQuadrants(), 6, false, count);
+        EXPECT_EQ(RasterImage::probe(file, "count.jpg").orientation, 1) << count;
+    }
+}
+
+std::vector<std::uint8_t> png16(int width, int height, PngSpec::ColourType type) {
+    PngSpec picture;
+    picture.colourType = type;
+    picture.bitDepth = 16;
+    picture.sample = [](int, int, int) {
+        return 40000u;
+    };
+    return declaringSize(encodePng(picture), static_cast<std::uint32_t>(width),
+                         static_cast<std::uint32_t>(height));
+}
+
+TEST(DeclaredSizes, PngPixelDataIsBoundedWhateverTheBitDepth) {
+    const std::string reason = "The image's pixels take 762 MB, more than the 128 MB drawn at most";
+    const std::vector<std::uint8_t> deep = png16(10000, 10000, PngSpec::Rgba);
+    for (const bool whole : {false, true}) {
+        try {
+            if (whole)
+                RasterImage::probe(deep, "deep.png");
+            else
+                RasterImage::checkHeader(std::span(deep).first(40), "deep.png");
+            ADD_FAILURE() << "accepted";
+        } catch (const ImageError& e) {
+            EXPECT_EQ(e.what(), reason);
+        }
+    }
+    EXPECT_NO_THROW(RasterImage::probe(png16(4096, 4096, PngSpec::Rgba), "4096.png"));
+    EXPECT_THROW(RasterImage::probe(declaringSize(solidPng(4, 4, 1, 2, 3), 10000, 10000), "8"),
+                 ImageError);
+}
+
+TEST(ImageLoading, AReducedInterlacedPngNeedsOnlyItsFirstPasses) {
+    PngSpec picture;
+    picture.width = 512;
+    picture.height = 256;
+    picture.interlaced = true;
+    picture.passesWritten = 1;
+    picture.sample = [](int x, int, int c) {
+        return c == 0 ? unsigned(x / 2) : 90u;
+    };
+    const std::vector<std::uint8_t> file = encodePng(picture);
+    const ImageInfo info = RasterImage::probe(file, "interlaced.png");
+
+    const RasterImage reduced = RasterImage::decode(file, info, 32, 16);
+
+    ASSERT_EQ(reduced.width, 32);
+    ASSERT_EQ(reduced.height, 16);
+    EXPECT_NEAR(reduced.rgb[0], 4, 2);
+    EXPECT_NEAR(reduced.rgb[std::size_t{31} * 3], 252, 2);
+    EXPECT_EQ(reduced.rgb[1], 90);
+    EXPECT_THROW(RasterImage::decode(file, "interlaced.png"), ImageError) << "the rest is missing";
+}
 
 TEST(ImageLoading, UnreadableFilesFailWithAMessage) {
     TempDir dir;

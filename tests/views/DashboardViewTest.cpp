@@ -81,7 +81,7 @@ protected:
 
 TEST_F(DashboardViewTest, EmptyStoreShowsZerosAndTheNote) {
     build();
-    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$0.00", "0", "$0.00"}));
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES0.00", "0", "KES0.00"}));
     EXPECT_TRUE(shownRows().empty());
     ASSERT_NE(note(), nullptr);
     EXPECT_EQ(note()->text(), "No invoices yet.");
@@ -94,12 +94,12 @@ TEST_F(DashboardViewTest, BuildingPrintsOnlyItsOwnConnectionLine) {
     EXPECT_EQ(out.lines(), std::vector<std::string>{"✅ Database connected: " + DB_PATH().string()});
 }
 
-TEST_F(DashboardViewTest, AmountsUseTheCurrencySettingWithDollarForMissingOrEmpty) {
+TEST_F(DashboardViewTest, AmountsUseTheCurrencySettingWithTheDefaultForMissingOrEmpty) {
     struct Case {
         std::optional<std::string> setting;
         std::string amount;
     };
-    const Case cases[] = {{std::nullopt, "$950.00"}, {"", "$950.00"}, {"KES", "KES950.00"}};
+    const Case cases[] = {{std::nullopt, "KES950.00"}, {"", "KES950.00"}, {"KES", "KES950.00"}};
     addDocument(addCustomer("Ada"), 950);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting.value_or("(missing)"));
@@ -127,9 +127,9 @@ TEST_F(DashboardViewTest, RecentListShowsTheFiveNewestOfEveryTypeNewestFirst) {
     const auto rows = shownRows();
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].cells,
-              (std::vector<std::string>{numbers[7], "2024-03-04", "Ada", "Paid", "$9.00"}));
+              (std::vector<std::string>{numbers[7], "2024-03-04", "Ada", "Paid", "KES9.00"}));
     EXPECT_EQ(rows[1].cells,
-              (std::vector<std::string>{numbers[6], "2024-03-05", "Ada", "Unpaid", "$106.00"}));
+              (std::vector<std::string>{numbers[6], "2024-03-05", "Ada", "Unpaid", "KES106.00"}));
     for (int i = 2; i < 5; ++i)
         EXPECT_EQ(rows[i].cells.at(0), numbers[7 - i]);
     EXPECT_EQ(note(), nullptr);
@@ -164,23 +164,24 @@ TEST_F(DashboardViewTest, DocumentOfADeletedCustomerCountsInTheCardsButIsNotList
     addDocument(gone, 50.25);
     store->delete_customer(gone);
     build();
-    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$150.25", "2", "$150.25"}));
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES150.25", "2", "KES150.25"}));
     const auto rows = shownRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].cells.at(2), "Ada");
 }
 
-TEST_F(DashboardViewTest, QuotationMadeTodayCountsInAllThreeCards) {
+// An offer is no sale: it counts in none of the cards.
+TEST_F(DashboardViewTest, QuotationMadeTodayCountsInNoCard) {
     const std::int64_t ada = addCustomer("Ada");
     addDocument(ada, 1000, "Invoice", "Paid", yesterday);
     addDocument(ada, 40, "Invoice", "Partial", yesterday);
     build();
-    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$0.00", "1", "$1,040.00"}));
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES0.00", "1", "KES1,040.00"}));
     delete page;
 
     addDocument(ada, 250, "Quotation");
     build();
-    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$250.00", "2", "$1,290.00"}));
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES0.00", "1", "KES1,040.00"}));
 }
 
 TEST_F(DashboardViewTest, EachShortcutShowsItsNavigationMessageAndLeavesThePage) {

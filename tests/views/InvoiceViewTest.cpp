@@ -130,8 +130,8 @@ TEST_F(InvoiceViewTest, StartsEmptyWithItsTextsAndColours) {
     // Without customers the box lists only its prompt.
     EXPECT_EQ(page->customer_combo()->values(), QStringList{"Select Customer"});
     EXPECT_EQ(page->customer_combo()->currentText(), "Select Customer");
-    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: $0.00");
-    EXPECT_EQ(page->total_lbl()->text(), "Grand Total: $0.00");
+    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: KES0.00");
+    EXPECT_EQ(page->total_lbl()->text(), "Grand Total: KES0.00");
     EXPECT_EQ(page->tax_entry()->placeholderText(), "Tax %");
     EXPECT_EQ(page->discount_entry()->placeholderText(), "Discount");
     EXPECT_EQ(page->items_scroll()->height(), 200);
@@ -158,9 +158,9 @@ TEST_F(InvoiceViewTest, ListsCustomersAndProductsByTheirKeys) {
     page->add_item_row();
     EXPECT_EQ(
         page->items().back().combo->values(),
-        (QStringList{"Widget - $50.0", "Gadget - large - $12.5", "Dust - $0.30000000000000004"}));
+        (QStringList{"Widget - KES50.0", "Gadget - large - KES12.5", "Dust - KES0.30000000000000004"}));
     EXPECT_EQ(page->items().back().combo->currentText(), "");
-    EXPECT_EQ(page->items().back().total_lbl->text(), "$0.00");
+    EXPECT_EQ(page->items().back().total_lbl->text(), "KES0.00");
 }
 
 struct PreviewCase {
@@ -189,42 +189,42 @@ TEST_P(InvoicePreviewTest, RowAndRunningTotalsFollowTheTyping) {
 }
 
 const PreviewCase previewCases[] = {
-    {"HalfTimesThree", {{"A", "0.5", "3"}}, "", "", {"$1.50"}, "$1.50", "$1.50"},
+    {"HalfTimesThree", {{"A", "0.5", "3"}}, "", "", {"KES1.50"}, "KES1.50", "KES1.50"},
     {"ShownRowsAreSummed",
      {{"A", "1", "0.333"}, {"B", "1", "0.333"}, {"C", "1", "0.333"}},
      "",
      "",
-     {"$0.33", "$0.33", "$0.33"},
-     "$0.99",
-     "$0.99"},
+     {"KES0.33", "KES0.33", "KES0.33"},
+     "KES0.99",
+     "KES0.99"},
     // An exact half cent goes to the even digit, as in all money text.
     {"HalfCentsToEven",
      {{"A", "0.5", "0.25"}, {"B", "1", "0.375"}},
      "",
      "",
-     {"$0.12", "$0.38"},
-     "$0.50",
-     "$0.50"},
-    {"TaxAndDiscount", {{"A", "1", "100"}}, "16", "5", {"$100.00"}, "$100.00", "$111.00"},
+     {"KES0.12", "KES0.38"},
+     "KES0.50",
+     "KES0.50"},
+    {"TaxAndDiscount", {{"A", "1", "100"}}, "16", "5", {"KES100.00"}, "KES100.00", "KES111.00"},
     {"NegativeQuantityLowersTheSubtotal",
      {{"A", "-1", "10"}, {"B", "2", "10"}},
      "",
      "",
-     {"$-10.00", "$20.00"},
-     "$10.00",
-     "$10.00"},
-    {"DiscountAboveTheTotal", {{"A", "1", "10"}}, "", "25", {"$10.00"}, "$10.00", "$-15.00"},
+     {"KES-10.00", "KES20.00"},
+     "KES10.00",
+     "KES10.00"},
+    {"DiscountAboveTheTotal", {{"A", "1", "10"}}, "", "25", {"KES10.00"}, "KES10.00", "KES-15.00"},
     {"NoThousandsSeparator",
      {{"A", "1000", "1000"}},
      "",
      "",
-     {"$1000000.00"},
-     "$1000000.00",
-     "$1000000.00"},
+     {"KES1000000.00"},
+     "KES1000000.00",
+     "KES1000000.00"},
     // An unreadable quantity keeps the row at what it showed; an unreadable tax keeps the
     // grand total at what it showed.
-    {"UnreadableQuantityKeepsTheRow", {{"A", "2,5", "4"}}, "", "", {"$0.00"}, "$0.00", "$0.00"},
-    {"UnreadableTaxKeepsTheGrandTotal", {{"A", "2", "4"}}, "x", "", {"$8.00"}, "$8.00", "$8.00"},
+    {"UnreadableQuantityKeepsTheRow", {{"A", "2,5", "4"}}, "", "", {"KES0.00"}, "KES0.00", "KES0.00"},
+    {"UnreadableTaxKeepsTheGrandTotal", {{"A", "2", "4"}}, "x", "", {"KES8.00"}, "KES8.00", "KES8.00"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, InvoicePreviewTest, ::testing::ValuesIn(previewCases),
@@ -233,11 +233,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, InvoicePreviewTest, ::testing::ValuesIn(previewC
 TEST_F(InvoiceViewTest, RemovingARowRecomputesTheTotals) {
     addCustomer("Ada");
     auto page = filled({{"A", "1", "10"}, {"B", "2", "5"}});
-    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: $20.00");
+    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: KES20.00");
     buttonIn(page->items().front().frame, "X")->click();
     ASSERT_EQ(page->items().size(), 1u);
-    EXPECT_EQ(page->items().front().total_lbl->text(), "$10.00");
-    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: $10.00");
+    EXPECT_EQ(page->items().front().total_lbl->text(), "KES10.00");
+    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: KES10.00");
     EXPECT_EQ(page->items_scroll()->bodyLayout()->count(), 1); // nothing left of the row
 }
 
@@ -264,7 +264,7 @@ TEST_P(InvoiceSaveRefusalTest, ShowsWhyAndWritesNothing) {
     EXPECT_EQ(page->items().size(), c.rows.size()); // the form keeps its content
 }
 
-const std::vector<TypedRow> oneGoodRow = {{"Widget - $5.0", "1", "5"}};
+const std::vector<TypedRow> oneGoodRow = {{"Widget - KES5.0", "1", "5"}};
 
 const RefusalCase refusalCases[] = {
     {"NoCustomer", "Select Customer", oneGoodRow, "", "", "Please select a customer"},
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InvoiceSaveRefusalTest, ::testing::ValuesIn(refu
 TEST_F(InvoiceViewTest, SaveStoresTheUsedRowsAndResetsTheForm) {
     const std::int64_t ada = addCustomer("Ada");
     store().add_product("Gadget - large", "", 12.5);
-    auto page = filled({{"Gadget - large - $12.5", "0.5", "3"},
+    auto page = filled({{"Gadget - large - KES12.5", "0.5", "3"},
                         {"Skipped", "2", "0"},
                         {"Skipped", "-1", "10"},
                         {"Skipped", "x", "10"},
@@ -333,8 +333,8 @@ TEST_F(InvoiceViewTest, SaveStoresTheUsedRowsAndResetsTheForm) {
     EXPECT_TRUE(page->items_scroll()->body()->findChildren<Frame*>().empty());
     EXPECT_EQ(page->tax_entry()->text(), "");
     EXPECT_EQ(page->discount_entry()->text(), "");
-    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: $0.00");
-    EXPECT_EQ(page->total_lbl()->text(), "Grand Total: $0.00");
+    EXPECT_EQ(page->subtotal_lbl()->text(), "Subtotal: KES0.00");
+    EXPECT_EQ(page->total_lbl()->text(), "Grand Total: KES0.00");
     EXPECT_EQ(listedRows(*page),
               (std::vector<std::string>{"Invoice|INV-202403-0001|2024-03-05|Ada|Unpaid|KES-0.94"}));
 
@@ -373,15 +373,15 @@ TEST_P(InvoiceLinkTest, OffersTheCandidatesOfTheTypeForTheCustomer) {
 }
 
 const CandidateCase candidateCases[] = {
-    {"Invoice", "Invoice", {"None", "[1] QUO: QUO-202403-0001 ($1,234.50)"}},
+    {"Invoice", "Invoice", {"None", "[1] QUO: QUO-202403-0001 (KES1,234.50)"}},
     {"Receipt",
      "Receipt",
-     {"None", "[2] INV: INV-202403-0001 ($50.00)", "[4] INV: INV-202403-0003 ($70.00)"}},
+     {"None", "[2] INV: INV-202403-0001 (KES50.00)", "[4] INV: INV-202403-0003 (KES70.00)"}},
     {"Quotation", "Quotation", {"None"}},
     {"DeliveryNote",
      "Delivery Note",
-     {"None", "[2] INV: INV-202403-0001 ($50.00)", "[4] INV: INV-202403-0003 ($70.00)",
-      "[1] QUO: QUO-202403-0001 ($1,234.50)"}},
+     {"None", "[2] INV: INV-202403-0001 (KES50.00)", "[4] INV: INV-202403-0003 (KES70.00)",
+      "[1] QUO: QUO-202403-0001 (KES1,234.50)"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, InvoiceLinkTest, ::testing::ValuesIn(candidateCases),
@@ -627,6 +627,20 @@ TEST_F(InvoiceViewTest, DeleteAsksFirst) {
     EXPECT_EQ(shown(), (std::vector<std::string>{question, question,
                                                  "info|Success|Document deleted successfully!"}));
     EXPECT_EQ(listedRows(*page), std::vector<std::string>{});
+}
+
+TEST_F(InvoiceViewTest, ExportNamesTheCharactersNoFontCouldPrint) {
+    addDocument(addCustomer("Ada 🙂"), "Invoice");
+    auto page = build<InvoiceView>();
+    const std::filesystem::path file = dir / "invoice.pdf";
+    services.fileAnswers = {file};
+
+    page->download_pdf();
+
+    EXPECT_EQ(shown(), std::vector<std::string>{
+                           "info|Success|Invoice saved to:\n" + file.string() +
+                           "\n\nSome characters cannot be printed with the installed fonts and "
+                           "show as boxes: 🙂"});
 }
 
 TEST_F(InvoiceViewTest, ExportAsksForTheFileThenWritesAndOpensIt) {

@@ -84,17 +84,17 @@ TEST_P(ProductMoneyTest, ListsThePriceAsMoneyTextWithTheCurrencySetting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Money, ProductMoneyTest,
-    ::testing::Values(MoneyCase{"MissingSetting", 50, std::nullopt, "$50.00"},
-                      MoneyCase{"EmptySetting", 50, "", "$50.00"},
-                      MoneyCase{"ThousandsAndTwoDecimals", 1500, std::nullopt, "$1,500.00"},
-                      MoneyCase{"MinusAfterTheSymbol", -5, std::nullopt, "$-5.00"},
+    ::testing::Values(MoneyCase{"MissingSetting", 50, std::nullopt, "KES50.00"},
+                      MoneyCase{"EmptySetting", 50, "", "KES50.00"},
+                      MoneyCase{"ThousandsAndTwoDecimals", 1500, std::nullopt, "KES1,500.00"},
+                      MoneyCase{"MinusAfterTheSymbol", -5, std::nullopt, "KES-5.00"},
                       MoneyCase{"OwnSymbol", 1234567.891, "KES", "KES1,234,567.89"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ProductViewTest, AChangedCurrencyShowsOnTheNextBuild) {
     store().add_product("Consulting", "Hourly Rate", 50);
     EXPECT_EQ(listed(*build<ProductView>()->scroll_frame()),
-              std::vector<std::string>{"Consulting|$50.00"});
+              std::vector<std::string>{"Consulting|KES50.00"});
     store().save_setting("currency", "€");
     EXPECT_EQ(listed(*build<ProductView>()->scroll_frame()),
               std::vector<std::string>{"Consulting|€50.00"});
@@ -105,7 +105,7 @@ TEST_F(ProductViewTest, AnAddedProductIsListedAfterTheOthers) {
     auto page = build<ProductView>();
     addThroughDialog(*page, "1e3");
     EXPECT_EQ(listed(*page->scroll_frame()),
-              (std::vector<std::string>{"Consulting|$50.00", "Widget|$1,000.00"}));
+              (std::vector<std::string>{"Consulting|KES50.00", "Widget|KES1,000.00"}));
 }
 
 TEST_F(ProductViewTest, CancellingOrClosingTheDialogAddsNothingAndShowsNothing) {

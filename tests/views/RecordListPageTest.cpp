@@ -47,8 +47,8 @@ struct ProductPage {
             names.push_back(p.name);
         return names;
     }
-    static std::vector<std::string> bothListed() { return {"Consulting|$50.00", "Design|$80.00"}; }
-    static std::vector<std::string> leftListed() { return {"Consulting|$50.00"}; }
+    static std::vector<std::string> bothListed() { return {"Consulting|KES50.00", "Design|KES80.00"}; }
+    static std::vector<std::string> leftListed() { return {"Consulting|KES50.00"}; }
     static std::vector<std::string> bothStored() { return {"Consulting", "Design"}; }
     static std::vector<std::string> leftStored() { return {"Consulting"}; }
 };

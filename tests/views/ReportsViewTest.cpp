@@ -140,14 +140,14 @@ protected:
 
 TEST_F(ReportsViewTest, NoDocumentsFillsEveryPanelWithItsNote) {
     build();
-    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$0.00", "0", "$0.00"}));
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES0.00", "0", "KES0.00"}));
     EXPECT_EQ(message(page->monthly_canvas), "No sales data yet");
     EXPECT_EQ(message(page->status_canvas), "No invoice data yet");
     EXPECT_TRUE(charts(page->monthly_frame).empty());
     EXPECT_TRUE(charts(page->status_frame).empty());
     EXPECT_EQ(rows(page->top_customers_scroll), std::vector<std::string>{"No customer data yet"});
     EXPECT_EQ(rows(page->outstanding_scroll),
-              (std::vector<std::string>{"Total Outstanding: $0.00|0 invoices awaiting payment",
+              (std::vector<std::string>{"Total Outstanding: KES0.00|0 invoices awaiting payment",
                                         "✅ No outstanding invoices!"}));
 }
 
@@ -160,15 +160,43 @@ TEST_F(ReportsViewTest, BuildingPrintsOnlyItsOwnConnectionLine) {
 TEST_F(ReportsViewTest, DocumentsButNonePaidDrawOnlyThePie) {
     const std::int64_t ada = addCustomer("Ada");
     addDocument(ada, 100, "Unpaid");
-    addDocument(ada, 50, "Partial", today, "Quotation");
+    addDocument(ada, 50, "Partial", today, "Quotation"); // no sale, nothing owed
     build();
-    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$150.00", "0", "$150.00"}));
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES100.00", "0", "KES100.00"}));
     EXPECT_EQ(message(page->monthly_canvas), "No sales data yet");
     EXPECT_TRUE(charts(page->monthly_frame).empty());
     EXPECT_EQ(message(page->status_canvas), "(hidden)");
     EXPECT_EQ(page->status_canvas->text(), "Chart loading...");
     EXPECT_EQ(charts(page->status_frame).size(), 1u);
     EXPECT_EQ(rows(page->top_customers_scroll), std::vector<std::string>{"No customer data yet"});
+}
+
+// Quotations count in no card; those no invoice was made from yet stand on their own line,
+// in the currency of the page, and leave it once an invoice is made from them.
+TEST_F(ReportsViewTest, OpenQuotationsStandOnALineOfTheirOwn) {
+    store->save_setting("currency", "KES");
+    const std::int64_t ada = addCustomer("Ada");
+    build();
+    const auto line = [this] {
+        return page->findChild<Label*>("open_quotations")->text().toStdString();
+    };
+    EXPECT_EQ(line(), "Open quotations: 0 worth KES0.00");
+    delete page;
+
+    addDocument(ada, 1200, "Unpaid", today, "Quotation");
+    addDocument(ada, 34.5, "Unpaid", day(2023, 5, 1), "Quotation");
+    const std::int64_t accepted =
+        toInt(store->cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0));
+    build();
+    EXPECT_EQ(line(), "Open quotations: 2 worth KES1,234.50");
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES0.00", "0", "KES0.00"}));
+    delete page;
+
+    store->create_document(ada, {{"Item", 1, 34.5, 34.5}}, 0, 0, "Invoice", "Unpaid", accepted,
+                           std::string("QUOTATION"));
+    build();
+    EXPECT_EQ(line(), "Open quotations: 1 worth KES1,200.00");
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES34.50", "0", "KES34.50"}));
 }
 
 // The slices keep the order Paid, Partial, Unpaid, leave out empty statuses and take their
@@ -265,7 +293,7 @@ TEST_P(ReportsBarsTest, BarsShowSixMonthsOfPaidSalesInThePagesColours) {
     EXPECT_EQ(x->labelsFont().pointSize(), 8);
     EXPECT_FALSE(x->isGridLineVisible());
     auto* y = static_cast<QValueAxis*>(chart->axes(Qt::Vertical).at(0));
-    EXPECT_EQ(y->titleText(), "Sales");
+    EXPECT_EQ(y->titleText(), "Sales (KES)");
     EXPECT_TRUE(y->isGridLineVisible());
     EXPECT_NEAR(y->gridLineColor().alphaF(), 0.3, 0.01);
     EXPECT_EQ(y->labelsColor().name(), colors["text-primary"].toLower());
@@ -283,24 +311,27 @@ TEST_F(ReportsViewTest, TopCustomersRankTheirPaidTotals) {
     build();
     EXPECT_EQ(
         rows(page->top_customers_scroll),
-        (std::vector<std::string>{"#1|Bob|$1,300.00|2 invoices", "#2|Ada|$950.00|1 invoices"}));
+        (std::vector<std::string>{"#1|Bob|KES1,300.00|2 invoices", "#2|Ada|KES950.00|1 invoices"}));
 }
 
 TEST_F(ReportsViewTest, TwelveOutstandingAreCountedAndTheTenOldestListed) {
     const std::int64_t ada = addCustomer("Ada");
     std::vector<std::string> numbers;
     for (int i = 0; i < 12; ++i)
-        numbers.push_back(addDocument(ada, 10 + i, i % 2 ? "Partial" : "Unpaid",
-                                      day(2024, 2, 20 - i), i % 3 ? "Invoice" : "Receipt"));
+        numbers.push_back(
+            addDocument(ada, 10 + i, i % 2 ? "Partial" : "Unpaid", day(2024, 2, 20 - i)));
     addDocument(ada, 1000, "Paid", day(2023, 1, 1));
+    // Only invoices are awaiting payment.
+    addDocument(ada, 500, "Unpaid", day(2023, 1, 1), "Receipt");
+    addDocument(ada, 700, "Partial", day(2023, 1, 1), "Delivery Note");
     build();
     const auto shown = rows(page->outstanding_scroll);
     ASSERT_EQ(shown.size(), 11u);
-    EXPECT_EQ(shown[0], "Total Outstanding: $186.00|12 invoices awaiting payment");
-    EXPECT_EQ(cardTexts()[2], "$186.00");
+    EXPECT_EQ(shown[0], "Total Outstanding: KES186.00|12 invoices awaiting payment");
+    EXPECT_EQ(cardTexts()[2], "KES186.00");
     // Oldest first: the document stored last carries the earliest date.
-    EXPECT_EQ(shown[1], numbers[11] + "|Ada|$21.00|2024-02-09|Partial");
-    EXPECT_EQ(shown[10], numbers[2] + "|Ada|$12.00|2024-02-18|Unpaid");
+    EXPECT_EQ(shown[1], numbers[11] + "|Ada|KES21.00|2024-02-09|Partial");
+    EXPECT_EQ(shown[10], numbers[2] + "|Ada|KES12.00|2024-02-18|Unpaid");
     const auto statusCell = [this](int row) {
         auto frames =
             page->outstanding_scroll->body()->findChildren<Frame*>(Qt::FindDirectChildrenOnly);
@@ -316,18 +347,18 @@ TEST_F(ReportsViewTest, OutstandingWithoutItsCustomerIsCountedButNotListed) {
     addDocument(std::nullopt, 2.5, "Partial");
     store->delete_customer(gone);
     build();
-    EXPECT_EQ(cardTexts()[2], "$42.50");
+    EXPECT_EQ(cardTexts()[2], "KES42.50");
     EXPECT_EQ(rows(page->outstanding_scroll),
-              (std::vector<std::string>{"Total Outstanding: $42.50|2 invoices awaiting payment",
+              (std::vector<std::string>{"Total Outstanding: KES42.50|2 invoices awaiting payment",
                                         "✅ No outstanding invoices!"}));
 }
 
-TEST_F(ReportsViewTest, AmountsUseTheCurrencySettingWithDollarForMissingOrEmpty) {
+TEST_F(ReportsViewTest, AmountsUseTheCurrencySettingWithTheDefaultForMissingOrEmpty) {
     struct Case {
         std::optional<std::string> setting;
         std::string amount;
     };
-    const Case cases[] = {{std::nullopt, "$950.00"}, {"", "$950.00"}, {"KES", "KES950.00"}};
+    const Case cases[] = {{std::nullopt, "KES950.00"}, {"", "KES950.00"}, {"KES", "KES950.00"}};
     const std::int64_t ada = addCustomer("Ada");
     addDocument(ada, 950, "Paid");
     addDocument(ada, 950, "Unpaid", day(2024, 3, 1));
@@ -365,7 +396,7 @@ TEST_F(ReportsViewTest, RefreshTwiceLeavesOneChartPerPanelAndFreesTheOldOnes) {
     EXPECT_TRUE(firstBars.isNull());
     EXPECT_TRUE(firstPie.isNull());
     EXPECT_EQ(slices().size(), 2u);
-    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$130.00", "1", "$30.00"}));
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES130.00", "1", "KES30.00"}));
 }
 
 // A chart that cannot be drawn says why in its own panel; the rest of the page loads.
@@ -388,8 +419,8 @@ TEST_P(ReportsChartFailureTest, FailingChartShowsItsErrorWhileTheRestLoads) {
               monthly ? "Error: bars would not draw" : "Error: pie would not draw");
     EXPECT_TRUE(charts(broken).empty());
     EXPECT_EQ(charts(drawn).size(), 1u);
-    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"$125.00", "1", "$25.00"}));
-    EXPECT_EQ(rows(page->top_customers_scroll).at(0), "#1|Ada|$100.00|1 invoices");
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES125.00", "1", "KES25.00"}));
+    EXPECT_EQ(rows(page->top_customers_scroll).at(0), "#1|Ada|KES100.00|1 invoices");
     EXPECT_EQ(rows(page->outstanding_scroll).size(), 2u);
 
     // Mended, the next load draws it again in place of the message.

@@ -58,14 +58,14 @@ TEST_F(SearchAndCsvPageTest, ClickingATitleSortsAndAgainReverses) {
     auto page = build<ProductView>();
     clickTitle(*page, "Product Name");
     EXPECT_EQ(listed(*page->scroll_frame()),
-              (std::vector<std::string>{"a|$1.00", "b|$1.00", "C|$1.00"}));
+              (std::vector<std::string>{"a|KES1.00", "b|KES1.00", "C|KES1.00"}));
     std::vector<QString> titles;
     for (Label* label : page->findChildren<Label*>())
         titles.push_back(label->text());
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Product Name ▲"), titles.end());
     clickTitle(*page, "Product Name");
     EXPECT_EQ(listed(*page->scroll_frame()),
-              (std::vector<std::string>{"C|$1.00", "b|$1.00", "a|$1.00"}));
+              (std::vector<std::string>{"C|KES1.00", "b|KES1.00", "a|KES1.00"}));
 }
 
 TEST_F(SearchAndCsvPageTest, ExportWritesTaxPinsOnlyWhenTicked) {

@@ -1,6 +1,7 @@
 #include "PageTestFixture.h"
 
 #include "app/Startup.h"
+#include "common/PathText.h"
 #include "kit/Appearance.h"
 #include "kit/Entry.h"
 #include "kit/OptionMenu.h"
@@ -9,6 +10,8 @@
 #include "kit/TextVariable.h"
 #include "pdf/PDFGenerator.h"
 #include "pdf/PdfInspector.h"
+#include "pdf/PreparedImageStore.h"
+#include "pdf/RasterImage.h"
 #include "support/FileContents.h"
 #ifndef _WIN32
 #include "support/FileSizeLimit.h"
@@ -21,6 +24,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <map>
 
 namespace corvanta::testing {
 namespace {
@@ -288,6 +292,32 @@ TEST_F(SettingsViewTest, CancelledOrFailedUploadChangesNothing) {
     EXPECT_EQ(statusText(*page, "Company Logo"), "company_logo_x.png");
 }
 
+TEST_F(SettingsViewTest, AnUploadedPictureIsPreparedForPrintBesideItsCopy) {
+    auto page = build<SettingsView>();
+    const fs::path chosen = picture("logo.png", Qt::blue);
+
+    upload(*page, "Company Logo", chosen);
+
+    const std::vector<std::uint8_t> content = RasterImage::readFile(chosen);
+    const PreparedImageStore kept(assets());
+    EXPECT_TRUE(fs::exists(kept.pathFor(content))) << "in the assets, backed up with the copy";
+    EXPECT_TRUE(kept.find(content));
+}
+
+TEST_F(SettingsViewTest, APictureThatCannotBeDrawnIsRefusedAtUpload) {
+    auto page = build<SettingsView>();
+    fs::create_directories(dir / "pictures");
+    const fs::path text = dir / "pictures" / "logo.png";
+    writeFile(text, "not a picture");
+
+    upload(*page, "Company Logo", text);
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0], "error|Error|Upload failed: Not a PNG or JPEG image: " + utf8Text(text));
+    EXPECT_EQ(setting("logo_path"), "(none)");
+    EXPECT_FALSE(fs::exists(assets()));
+}
+
 #ifndef _WIN32
 TEST_F(SettingsViewTest, UploadFailingMidwayLeavesTheEarlierCopyOfThatNameWhole) {
     auto page = build<SettingsView>();
@@ -295,7 +325,8 @@ TEST_F(SettingsViewTest, UploadFailingMidwayLeavesTheEarlierCopyOfThatNameWhole)
     upload(*page, "Company Logo", first);
     fs::create_directories(dir / "big");
     const fs::path big = dir / "big" / "logo.png";
-    writeFile(big, std::string(256 * 1024, 'x'));
+    // A picture with a long tail after its end: it is drawn, but copying it passes the limit.
+    writeFile(big, readFile(picture("red.png", Qt::red)) + std::string(256 * 1024, 'x'));
     services.messages.clear();
     {
         FileSizeLimit limit(64 * 1024);
@@ -304,7 +335,65 @@ TEST_F(SettingsViewTest, UploadFailingMidwayLeavesTheEarlierCopyOfThatNameWhole)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].rfind("error|Error|Upload failed: ", 0), 0u) << shown()[0];
     EXPECT_EQ(readFile(assets() / "company_logo_logo.png"), readFile(first));
-    EXPECT_EQ(std::distance(fs::directory_iterator(assets()), fs::directory_iterator()), 1);
+    for (const auto& entry : fs::directory_iterator(assets())) {
+        const std::string name = utf8Text(entry.path().filename());
+        EXPECT_TRUE(name == "company_logo_logo.png" || name.ends_with(".pdfimage"))
+            << name << " left behind";
+    }
+}
+#endif
+
+// The disk fills while the setting is saved: the image the user was told failed is not the
+// one printed, the setting still names the earlier one, and no copy is left behind.
+TEST_F(SettingsViewTest, AnUploadWhoseSettingCannotBeSavedChangesNothing) {
+    auto page = build<SettingsView>();
+    const fs::path first = picture("logo.png", Qt::red);
+    upload(*page, "Company Logo", first);
+    const std::string earlierSetting = setting("logo_path");
+    store().cursor().execute("CREATE TRIGGER full BEFORE UPDATE ON settings BEGIN "
+                             "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    store().cursor().execute("CREATE TRIGGER fuller BEFORE INSERT ON settings BEGIN "
+                             "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    store().conn().commit();
+    fs::create_directories(dir / "other");
+    const fs::path sameName = dir / "other" / "logo.png";
+    fs::copy_file(picture("blue.png", Qt::blue), sameName);
+    const auto assetsNow = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(assets()))
+            files[entry.path().filename().string()] = readFile(entry.path());
+        return files;
+    };
+    const std::map<std::string, std::string> before = assetsNow();
+    ASSERT_EQ(before.at("company_logo_logo.png"), readFile(first));
+
+    for (const fs::path& chosen : {sameName, picture("new.png", Qt::green)}) {
+        SCOPED_TRACE(chosen.filename().string());
+        services.messages.clear();
+        upload(*page, "Company Logo", chosen);
+
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0], "error|Error|Upload failed: database or disk is full");
+        EXPECT_EQ(setting("logo_path"), earlierSetting);
+        EXPECT_EQ(assetsNow(), before) << "the earlier image whole, and nothing beside it";
+        EXPECT_EQ(statusText(*page, "Company Logo"), "company_logo_logo.png");
+    }
+}
+
+#ifndef _WIN32
+TEST_F(SettingsViewTest, AnUploadThroughALinkedAssetsFolderIsRefused) {
+    auto page = build<SettingsView>();
+    fs::create_directories(dir / "outside");
+    fs::create_directories(store().backup_dir());
+    fs::create_directory_symlink(dir / "outside", assets());
+
+    upload(*page, "Company Logo", picture("logo.png"));
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].rfind("error|Error|Upload failed: ", 0), 0u) << shown()[0];
+    EXPECT_NE(shown()[0].find(assets().string()), std::string::npos) << shown()[0];
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+    EXPECT_EQ(setting("logo_path"), "(none)");
 }
 #endif
 

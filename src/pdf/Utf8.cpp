@@ -1,4 +1,4 @@
-#include "pdf/WinAnsi.h"
+#include "pdf/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -9,14 +9,7 @@ namespace corvanta {
 
 namespace {
 
-constexpr char kReplacement = '?';
-
-// The code points that Windows-1252 places at 0x80..0x9F (0 where the byte is unassigned).
-constexpr std::array<char32_t, 32> kCp1252Block80 = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
+constexpr char32_t kReplacement = 0xFFFD;
 
 // The lead byte of a multi-byte sequence: its mask, its pattern under that mask, the
 // sequence's length and the smallest code point it may carry (smaller ones are overlong).
@@ -70,22 +63,10 @@ std::optional<DecodedCodePoint> decodeAt(std::string_view text, std::size_t pos)
     return DecodedCodePoint{value, length};
 }
 
-char encodeCodePoint(char32_t cp) {
-    if (cp >= 0x20 && cp < 0x7F)
-        return static_cast<char>(cp);
-    if (cp >= 0xA0 && cp <= 0xFF)
-        return static_cast<char>(cp);
-    for (std::size_t i = 0; i < kCp1252Block80.size(); ++i) {
-        if (kCp1252Block80[i] != 0 && kCp1252Block80[i] == cp)
-            return static_cast<char>(0x80 + i);
-    }
-    return kReplacement;
-}
-
 } // namespace
 
-std::string toWinAnsi(std::string_view utf8) {
-    std::string out;
+std::u32string decodeUtf8(std::string_view utf8) {
+    std::u32string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
@@ -95,10 +76,31 @@ std::string toWinAnsi(std::string_view utf8) {
             ++pos;
             continue;
         }
-        out.push_back(encodeCodePoint(decoded->value));
+        out.push_back(decoded->value);
         pos += decoded->length;
     }
     return out;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    const auto byte = [&out](char32_t value) {
+        out.push_back(static_cast<char>(value));
+    };
+    if (c < 0x80) {
+        byte(c);
+    } else if (c < 0x800) {
+        byte(0xC0 | (c >> 6));
+        byte(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        byte(0xE0 | (c >> 12));
+        byte(0x80 | ((c >> 6) & 0x3F));
+        byte(0x80 | (c & 0x3F));
+    } else {
+        byte(0xF0 | (c >> 18));
+        byte(0x80 | ((c >> 12) & 0x3F));
+        byte(0x80 | ((c >> 6) & 0x3F));
+        byte(0x80 | (c & 0x3F));
+    }
 }
 
 } // namespace corvanta
