@@ -1,6 +1,7 @@
 #include "app/QtSystemServices.h"
 
 #include "app/ProgressRun.h"
+#include "common/Platform.h"
 #include "kit/MessageBox.h"
 
 #include <QApplication>
@@ -91,6 +92,21 @@ bool QtSystemServices::openWithDefaultApplication(const std::filesystem::path& f
 void QtSystemServices::runWithProgress(const std::string& title,
                                        const std::function<void(const ProgressReporter&)>& work) {
     runWithProgressDialog(dialogParent(), qt(title), work);
+}
+
+void QtSystemServices::restartProcess() {
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments())
+        arguments.push_back(argument.toStdString());
+    std::cout.flush();
+    std::cerr.flush();
+    try {
+        platform::replaceProcess(platform::executablePath(), arguments);
+    } catch (const std::exception& e) {
+        // The restored data is in place; the user can still start the program by hand.
+        std::cerr << "❌ Could not start Corvanta again: " << e.what() << std::endl;
+    }
+    exitProcess(0);
 }
 
 void QtSystemServices::exitProcess(int status) {

@@ -20,6 +20,7 @@ public:
     void runWithProgress(const std::string& title,
                          const std::function<void(const ProgressReporter&)>& work) override;
     [[noreturn]] void exitProcess(int status) override;
+    [[noreturn]] void restartProcess() override;
 
 private:
     static QWidget* dialogParent();

@@ -91,7 +91,7 @@ void storeSales() {
 void halfFill(corvanta::InvoiceView& page) {
     page.customer_combo()->set(page.customer_keys().front());
     page.load_linked_docs();
-    const char* rows[][2] = {{"2", "1500"}, {"0.5", "3"}, {"-1", "10"}};
+    const char* rows[][2] = {{"2", "1500"}, {"0.5", "3"}, {"-1", "10"}, {"1", "1,250"}};
     for (const auto& row : rows) {
         page.add_item_row();
         const auto& added = page.items().back();
@@ -128,7 +128,7 @@ QImage render(const std::string& what, const std::string& page, const std::strin
         return renderWidget(dialog);
     }
     if (what == "status") {
-        StatusDialog dialog(nullptr);
+        StatusDialog dialog(nullptr, StatusDialog::Document{"INV-202612-0001", "Unpaid"});
         return renderWidget(dialog);
     }
     if (what == "message") {

@@ -53,6 +53,9 @@ public:
 
     // Ends the process at once with the given status.
     [[noreturn]] virtual void exitProcess(int status) = 0;
+    // Ends the process at once and starts the program again, as the user started it, so that
+    // it reads its data afresh (after a restore replaced it).
+    [[noreturn]] virtual void restartProcess() = 0;
 };
 
 // The services in use; throws std::logic_error when none were installed.

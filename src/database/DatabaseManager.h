@@ -34,10 +34,12 @@ struct LineRecord {
     double total = 0; // the store neither checks nor recomputes it
 };
 
-// What the export of one document needs before it writes: its number and its type.
+// What the export of one document needs before it writes, and the status dialog shows:
+// its number, its type and its status now.
 struct DocumentHeading {
     std::string invoice_number;
     std::string document_type;
+    std::string status;
 };
 
 struct SalesSummary {
@@ -197,6 +199,17 @@ public:
     // settings saved, restore and reset, written in the same commit as the change.
     void record_change(const std::string& action, const std::string& details);
     ChangeRecordCheck verify_change_record();
+
+    // Editing a stored customer or product (DatabaseManagerEditing.cpp). One UPDATE each;
+    // std::out_of_range when no record has the id (deleted meanwhile). A tax PIN of nullopt
+    // keeps the stored token as it is, so that a token this key cannot open is not lost.
+    std::optional<Customer> get_customer(std::int64_t customer_id);
+    std::optional<Product> get_product(std::int64_t product_id);
+    void update_customer(std::int64_t customer_id, const std::string& name,
+                         const std::string& phone, const std::string& email,
+                         const std::string& address, const std::optional<std::string>& tax_pin);
+    void update_product(std::int64_t product_id, const std::string& name,
+                        const std::string& description, double price);
 
     const std::filesystem::path& db_name() const { return db_name_; }
     // The data directory of the context this object works in.

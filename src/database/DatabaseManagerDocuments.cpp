@@ -1,5 +1,6 @@
 #include "database/DatabaseManager.h"
 
+#include "database/DocumentTotals.h"
 #include "database/Transaction.h"
 
 namespace corvanta {
@@ -49,13 +50,9 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
                                              std::optional<std::int64_t> linked_doc_id,
                                              const std::optional<std::string>& linked_doc_type) {
     requireFiniteAmounts({tax_rate, discount});
-    double subtotal = 0;
-    for (const auto& item : items) {
+    for (const auto& item : items)
         requireFiniteAmounts({item.qty, item.price, item.total});
-        subtotal += item.total;
-    }
-    const double tax_amount = subtotal * (tax_rate / 100);
-    const double total = subtotal + tax_amount - discount;
+    const auto [subtotal, tax_amount, total] = documentTotals(items, tax_rate, discount);
     // Finite parts can still add up to more than a double holds.
     requireFiniteAmounts({subtotal, tax_amount, total});
 

@@ -1,6 +1,7 @@
 #include "views/CustomerView.h"
 
 #include "common/SystemServices.h"
+#include "database/DatabaseError.h"
 #include "database/TemporaryKeyError.h"
 #include "kit/EntryDialog.h"
 #include "kit/RowList.h"
@@ -10,6 +11,11 @@
 
 namespace corvanta {
 
+namespace {
+const std::vector<std::string> customerFields = {"Name", "Phone", "Email", "Address", "Tax PIN"};
+constexpr int taxPinField = 4;
+} // namespace
+
 CustomerView::CustomerView(QWidget* parent)
     : RecordListPage(parent, {"👥 Customer Database",
                               "+ Add Customer",
@@ -17,6 +23,7 @@ CustomerView::CustomerView(QWidget* parent)
                                {"Phone", 150, int(CustomerSort::Phone)},
                                {"Email", 200, int(CustomerSort::Email)}},
                               "Failed to delete customer",
+                              "Failed to edit customer",
                               "customers",
                               true}) {
     create_widgets();
@@ -60,8 +67,7 @@ void CustomerView::importRecords() {
 }
 
 void CustomerView::add_customer() {
-    auto values =
-        EntryDialog::ask(this, "Add Customer", {"Name", "Phone", "Email", "Address", "Tax PIN"});
+    auto values = EntryDialog::ask(this, "Add Customer", customerFields);
     if (!values)
         return;
     try {
@@ -77,6 +83,42 @@ void CustomerView::add_customer() {
         }
         load_data();
         systemServices().showInfo("Success", "Customer added!");
+    } catch (const std::exception& e) {
+        systemServices().showError("Error", e.what());
+    }
+}
+
+void CustomerView::edit_customer(std::int64_t customer_id) {
+    const std::optional<Customer> customer = db_.get_customer(customer_id);
+    if (!customer) {
+        systemServices().showError("Error", "This customer no longer exists.");
+        load_data();
+        return;
+    }
+    std::string pin;
+    bool unreadable = false;
+    try {
+        pin = db_.decrypt_data(customer->tax_pin).value_or("");
+    } catch (const UnreadableField&) {
+        unreadable = true;
+    }
+    EntryDialog dialog(this, "Edit Customer", customerFields,
+                       {customer->name, customer->phone, customer->email, customer->address, pin});
+    if (unreadable)
+        dialog.entries()[taxPinField]->setPlaceholderText(
+            "Unreadable: type a new PIN to replace it");
+    const std::optional<EntryDialog::Values> values = dialog.wait();
+    if (!values)
+        return;
+    try {
+        const auto& v = *values;
+        // An empty entry over an unreadable or absent PIN keeps what is stored.
+        std::optional<std::string> tax_pin = v.at(taxPinField);
+        if (tax_pin->empty() && (unreadable || !customer->tax_pin))
+            tax_pin.reset();
+        db_.update_customer(customer_id, v.at(0), v.at(1), v.at(2), v.at(3), tax_pin);
+        load_data();
+        systemServices().showInfo("Success", "Customer updated!");
     } catch (const std::exception& e) {
         systemServices().showError("Error", e.what());
     }

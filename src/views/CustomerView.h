@@ -26,12 +26,16 @@ public:
     void add_customer();
     // Asks for confirmation, then deletes and refills the list.
     void delete_customer(std::int64_t customer_id);
+    // Opens the adding dialog filled with the stored customer, the tax PIN decrypted (or
+    // marked unreadable and kept unless a new one is typed), and stores the changes.
+    void edit_customer(std::int64_t customer_id);
 
 protected:
     std::int64_t countRows() override;
     std::vector<ListedRow> fetchRows(RowRange range) override;
     void addRecord() override { add_customer(); }
     void deleteRecord(std::int64_t id) override { delete_customer(id); }
+    void editRecord(std::int64_t id) override { edit_customer(id); }
     void exportRecords() override;
     void importRecords() override;
 

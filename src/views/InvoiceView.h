@@ -11,6 +11,7 @@
 #include "database/CsvExport.h"
 #include "database/DatabaseManager.h"
 #include "kit/Page.h"
+#include "views/DraftReading.h"
 
 #include <QHash>
 #include <QString>
@@ -49,6 +50,9 @@ public:
         Entry* qty = nullptr;
         Entry* price = nullptr;
         Label* total_lbl = nullptr;
+        // The price text the last product pick put into `price`; a pick replaces the entry
+        // only while it is empty or still holds this text, never a figure the user typed.
+        QString picked_price;
     };
 
     // Opens the page's store object (a failure there reaches the caller), then builds and
@@ -70,6 +74,12 @@ public:
     void update_row_total(const ItemRow& row);
     void calculate_totals();
     void save_invoice();
+    // Whether the editor holds a document the user has begun: a customer, a row with
+    // anything typed, a tax rate or a discount.
+    bool has_draft() const;
+    // Leaving the page or closing the window with a document begun asks "Discard the
+    // document you are making?" (No keeps the page and the document).
+    bool mayLeave() override;
 
     // The saved documents list (InvoiceViewList.cpp)
     void load_saved_invoices();
@@ -123,9 +133,13 @@ private:
     QWidget* createTotalsCard(QWidget* parent);
     QWidget* createActionRow(QWidget* parent);
     std::optional<std::int64_t> chosenCustomerId() const;
-    std::optional<std::vector<LineRecord>> lineRecords() const;
+    // The form read as the save reads it; the preview shows exactly this.
+    DraftReading readForm() const;
+    void showPreview(const DraftReading& draft);
+    void onProductPicked(Frame* row_frame, const QString& key);
     std::string storeDocument(std::optional<std::int64_t> customer_id,
-                              const std::vector<LineRecord>& lines);
+                              const std::vector<LineRecord>& lines, double tax_rate,
+                              double discount);
     void resetForm();
 
     // List rows

@@ -224,7 +224,14 @@ QWidget* InvoiceView::createListActions(QWidget* row, std::int64_t id, const std
 }
 
 void InvoiceView::change_status(std::int64_t document_id) {
-    const std::optional<std::string> status = StatusDialog::ask(this);
+    const std::optional<DocumentHeading> heading = db_.get_document_heading(document_id);
+    if (!heading) {
+        systemServices().showError("Error", "Document not found");
+        load_saved_invoices();
+        return;
+    }
+    const std::optional<std::string> status = StatusDialog::ask(
+        this, StatusDialog::Document{qs(heading->invoice_number), qs(heading->status)});
     if (!status)
         return;
     try {

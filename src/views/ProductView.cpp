@@ -10,12 +10,18 @@
 
 namespace corvanta {
 
+namespace {
+const std::vector<std::string> productFields = {"Product Name", "Description", "Price"};
+constexpr const char* priceRefusal = "Price must be a number (e.g., 50.00)";
+} // namespace
+
 ProductView::ProductView(QWidget* parent)
     : RecordListPage(parent, {"📦 Product Database",
                               "+ Add Product",
                               {{"Product Name", 300, int(ProductSort::Name)},
                                {"Price", 150, int(ProductSort::Price)}},
                               "Failed to delete product",
+                              "Failed to edit product",
                               "products"}) {
     create_widgets();
     load_data();
@@ -60,19 +66,47 @@ void ProductView::importRecords() {
 }
 
 void ProductView::add_product() {
-    auto values = EntryDialog::ask(this, "Add Product", {"Product Name", "Description", "Price"});
+    auto values = EntryDialog::ask(this, "Add Product", productFields);
     if (!values)
         return;
     try {
         const auto& v = *values;
         const std::optional<double> price = parseTypedNumber(v.at(2));
         if (!price) {
-            systemServices().showError("Error", "Price must be a number (e.g., 50.00)");
+            systemServices().showError("Error", priceRefusal);
             return;
         }
         db_.add_product(v.at(0), v.at(1), *price);
         load_data();
         systemServices().showInfo("Success", "Product added!");
+    } catch (const std::exception& e) {
+        systemServices().showError("Error", e.what());
+    }
+}
+
+void ProductView::edit_product(std::int64_t product_id) {
+    const std::optional<Product> product = db_.get_product(product_id);
+    if (!product) {
+        systemServices().showError("Error", "This product no longer exists.");
+        load_data();
+        return;
+    }
+    // The price as its shortest exact text, so that saving unchanged stores the same number.
+    auto values =
+        EntryDialog::ask(this, "Edit Product", productFields,
+                         {product->name, product->description, shortestDecimal(product->price)});
+    if (!values)
+        return;
+    try {
+        const auto& v = *values;
+        const std::optional<double> price = parseTypedNumber(v.at(2));
+        if (!price) {
+            systemServices().showError("Error", priceRefusal);
+            return;
+        }
+        db_.update_product(product_id, v.at(0), v.at(1), *price);
+        load_data();
+        systemServices().showInfo("Success", "Product updated!");
     } catch (const std::exception& e) {
         systemServices().showError("Error", e.what());
     }

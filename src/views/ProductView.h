@@ -27,12 +27,16 @@ public:
     void add_product();
     // Asks for confirmation, then deletes and refills the list.
     void delete_product(std::int64_t product_id);
+    // Opens the adding dialog filled with the stored product and stores the changes; the
+    // documents already issued keep their own names and prices.
+    void edit_product(std::int64_t product_id);
 
 protected:
     std::int64_t countRows() override;
     std::vector<ListedRow> fetchRows(RowRange range) override;
     void addRecord() override { add_product(); }
     void deleteRecord(std::int64_t id) override { delete_product(id); }
+    void editRecord(std::int64_t id) override { edit_product(id); }
     void exportRecords() override;
     void importRecords() override;
 

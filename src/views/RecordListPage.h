@@ -3,15 +3,16 @@
 // The shape shared by the Customers and Products pages: a title, a green add button, a tool
 // row with a search box, the count of what it finds and the CSV buttons, a header strip of
 // column titles that sort the list when clicked (again: the other way, with a mark on the
-// title), and a list with one row per record found, each row holding its cells and a red
-// "Delete" button. The list asks the page for its rows a page at a time, so a store of any
-// size scrolls. A page names its texts and columns, says how records are counted, read,
-// added, deleted, exported and imported; the layout, sizes and colours live here.
+// title), and a list with one row per record found, each row holding its cells, an
+// "✏️ Edit" button and a red "Delete" button. The list asks the page for its rows a page at a
+// time, so a store of any size scrolls. A page names its texts and columns, says how records
+// are counted, read, added, edited, deleted, exported and imported; the layout, sizes and
+// colours live here.
 //
 //     CustomerView::CustomerView(QWidget* parent)
 //         : RecordListPage(parent, {"👥 Customer Database", "+ Add Customer",
 //                                   {{"Name", 200}, {"Phone", 150}, {"Email", 200}},
-//                                   "Failed to delete customer"}) {
+//                                   "Failed to delete customer", "Failed to edit customer"}) {
 //         create_widgets();
 //         load_data();
 //     }
@@ -53,6 +54,8 @@ public:
         std::vector<Column> columns;
         // The lead of the line on standard error when a delete fails.
         const char* deleteFailure;
+        // The same when an edit fails before its own error box.
+        const char* editFailure;
         const char* recordsWord; // "customers", for "1,234 customers"
         // A tick box that lets the export write tax PINs in plain text.
         bool taxPinChoice = false;
@@ -89,6 +92,8 @@ protected:
     virtual std::vector<ListedRow> fetchRows(RowRange range) = 0;
     virtual void addRecord() = 0;
     virtual void deleteRecord(std::int64_t id) = 0;
+    // Opens the adding dialog filled with the record and stores what the user changed.
+    virtual void editRecord(std::int64_t id) = 0;
     virtual void exportRecords() = 0;
     virtual void importRecords() = 0;
 

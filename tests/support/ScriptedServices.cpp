@@ -68,6 +68,11 @@ void ScriptedServices::runWithProgress(const std::string& title,
     });
 }
 
+void ScriptedServices::restartProcess() {
+    ++restarts;
+    throw ProcessExit{0};
+}
+
 void ScriptedServices::exitProcess(int status) {
     throw ProcessExit{status};
 }

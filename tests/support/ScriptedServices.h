@@ -51,6 +51,8 @@ public:
     std::vector<Message> messages;
     std::vector<Dialog> dialogs;
     std::vector<std::filesystem::path> openedFiles;
+    // How often restartProcess was called.
+    int restarts = 0;
     // Each runWithProgress, run at once on the calling thread.
     std::vector<ProgressRun> progressRuns;
 
@@ -64,6 +66,8 @@ public:
     void runWithProgress(const std::string& title,
                          const std::function<void(const ProgressReporter&)>& work) override;
     [[noreturn]] void exitProcess(int status) override;
+    // Counts the restart, then ends as exitProcess(0) does: the old process's part is over.
+    [[noreturn]] void restartProcess() override;
 
 private:
     std::optional<std::filesystem::path> nextFile(const char* kind, const FileDialogOptions& o);

@@ -60,7 +60,7 @@ TEST_F(CustomerViewTest, HeaderRowsAndButtonsHaveTheirWidthsAndColours) {
             header.emplace_back(label->text(), label->width());
     }
     EXPECT_EQ(header, (std::vector<std::pair<QString, int>>{
-                          {"Name", 200}, {"Phone", 150}, {"Email", 200}, {"Actions", 100}}));
+                          {"Name", 200}, {"Phone", 150}, {"Email", 200}, {"Actions", 180}}));
 
     auto* add = page->findChild<Button*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(add, nullptr);

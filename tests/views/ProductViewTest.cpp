@@ -174,7 +174,7 @@ TEST_F(ProductViewTest, HeaderAndRowCellsHaveTheirWidths) {
             header.emplace_back(label->text(), label->width());
     }
     EXPECT_EQ(header, (std::vector<std::pair<QString, int>>{
-                          {"Product Name", 300}, {"Price", 150}, {"Actions", 100}}));
+                          {"Product Name", 300}, {"Price", 150}, {"Actions", 180}}));
     std::vector<int> cellWidths;
     for (Label* cell : page->scroll_frame()->row(0)->findChildren<Label*>())
         cellWidths.push_back(cell->width());
