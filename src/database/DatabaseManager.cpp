@@ -109,6 +109,7 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     createNumberSeries();
     createSummaries();
     createChangeRecord();
+    createSearchTables();
 }
 
 DatabaseManager::~DatabaseManager() {

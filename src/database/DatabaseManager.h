@@ -7,7 +7,10 @@
 #include "database/PaymentRecords.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
+#include "database/SearchHits.h"
+#include "database/SearchRecords.h"
 #include "database/SqliteConnection.h"
+#include "database/TransferRecords.h"
 #include "database/Value.h"
 
 #include <cstdint>
@@ -260,6 +263,8 @@ public:
     // The newest documents with what each invoice owes and how late it is, as
     // get_latest_documents lists them.
     std::vector<DocumentBalance> latestBalances(int limit);
+    // One document as latestBalances lists it; none when it or its customer is gone.
+    std::optional<DocumentBalance> documentBalance(std::int64_t document_id);
     // The days from an invoice's date to its due date (the "payment_term_days" setting):
     // 30 when unset or unreadable; 0 is "Due on receipt".
     int paymentTermDays();
@@ -293,6 +298,29 @@ public:
     bool attaches_einvoice_to_pdfs();
     void set_attaches_einvoice_to_pdfs(bool attach);
 
+    // Search and sorting for the lists (DatabaseManagerSearch.cpp): the count of what a
+    // search finds and one page of it, in the search's order, so that a list can scroll
+    // through a result of any size.
+    std::int64_t countCustomers(const CustomerSearch& search);
+    std::vector<Customer> searchCustomers(const CustomerSearch& search, RowRange range);
+    std::int64_t countProducts(const ProductSearch& search);
+    std::vector<Product> searchProducts(const ProductSearch& search, RowRange range);
+    std::int64_t countDocuments(const DocumentSearch& search);
+    std::vector<ListedDocument> searchDocuments(const DocumentSearch& search, RowRange range);
+
+    // CSV in and out (DatabaseManagerTransfer.cpp). The exports read up to `limit` rows
+    // after the given id, in id order; documents and items of a customer or document that
+    // is gone come with an empty name or number. The imports write every row in one commit
+    // or none at all; tax PINs are sealed as add_customer seals them.
+    enum class TransferTable { Customers, Products, Documents, LineItems };
+    std::int64_t countRows(TransferTable table);
+    std::vector<Customer> customersAfter(std::int64_t after_id, int limit);
+    std::vector<Product> productsAfter(std::int64_t after_id, int limit);
+    std::vector<ExportedDocument> exportedDocumentsAfter(std::int64_t after_id, int limit);
+    std::vector<ExportedLineItem> exportedItemsAfter(std::int64_t after_id, int limit);
+    void importCustomers(const std::vector<NewCustomer>& customers);
+    void importProducts(const std::vector<NewProduct>& products);
+
 private:
     // The indexes behind the sales figures and the reports page; a file that cannot take
     // them still opens, only slower to read.
@@ -301,6 +329,11 @@ private:
     void createChangeRecord();
     // "{number} · {type} · {customer} · {total}" of a stored document, for the record.
     std::string documentDescription(std::int64_t document_id);
+    // The indexes behind the lists' orders and the documents' search table with the
+    // triggers that keep it current; filled from the stored documents when it is new.
+    void createSearchTables();
+    // Finds the documents of a text search into searchHits_; false when there are none.
+    bool loadSearchHits(const std::string& text);
     bool invoicesHaveColumn(const std::string& column);
     // One upgrade step: when `probe` is missing, run the alterations, commit and print the
     // line. Engine failures end the step quietly.
@@ -369,6 +402,12 @@ private:
     std::filesystem::path db_name_;
     std::unique_ptr<SqliteConnection> conn_;
     std::unique_ptr<SqliteCursor> cursor_;
+    // The documents the last text search found, for its text and the state of the data then
+    // (DatabaseManagerSearch.cpp).
+    SearchHits searchHits_;
+    std::string hitsText_;
+    std::int64_t hitsVersion_ = -1;
+    std::int64_t hitsChanges_ = -1;
 };
 
 } // namespace corvanta

@@ -394,6 +394,19 @@ std::vector<DocumentBalance> DatabaseManager::latestBalances(int limit) {
     return documents;
 }
 
+std::optional<DocumentBalance> DatabaseManager::documentBalance(std::int64_t document_id) {
+    const std::optional<Row> row =
+        cursor()
+            .execute("SELECT " + balanceColumns +
+                         " FROM invoices i JOIN customers c ON i.customer_id = c.id "
+                         "WHERE i.id = ?",
+                     {document_id})
+            .fetchone();
+    if (!row)
+        return std::nullopt;
+    return balanceFrom(*row, paymentTermDays(), today());
+}
+
 std::vector<DocumentBalance> DatabaseManager::owingInvoices() {
     const int term = paymentTermDays();
     const CalendarDate on = today();

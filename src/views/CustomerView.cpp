@@ -10,6 +10,7 @@
 #include "kit/EntryDialog.h"
 #include "kit/RowList.h"
 #include "pdf/StatementPdf.h"
+#include "views/CsvActions.h"
 
 #include <exception>
 #include <stdexcept>
@@ -39,26 +40,52 @@ std::optional<std::string> countryCode(const std::string& typed) {
 CustomerView::CustomerView(QWidget* parent)
     : RecordListPage(parent, {"👥 Customer Database",
                               "+ Add Customer",
-                              {{"Name", 200}, {"Phone", 150}, {"Email", 200}},
+                              {{"Name", 200, int(CustomerSort::Name)},
+                               {"Phone", 150, int(CustomerSort::Phone)},
+                               {"Email", 200, int(CustomerSort::Email)}},
                               "Failed to delete customer",
                               "Failed to edit customer",
-                              "📄 Statement"}) {
+                              "📄 Statement",
+                              "customers",
+                              true}) {
     create_widgets();
     load_data();
 }
 
-RecordListPage::ListedRow CustomerView::listedRow(int index) const {
-    const ListedCustomer& customer = customers_[index];
-    return {customer.id, {customer.name, customer.phone, customer.email}};
+CustomerSearch CustomerView::search() const {
+    CustomerSearch search;
+    search.text = searchText();
+    if (sortKey() >= 0)
+        search.sort = static_cast<CustomerSort>(sortKey());
+    search.direction = sortDirection();
+    return search;
+}
+
+std::int64_t CustomerView::countRows() {
+    return db_.countCustomers(search());
+}
+
+std::vector<RecordListPage::ListedRow> CustomerView::fetchRows(RowRange range) {
+    std::vector<ListedRow> rows;
+    for (const Customer& c : db_.searchCustomers(search(), range))
+        rows.push_back({c.id,
+                        {QString::fromStdString(c.name), QString::fromStdString(c.phone),
+                         QString::fromStdString(c.email)}});
+    return rows;
 }
 
 void CustomerView::load_data() {
-    std::vector<ListedCustomer> listed;
-    for (const Customer& c : db_.get_all_customers())
-        listed.push_back({c.id, QString::fromStdString(c.name), QString::fromStdString(c.phone),
-                          QString::fromStdString(c.email)});
-    customers_ = std::move(listed);
-    scroll_frame()->setRowCount(int(customers_.size()));
+    refresh();
+}
+
+void CustomerView::exportRecords() {
+    exportCsvThroughDialog(db_, CsvExportKind::Customers, "customers.csv",
+                           CsvExportOptions{taxPinsChosen()});
+}
+
+void CustomerView::importRecords() {
+    if (importCustomersThroughDialog(db_))
+        load_data();
 }
 
 void CustomerView::add_customer() {

@@ -1,8 +1,10 @@
 #pragma once
 
-// The Customers page: every stored customer as a row with a "📄 Statement" and a "Delete"
-// button, and an add button that asks for a new one through the entry dialog. The page is
-// built afresh on every visit; building and filling it are not guarded, so a store failure
+// The Customers page: the customers the search box finds (name, phone, e-mail, address) as
+// rows with "✏️ Edit", "📄 Statement" and "Delete" buttons, sortable by name, phone and
+// e-mail; an add button that asks for a new one through the entry dialog; CSV export (tax
+// PINs only when ticked) and import. The page is built afresh on every visit; building and
+// filling it are not guarded, so a store failure
 // there reaches whoever builds the page.
 
 #include "views/RecordListPage.h"
@@ -19,7 +21,7 @@ class CustomerView : public RecordListPage {
 public:
     explicit CustomerView(QWidget* parent);
 
-    // Reads every customer again and rebuilds the list from it.
+    // Counts the customers found again and rebuilds the list from them.
     void load_data();
     // Asks for the five fields and the postal address and stores them as typed, the country
     // code in capitals; a country code that is none is refused. Failures show in "Error".
@@ -34,21 +36,17 @@ public:
     void statement(std::int64_t customerId);
 
 protected:
-    ListedRow listedRow(int index) const override;
+    std::int64_t countRows() override;
+    std::vector<ListedRow> fetchRows(RowRange range) override;
     void addRecord() override { add_customer(); }
     void deleteRecord(std::int64_t id) override { delete_customer(id); }
     void editRecord(std::int64_t id) override { edit_customer(id); }
     void rowAction(std::int64_t id) override { statement(id); }
+    void exportRecords() override;
+    void importRecords() override;
 
 private:
-    struct ListedCustomer {
-        std::int64_t id;
-        QString name;
-        QString phone;
-        QString email;
-    };
-
-    std::vector<ListedCustomer> customers_;
+    CustomerSearch search() const;
 };
 
 } // namespace corvanta

@@ -8,6 +8,7 @@
 //
 //     auto* page = new InvoiceView(content_area); // prints its store's connection line
 
+#include "database/CsvExport.h"
 #include "database/DatabaseManager.h"
 #include "kit/Page.h"
 #include "views/DraftReading.h"
@@ -17,11 +18,14 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QStringListModel;
+class QTimer;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace corvanta {
@@ -94,6 +98,14 @@ public:
     void show_debug_invoices();
     void force_delete_invoice(std::int64_t document_id);
 
+    // Searching, sorting and exporting the saved documents (InvoiceViewSearch.cpp). With
+    // no text, no dates and no sort chosen the list shows the newest documents; otherwise
+    // every document found, a page of rows read at a time as it scrolls, and their count.
+    DocumentSearch documentSearch() const;
+    // Sorts by the column, or the other way when it sorts already.
+    void sortDocumentsBy(DocumentSort sort);
+    void exportDocuments(CsvExportKind kind);
+
     // What tests, the benchmarks and the render tool look at.
     const std::vector<ItemRow>& items() const { return items_; }
     std::optional<std::int64_t> selected_link_id() const { return selected_link_id_; }
@@ -120,6 +132,9 @@ public:
     Button* add_item_button() const { return add_item_button_; }
     Button* save_button() const { return save_button_; }
     Button* pdf_button() const { return pdf_button_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Editor rows
@@ -153,7 +168,8 @@ private:
     // List rows
     void createListSection(QWidget* parent, QVBoxLayout* column);
     QWidget* createListHeader(QWidget* parent);
-    QWidget* createListRow(const DocumentBalance& document, const std::string& currency);
+    QWidget* createListRow(const DocumentBalance& document, const std::string& currency,
+                           QWidget* parent);
     QWidget* createListActions(QWidget* row, const DocumentBalance& document);
     bool confirmStatusChange(std::int64_t documentId, const std::string& status);
     QWidget* createDebugRow(const RawTable& table, std::size_t index, const std::string& currency,
@@ -167,6 +183,12 @@ private:
     std::string currencySymbol();
     // Replaces the list area's content with an empty body and gives its column.
     QVBoxLayout* clearList();
+    QWidget* createSearchRow(QWidget* parent);
+    void addExportButtons(QWidget* parent, QHBoxLayout* row);
+    bool searching() const;
+    void loadFoundDocuments(QVBoxLayout* column, const std::string& currency);
+    const ListedDocument* foundDocument(int index);
+    void markSortedTitle();
 
     DatabaseManager db_;
 
@@ -208,6 +230,17 @@ private:
     // The symbol of every money text on the page, read once when it is built.
     std::string currency_ = DEFAULT_CURRENCY_SYMBOL;
     QString money(double amount) const;
+
+    Entry* searchBox_ = nullptr;
+    Entry* dateFrom_ = nullptr;
+    Entry* dateTo_ = nullptr;
+    Label* foundCount_ = nullptr;
+    QTimer* searchDelay_ = nullptr;
+    std::optional<DocumentSort> sort_;
+    SortDirection sortDirection_ = SortDirection::Descending;
+    // The search the list shows and its rows read so far, by page.
+    DocumentSearch foundSearch_;
+    std::map<std::int64_t, std::vector<ListedDocument>> foundPages_;
 };
 
 } // namespace corvanta

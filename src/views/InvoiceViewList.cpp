@@ -174,6 +174,7 @@ void InvoiceView::createListSection(QWidget* parent, QVBoxLayout* column) {
     auto* buttons = new Frame(parent);
     QHBoxLayout* box = hstack(buttons);
     box->addStretch(1);
+    addExportButtons(buttons, box);
     auto* debug = new Button(buttons, "🐛 Debug: Show All", fixed_colors::GREY);
     debug->setFixedWidth(150);
     connect(debug, &QAbstractButton::clicked, this, [this] { show_debug_invoices(); });
@@ -184,6 +185,7 @@ void InvoiceView::createListSection(QWidget* parent, QVBoxLayout* column) {
     place(box, refresh, Pad::xy(10, 0));
     place(column, buttons, Pad::xy(0, 5));
 
+    place(column, createSearchRow(parent), Pad::xy(0, 5));
     place(column, createListHeader(parent), Pad::xy(0, 5));
     invoice_list_frame_ = new Frame(parent);
     clip_to_width(invoice_list_frame_);
@@ -201,6 +203,13 @@ QWidget* InvoiceView::createListHeader(QWidget* parent) {
     list_header_->giveWayFirst(std::size_t(Cell::Customer), customerFloor);
     for (const Column& c : listColumns)
         addTextCell(list_header_, c.cell, c.title, arial_font(12, true), colors["text-primary"]);
+    // Every title but the actions' sorts the list.
+    const auto titles = list_header_->findChildren<Label*>(Qt::FindDirectChildrenOnly);
+    for (qsizetype i = 0; i + 1 < titles.size(); ++i) {
+        titles[i]->setCursor(Qt::PointingHandCursor);
+        titles[i]->setToolTip("Click to sort; again for the other way");
+        titles[i]->installEventFilter(this);
+    }
     return list_header_;
 }
 
@@ -219,8 +228,14 @@ QVBoxLayout* InvoiceView::clearList() {
 
 void InvoiceView::load_saved_invoices() {
     QVBoxLayout* column = clearList();
-    const std::vector<DocumentBalance> documents = db_.latestBalances(listedDocuments);
     const std::string currency = currencySymbol();
+    if (searching()) {
+        loadFoundDocuments(column, currency);
+        return;
+    }
+    if (foundCount_)
+        foundCount_->setText("");
+    const std::vector<DocumentBalance> documents = db_.latestBalances(listedDocuments);
     if (documents.empty()) {
         auto* note =
             new Label(list_body_, "No documents yet.", arial_font(12), colors["text_muted"]);
@@ -229,12 +244,13 @@ void InvoiceView::load_saved_invoices() {
     }
     keepTextsWhole(list_header_, documents, currency);
     for (const DocumentBalance& document : documents)
-        place(column, createListRow(document, currency), Pad::xy(0, 2));
+        place(column, createListRow(document, currency, list_body_), Pad::xy(0, 2));
 }
 
-QWidget* InvoiceView::createListRow(const DocumentBalance& document, const std::string& currency) {
+QWidget* InvoiceView::createListRow(const DocumentBalance& document, const std::string& currency,
+                                    QWidget* parent) {
     auto* row =
-        new ColumnRow(list_body_, columnWidths(), cellMargin, colors["bg_tertiary"], frameRadius);
+        new ColumnRow(parent, columnWidths(), cellMargin, colors["bg_tertiary"], frameRadius);
     row->setFixedHeight(45);
     row->followColumnsOf(list_header_);
     const std::vector<QString> texts = cellTexts(document, currency);

@@ -5,6 +5,7 @@
 #include "einvoice/CodeLists.h"
 #include "kit/EntryDialog.h"
 #include "kit/RowList.h"
+#include "views/CsvActions.h"
 
 #include <exception>
 
@@ -43,31 +44,54 @@ std::optional<TypedProduct> readTyped(const std::vector<std::string>& v) {
 ProductView::ProductView(QWidget* parent)
     : RecordListPage(parent, {"📦 Product Database",
                               "+ Add Product",
-                              {{"Product Name", 300}, {"Price", 150}, {"Unit", 80}},
+                              {{"Product Name", 300, int(ProductSort::Name)},
+                               {"Price", 150, int(ProductSort::Price)},
+                               {"Unit", 80}},
                               "Failed to delete product",
-                              "Failed to edit product"}) {
+                              "Failed to edit product",
+                              nullptr,
+                              "products"}) {
     create_widgets();
     load_data();
 }
 
-RecordListPage::ListedRow ProductView::listedRow(int index) const {
-    const ListedProduct& product = products_[index];
-    // Formatted only when the row is built, so a long list pays for the rows in view.
-    return {product.id,
-            {product.name, QString::fromStdString(formatMoney(product.price, currency_)),
-             product.unit}};
+ProductSearch ProductView::search() const {
+    ProductSearch search;
+    search.text = searchText();
+    if (sortKey() >= 0)
+        search.sort = static_cast<ProductSort>(sortKey());
+    search.direction = sortDirection();
+    return search;
+}
+
+std::int64_t ProductView::countRows() {
+    return db_.countProducts(search());
+}
+
+std::vector<RecordListPage::ListedRow> ProductView::fetchRows(RowRange range) {
+    std::vector<ListedRow> rows;
+    for (const Product& p : db_.searchProducts(search(), range))
+        rows.push_back({p.id,
+                        {QString::fromStdString(p.name),
+                         QString::fromStdString(formatMoney(p.price, currency_)),
+                         QString::fromStdString(p.unit)}});
+    return rows;
 }
 
 void ProductView::load_data() {
-    std::vector<ListedProduct> listed;
-    for (const Product& p : db_.get_all_products())
-        listed.push_back(
-            {p.id, QString::fromStdString(p.name), p.price, QString::fromStdString(p.unit)});
     // Read once per fill: rows are built lazily while scrolling, and the setting cannot
     // change while this page is on show.
     currency_ = db_.get_currency_symbol();
-    products_ = std::move(listed);
-    scroll_frame()->setRowCount(int(products_.size()));
+    refresh();
+}
+
+void ProductView::exportRecords() {
+    exportCsvThroughDialog(db_, CsvExportKind::Products, "products.csv");
+}
+
+void ProductView::importRecords() {
+    if (importProductsThroughDialog(db_))
+        load_data();
 }
 
 void ProductView::add_product() {

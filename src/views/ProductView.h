@@ -1,7 +1,8 @@
 #pragma once
 
-// The Products page: every stored product as a row with its price as money text and a
-// "Delete" button, and an add button that asks for a new one through the entry dialog. The
+// The Products page: the products the search box finds (name, description) as rows with
+// the price as money text and a "Delete" button, sortable by name and price; an add button
+// that asks for a new one through the entry dialog; CSV export and import. The
 // page is built afresh on every visit; building and filling it are not guarded, so a store
 // failure there reaches whoever builds the page.
 
@@ -20,7 +21,7 @@ class ProductView : public RecordListPage {
 public:
     explicit ProductView(QWidget* parent);
 
-    // Reads every product and the currency symbol again and rebuilds the list from them.
+    // Reads the currency symbol, counts the products found again and rebuilds the list.
     void load_data();
     // Asks for name, description, price and unit; a price that is no number and a unit that
     // is no UN/ECE Recommendation 20 code are refused. An empty unit is "C62" (piece).
@@ -32,20 +33,17 @@ public:
     void edit_product(std::int64_t product_id);
 
 protected:
-    ListedRow listedRow(int index) const override;
+    std::int64_t countRows() override;
+    std::vector<ListedRow> fetchRows(RowRange range) override;
     void addRecord() override { add_product(); }
     void deleteRecord(std::int64_t id) override { delete_product(id); }
     void editRecord(std::int64_t id) override { edit_product(id); }
+    void exportRecords() override;
+    void importRecords() override;
 
 private:
-    struct ListedProduct {
-        std::int64_t id;
-        QString name;
-        double price;
-        QString unit;
-    };
+    ProductSearch search() const;
 
-    std::vector<ListedProduct> products_;
     std::string currency_;
 };
 

@@ -2,11 +2,17 @@
 
 #include "kit/Button.h"
 #include "kit/ColumnRow.h"
+#include "kit/Entry.h"
 #include "kit/FailedAction.h"
 #include "kit/HeaderStrip.h"
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/RowList.h"
+
+#include <QCheckBox>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QTimer>
 
 namespace corvanta {
 
@@ -23,6 +29,11 @@ int actionsWidthFor(bool rowAction) {
 }
 constexpr int rowHeight = 50;
 constexpr int frameRadius = PANEL_RADIUS;
+constexpr std::int64_t pageRows = 100;
+// Typing waits this long after the last key before the list asks the store, so that a word
+// typed quickly asks once.
+constexpr int searchDelayMs = 120;
+
 // A row's cells stand side by side from the left, 10 px apart from their neighbours.
 constexpr int cellPad = 10;
 
@@ -42,6 +53,7 @@ void RecordListPage::create_widgets() {
     connect(add, &QAbstractButton::clicked, this, [this] { addRecord(); });
     place(column, add, Pad::xy(0, 10), Qt::AlignHCenter);
 
+    place(column, createTools(), {20, 0, 20, 0});
     place(column, createHeader(), {20, 10, 20, 0});
 
     scroll_frame_ =
@@ -52,9 +64,53 @@ void RecordListPage::create_widgets() {
     place(column, scroll_frame_, Pad::xy(20, 10), {}, 1);
 }
 
+QWidget* RecordListPage::createTools() {
+    auto* tools = new QWidget(this);
+    tools->setObjectName("tools");
+    QHBoxLayout* row = hstack(tools);
+    search_ = new Entry(tools, "Search...");
+    search_->setObjectName("search_entry"); // Ctrl+F comes here
+    search_->setFixedWidth(180);
+    search_->setColors(colors["input_bg"], colors["text-primary"]);
+    place(row, search_, Pad::xy(0, 0), Qt::AlignVCenter);
+    searchDelay_ = new QTimer(this);
+    searchDelay_->setSingleShot(true);
+    searchDelay_->setInterval(searchDelayMs);
+    connect(search_, &QLineEdit::textChanged, searchDelay_, qOverload<>(&QTimer::start));
+    connect(searchDelay_, &QTimer::timeout, this,
+            [this] { runReportingFailure("Search failed", [&] { refresh(); }); });
+
+    count_ = new Label(tools, "", arial_font(11), colors["text_secondary"]);
+    count_->setObjectName("count");
+    place(row, count_, Pad::xy(12, 0), Qt::AlignVCenter);
+    row->addStretch(1);
+
+    if (design_.taxPinChoice) {
+        taxPins_ = new QCheckBox("Include tax PINs (plain text)", tools);
+        taxPins_->setObjectName("include_tax_pins");
+        taxPins_->setStyleSheet("color: " + colors["text-primary"]);
+        taxPins_->setMinimumWidth(taxPins_->sizeHint().width());
+        place(row, taxPins_, Pad::xy(8, 0), Qt::AlignVCenter);
+    }
+    auto* exportButton =
+        new Button(tools, "Export CSV", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
+    exportButton->setObjectName("export_csv");
+    exportButton->setMinimumWidth(90);
+    connect(exportButton, &QAbstractButton::clicked, this, [this] { exportRecords(); });
+    place(row, exportButton, Pad::xy(4, 0), Qt::AlignVCenter);
+    auto* importButton =
+        new Button(tools, "Import CSV", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
+    importButton->setObjectName("import_csv");
+    importButton->setMinimumWidth(90);
+    connect(importButton, &QAbstractButton::clicked, this, [this] { importRecords(); });
+    place(row, importButton, Pad::xy(4, 0), Qt::AlignVCenter);
+    return tools;
+}
+
 // The rows take the strip's column widths, so that every cell stands under its heading
 // however wide the list is; on a narrow window the texts shrink alike and end in "…",
-// while the "Actions" column keeps its buttons whole.
+// while the "Actions" column keeps its buttons whole. A title whose column the store can
+// sort by is clicked to sort, and again for the other way.
 Frame* RecordListPage::createHeader() {
     std::vector<HeaderStrip::Column> columns;
     for (const Column& c : design_.columns)
@@ -63,11 +119,21 @@ Frame* RecordListPage::createHeader() {
     header_ = new HeaderStrip(this, colors, columns, cellPad);
     clip_to_width(header_);
     header_->keepWidth(design_.columns.size());
+    const QList<Label*> titles = header_->findChildren<Label*>(Qt::FindDirectChildrenOnly);
+    for (std::size_t i = 0; i < design_.columns.size(); ++i) {
+        Label* label = titles.at(qsizetype(i));
+        if (design_.columns[i].sortKey >= 0) {
+            label->setCursor(Qt::PointingHandCursor);
+            label->setToolTip("Click to sort; again for the other way");
+            label->installEventFilter(this);
+        }
+        titles_.push_back(label);
+    }
     return header_;
 }
 
 QWidget* RecordListPage::createRow(int index, QWidget* parent) {
-    const ListedRow listed = listedRow(index);
+    const ListedRow listed = rowAt(index);
     std::vector<int> widths;
     for (const Column& c : design_.columns)
         widths.push_back(c.width);
@@ -112,5 +178,68 @@ QWidget* RecordListPage::createRow(int index, QWidget* parent) {
 }
 
 void RecordListPage::rowAction(std::int64_t) {}
+
+bool RecordListPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        for (std::size_t i = 0; i < design_.columns.size(); ++i)
+            if (titles_.at(i) == watched) {
+                runReportingFailure("Sorting failed", [&] { sortByColumn(i); });
+                return true;
+            }
+    return Page::eventFilter(watched, event);
+}
+
+std::string RecordListPage::searchText() const {
+    return search_ ? search_->text().trimmed().toStdString() : std::string();
+}
+
+bool RecordListPage::taxPinsChosen() const {
+    return taxPins_ && taxPins_->isChecked();
+}
+
+void RecordListPage::refresh() {
+    pages_.clear();
+    const std::int64_t count = countRows();
+    if (count_)
+        count_->setText(QLocale(QLocale::English).toString(static_cast<qlonglong>(count)) + " " +
+                        design_.recordsWord);
+    scroll_frame_->setRowCount(static_cast<int>(count));
+}
+
+void RecordListPage::sortByColumn(std::size_t index) {
+    const int key = design_.columns.at(index).sortKey;
+    if (key < 0)
+        return;
+    if (key == sortKey_)
+        direction_ = direction_ == SortDirection::Ascending ? SortDirection::Descending
+                                                            : SortDirection::Ascending;
+    else
+        direction_ = SortDirection::Ascending;
+    sortKey_ = key;
+    markSortedColumn();
+    refresh();
+}
+
+void RecordListPage::markSortedColumn() {
+    for (std::size_t i = 0; i < design_.columns.size(); ++i) {
+        QString title = design_.columns[i].title;
+        if (design_.columns[i].sortKey == sortKey_ && sortKey_ >= 0)
+            title += direction_ == SortDirection::Ascending ? " ▲" : " ▼";
+        titles_.at(i)->setText(title);
+    }
+}
+
+const RecordListPage::ListedRow& RecordListPage::rowAt(int index) {
+    const std::int64_t page = index / pageRows;
+    auto found = pages_.find(page);
+    if (found == pages_.end())
+        found = pages_.emplace(page, fetchRows({page * pageRows, pageRows})).first;
+    const auto& rows = found->second;
+    const auto at = static_cast<std::size_t>(index - page * pageRows);
+    // The store changed under the list (another program): an empty row until the next refresh.
+    static const ListedRow gone{0, {}};
+    return at < rows.size() ? rows[at] : gone;
+}
 
 } // namespace corvanta

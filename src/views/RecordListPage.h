@@ -1,9 +1,13 @@
 #pragma once
 
-// The shape shared by the Customers and Products pages: a title, a green add button, a
-// header strip of column titles and a list with one row per stored record, each row holding
-// its cells, an "✏️ Edit" button and a red "Delete" button. A page names its texts and columns,
-// says what a row shows and what adding and deleting do; the layout, sizes and colours live here.
+// The shape shared by the Customers and Products pages: a title, a green add button, a tool
+// row with a search box, the count of what it finds and the CSV buttons, a header strip of
+// column titles that sort the list when clicked (again: the other way, with a mark on the
+// title), and a list with one row per record found, each row holding its cells, an
+// "✏️ Edit" button and a red "Delete" button. The list asks the page for its rows a page at a
+// time, so a store of any size scrolls. A page names its texts and columns, says how records
+// are counted, read, added, edited, deleted, exported and imported; the layout, sizes and
+// colours live here.
 //
 //     CustomerView::CustomerView(QWidget* parent)
 //         : RecordListPage(parent, {"👥 Customer Database", "+ Add Customer",
@@ -19,12 +23,19 @@
 #include <QString>
 #include <QStringList>
 
+class QCheckBox;
+class QTimer;
+
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace corvanta {
 
 class HeaderStrip;
+class Entry;
+class Label;
 class RowList;
 
 class RecordListPage : public Page {
@@ -32,7 +43,8 @@ class RecordListPage : public Page {
 public:
     struct Column {
         const char* title;
-        int width; // of the header label and of the row cell beneath it
+        int width;        // of the header label and of the row cell beneath it
+        int sortKey = -1; // what fetchRows() gets when the column sorts; -1: it does not
     };
 
     struct Design {
@@ -47,6 +59,9 @@ public:
         const char* editFailure;
         // A button of the page's own before "Delete" on every row (rowAction), or none.
         const char* rowActionText = nullptr;
+        const char* recordsWord; // "customers", for "1,234 customers"
+        // A tick box that lets the export write tax PINs in plain text.
+        bool taxPinChoice = false;
     };
 
     // Builds the title, the add button, the header strip and the empty list.
@@ -54,6 +69,11 @@ public:
 
     // The list area; only the rows in view are built.
     RowList* scroll_frame() const { return scroll_frame_; }
+
+    // Counts what the search box finds again and rebuilds the list from the first row.
+    void refresh();
+    // Sorts by the column at `index` of the design, or the other way when it sorts already.
+    void sortByColumn(std::size_t index);
 
 protected:
     // What one row shows: the record's id for its Delete button and one text per column.
@@ -64,24 +84,47 @@ protected:
 
     RecordListPage(QWidget* parent, Design design);
 
-    // Asked for each row as it comes into view, so only the rows in view cost anything.
-    virtual ListedRow listedRow(int index) const = 0;
+    // What the search box holds, trimmed; empty: every record.
+    std::string searchText() const;
+    int sortKey() const { return sortKey_; } // -1: as added
+    SortDirection sortDirection() const { return direction_; }
+    bool taxPinsChosen() const;
+
+    virtual std::int64_t countRows() = 0;
+    // The rows in `range` of what the search finds, in the chosen order.
+    virtual std::vector<ListedRow> fetchRows(RowRange range) = 0;
     virtual void addRecord() = 0;
     virtual void deleteRecord(std::int64_t id) = 0;
     // Opens the adding dialog filled with the record and stores what the user changed.
     virtual void editRecord(std::int64_t id) = 0;
     // What the design's row action does; pages without one never see it called.
     virtual void rowAction(std::int64_t id);
+    virtual void exportRecords() = 0;
+    virtual void importRecords() = 0;
 
     DatabaseManager db_;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QWidget* createTools();
     Frame* createHeader();
     QWidget* createRow(int index, QWidget* parent);
+    const ListedRow& rowAt(int index);
+    void markSortedColumn();
 
     Design design_;
     RowList* scroll_frame_ = nullptr;
     HeaderStrip* header_ = nullptr;
+    Entry* search_ = nullptr;
+    Label* count_ = nullptr;
+    QCheckBox* taxPins_ = nullptr;
+    QTimer* searchDelay_ = nullptr;
+    std::vector<Label*> titles_;
+    int sortKey_ = -1;
+    SortDirection direction_ = SortDirection::Ascending;
+    // The rows read so far, by page of the list.
+    std::map<std::int64_t, std::vector<ListedRow>> pages_;
 };
 
 } // namespace corvanta

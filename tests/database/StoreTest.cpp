@@ -103,6 +103,7 @@ TEST_F(StoreTest, FreshFileGetsItsTablesInOrderAndPrintsOnlyTheConnectionLine) {
                             "figure_customers", "figure_quotations"})
         EXPECT_THAT(tables, Contains(own));
     EXPECT_THAT(tables, Contains("payments"));
+    EXPECT_THAT(tables, Contains("document_search"));
     for (const auto& t : schema)
         EXPECT_THAT(columnsOf(db, t.table), ElementsAreArray(t.columns)) << t.table;
 }

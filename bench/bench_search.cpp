@@ -1,0 +1,182 @@
+// Search as you type: every key in a search box asks the store for the count and the first
+// rows of what the text now finds. Measured per key at 10,000 customers and 1,000,000
+// documents; the counters give the median, 95th percentile and slowest key in milliseconds.
+#include "database/DatabaseManager.h"
+#include "database/StoreContext.h"
+#include "support/CaptureStdout.h"
+#include "support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using corvanta::DatabaseManager;
+using corvanta::testing::CaptureStdout;
+using corvanta::testing::TempDir;
+
+constexpr std::int64_t customerCount = 10'000;
+constexpr std::int64_t documentCount = 1'000'000;
+constexpr std::int64_t visibleRows = 40;
+
+const char* firstNames[] = {"Amina",  "Brian",   "Chloé",   "David", "Esther", "Faith",   "George",
+                            "Hassan", "Irene",   "James",   "Kevin", "Lucy",   "Mercy",   "Njeri",
+                            "Otieno", "Peter",   "Quentin", "Rose",  "Samuel", "Tabitha", "Umar",
+                            "Violet", "Wanjiku", "Xavier",  "Yusuf", "Zawadi"};
+const char* lastNames[] = {"Kamau",       "Ochieng",     "Mwangi",  "Wambui", "Kiprono",
+                           "Achieng",     "Mutua",       "Njoroge", "Barasa", "Chebet",
+                           "Odhiambo",    "Karanja",     "O'Neil",  "Müller", "Smith & Sons",
+                           "Traders 50%", "Hardware_Ltd"};
+
+// Customers with names drawn from the lists above, and documents of all four types spread
+// over two years and the customers, numbered as the program numbers them, with amounts
+// of every size.
+void fill(DatabaseManager& db) {
+    auto& cursor = db.cursor();
+    for (std::int64_t i = 0; i < customerCount; ++i) {
+        const std::string name = std::string(firstNames[i % std::size(firstNames)]) + " " +
+                                 lastNames[(i / std::size(firstNames)) % std::size(lastNames)];
+        cursor.execute("INSERT INTO customers (name, phone, email, address) VALUES (?, ?, ?, ?)",
+                       {name, "07" + std::to_string(10000000 + i * 7919 % 89999999),
+                        "client" + std::to_string(i) + "@mail.example",
+                        std::to_string(i % 400) + " Moi Avenue, Nairobi"});
+    }
+    cursor.execute(
+        "INSERT INTO invoices (invoice_number, document_type, customer_id, date_created, status, "
+        "subtotal, tax_rate, tax_amount, discount, total_amount) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
+        "d(i, t, day) AS (SELECT i, i % 4, date('2026-12-20', '-' || (i % 730) || ' days') FROM n) "
+        "SELECT CASE t WHEN 0 THEN 'INV' WHEN 1 THEN 'RCT' WHEN 2 THEN 'QUO' ELSE 'DN' END "
+        "|| '-' || strftime('%Y%m', day) || '-' || printf('%06d', i), "
+        "CASE t WHEN 0 THEN 'Invoice' WHEN 1 THEN 'Receipt' WHEN 2 THEN 'Quotation' "
+        "ELSE 'Delivery Note' END, 1 + (i * 7919) % ?, day, "
+        "CASE i % 3 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Partial' ELSE 'Unpaid' END, "
+        "(i * 37 % 500000) / 100.0, 16.0, (i * 37 % 500000) / 100.0 * 0.16, 0.0, "
+        "round((i * 37 % 500000) / 100.0 * 1.16, 2) FROM d",
+        {documentCount, customerCount});
+    db.conn().commit();
+}
+
+DatabaseManager& store() {
+    static const TempDir dir;
+    static std::unique_ptr<DatabaseManager> db;
+    if (!db) {
+        CaptureStdout quiet;
+        corvanta::StoreContext::setUp(dir / "data");
+        db = std::make_unique<DatabaseManager>(dir / "search.db");
+        fill(*db);
+    }
+    return *db;
+}
+
+// Each prefix of each word, as typed, one key at a time.
+std::vector<std::string> keys(const std::vector<std::string>& words) {
+    std::vector<std::string> typed;
+    for (const auto& word : words)
+        for (std::size_t n = 1; n <= word.size(); ++n)
+            if ((static_cast<unsigned char>(word[n - 1]) & 0xC0) != 0x80 || n == word.size() ||
+                (static_cast<unsigned char>(word[n]) & 0xC0) != 0x80)
+                typed.push_back(word.substr(0, n));
+    return typed;
+}
+
+double percentile(std::vector<double> ms, double p) {
+    std::sort(ms.begin(), ms.end());
+    return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * double(ms.size())))];
+}
+
+// Times every key of the words; one iteration types them all.
+void typeKeys(benchmark::State& state, const std::vector<std::string>& words,
+              const std::function<void(DatabaseManager&, const std::string&)>& answer) {
+    auto& db = store();
+    const auto typed = keys(words);
+    std::vector<double> ms;
+    for (auto _ : state)
+        for (const auto& text : typed) {
+            const auto start = std::chrono::steady_clock::now();
+            answer(db, text);
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
+    state.counters["keys"] = double(typed.size());
+    state.counters["p50_ms"] = percentile(ms, 0.50);
+    state.counters["p95_ms"] = percentile(ms, 0.95);
+    state.counters["max_ms"] = percentile(ms, 1.0);
+}
+
+const std::vector<std::string> customerWords = {"Wanjiku Kamau", "o'neil", "50%",
+                                                "hardware_",     "0712",   "client42@",
+                                                "Moi Avenue",    "Chloé",  "zzz"};
+
+void BM_customer_search_per_key(benchmark::State& state) {
+    const auto sort = static_cast<corvanta::CustomerSort>(state.range(0));
+    typeKeys(state, customerWords, [sort](DatabaseManager& db, const std::string& text) {
+        corvanta::CustomerSearch search{text, sort, corvanta::SortDirection::Ascending};
+        benchmark::DoNotOptimize(db.countCustomers(search));
+        benchmark::DoNotOptimize(db.searchCustomers(search, {0, visibleRows}));
+    });
+}
+
+const std::vector<std::string> documentWords = {
+    "INV-202403-00", "rct-2025", "000042", "Wanjiku Kamau", "müller",
+    "smith & s",     "1234.56",  "qu",     "zzz",           "Traders 50%"};
+
+void BM_document_search_per_key(benchmark::State& state) {
+    const auto sort = static_cast<corvanta::DocumentSort>(state.range(0));
+    typeKeys(state, documentWords, [sort](DatabaseManager& db, const std::string& text) {
+        corvanta::DocumentSearch search;
+        search.text = text;
+        search.sort = sort;
+        benchmark::DoNotOptimize(db.countDocuments(search));
+        benchmark::DoNotOptimize(db.searchDocuments(search, {0, visibleRows}));
+    });
+}
+
+// The same words within one quarter's dates, as the date fields narrow a search.
+void BM_document_search_in_dates_per_key(benchmark::State& state) {
+    typeKeys(state, documentWords, [](DatabaseManager& db, const std::string& text) {
+        corvanta::DocumentSearch search;
+        search.text = text;
+        search.dateFrom = "2025-04-01";
+        search.dateTo = "2025-06-30";
+        search.sort = corvanta::DocumentSort::Date;
+        benchmark::DoNotOptimize(db.countDocuments(search));
+        benchmark::DoNotOptimize(db.searchDocuments(search, {0, visibleRows}));
+    });
+}
+
+// Scrolling: a page deep in an unfiltered, sorted list of every document.
+void BM_document_page_deep(benchmark::State& state) {
+    auto& db = store();
+    corvanta::DocumentSearch search;
+    search.sort = static_cast<corvanta::DocumentSort>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.searchDocuments(search, {documentCount / 2, visibleRows}));
+}
+
+void documentSorts(benchmark::internal::Benchmark* b) {
+    using S = corvanta::DocumentSort;
+    for (S s : {S::Added, S::Number, S::Date, S::Customer, S::Amount, S::Status})
+        b->Arg(int(s));
+    b->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+BENCHMARK(BM_customer_search_per_key)
+    ->Arg(int(corvanta::CustomerSort::Added))
+    ->Arg(int(corvanta::CustomerSort::Name))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_document_search_per_key)->Apply(documentSorts);
+BENCHMARK(BM_document_search_in_dates_per_key)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_document_page_deep)->Apply(documentSorts);
+
+} // namespace
+
+BENCHMARK_MAIN();

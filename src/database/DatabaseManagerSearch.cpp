@@ -1,0 +1,439 @@
+#include "database/DatabaseManager.h"
+
+#include "common/Formatting.h"
+#include "database/Transaction.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace corvanta {
+
+namespace {
+
+// The orders the lists offer, each backed by an index: without them every key of a search
+// box would sort the whole result. Indexes only, and the search table below: an earlier
+// build opens the file unchanged.
+constexpr const char* searchIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_customers_name ON customers (name COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_customers_phone ON customers (phone COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_customers_email ON customers (email COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_customers_address ON customers (address COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_products_name ON products (name COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_products_description ON products (description COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS idx_products_price ON products (price)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_customer ON invoices (customer_id)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_date ON invoices (date_created)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_total ON invoices (total_amount)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_type ON invoices (document_type)",
+    "CREATE INDEX IF NOT EXISTS idx_invoices_status ON invoices (status)",
+    // Numbers found by their start, ignoring the case of A-Z as LIKE does, with the
+    // customer to leave out documents whose customer is gone.
+    ("CREATE INDEX IF NOT EXISTS idx_invoices_number_nocase "
+     "ON invoices (invoice_number COLLATE NOCASE, customer_id)"),
+};
+
+// The documents' numbers, customers' names and totals (as written with two decimals), in
+// trigrams, so that a search for a piece of them reads the documents that hold it instead of
+// every document. The text is stored with A-Z lowered and matched case-sensitively: the same
+// rule as LIKE on the other lists. A number is held without its first character: matches at
+// its start come from the index on the numbers, which finds the many documents that share a
+// prefix ("INV-2024") far faster than trigrams that every document holds. The *_start
+// columns hold a value's first two characters behind two \x01 marks, so that one or two
+// typed characters (too short for a trigram) find the values that begin with them. Only
+// documents whose customer exists are held, as only those are listed.
+constexpr const char* createSearchTable =
+    "CREATE VIRTUAL TABLE document_search USING fts5(number_tail, customer, amount, "
+    "customer_start, amount_start, tokenize = 'trigram case_sensitive 1', columnsize = 0)";
+
+#define CORVANTA_SEARCH_ROW(doc, number, customer, total)                                          \
+    "SELECT " doc ", lower(substr(" number ", 2)), lower(" customer "), printf('%.2f', " total     \
+    "), char(1, 1) || substr(lower(" customer                                                      \
+    "), 1, 2), char(1, 1) || substr(printf('%.2f', " total "), 1, 2)"
+
+#define CORVANTA_SEARCH_INSERT                                                                     \
+    "INSERT INTO document_search (rowid, number_tail, customer, amount, customer_start, "          \
+    "amount_start) "
+
+constexpr const char* searchTriggers[] = {
+    "CREATE TRIGGER IF NOT EXISTS document_search_insert AFTER INSERT ON invoices BEGIN " //
+    CORVANTA_SEARCH_INSERT CORVANTA_SEARCH_ROW(
+        "new.id", "new.invoice_number", "c.name",
+        "new.total_amount") " FROM customers c WHERE c.id = new.customer_id; END",
+    "CREATE TRIGGER IF NOT EXISTS document_search_delete AFTER DELETE ON invoices BEGIN "
+    "DELETE FROM document_search WHERE rowid = old.id; END",
+    "CREATE TRIGGER IF NOT EXISTS document_search_update "
+    "AFTER UPDATE OF invoice_number, customer_id, total_amount ON invoices BEGIN "
+    "DELETE FROM document_search WHERE rowid = old.id; " //
+    CORVANTA_SEARCH_INSERT CORVANTA_SEARCH_ROW(
+        "new.id", "new.invoice_number", "c.name",
+        "new.total_amount") " FROM customers c WHERE c.id = new.customer_id; END",
+    "CREATE TRIGGER IF NOT EXISTS document_search_rename AFTER UPDATE OF name ON customers BEGIN "
+    "DELETE FROM document_search WHERE rowid IN (SELECT id FROM invoices WHERE customer_id = "
+    "old.id); " //
+    CORVANTA_SEARCH_INSERT CORVANTA_SEARCH_ROW(
+        "i.id", "i.invoice_number", "new.name",
+        "i.total_amount") " FROM invoices i WHERE i.customer_id = new.id; END",
+    "CREATE TRIGGER IF NOT EXISTS document_search_customer_gone AFTER DELETE ON customers BEGIN "
+    "DELETE FROM document_search WHERE rowid IN (SELECT id FROM invoices WHERE customer_id = "
+    "old.id); END",
+};
+
+constexpr const char* fillSearchTable = CORVANTA_SEARCH_INSERT CORVANTA_SEARCH_ROW(
+    "i.id", "i.invoice_number", "c.name", "i.total_amount") " FROM invoices i JOIN customers c "
+                                                            "ON c.id = i.customer_id";
+
+#undef CORVANTA_SEARCH_INSERT
+#undef CORVANTA_SEARCH_ROW
+
+// Up to this many documents found are named in the statement and sorted; more are told
+// apart by corvanta_search_hit while the list walks the index of its order.
+constexpr std::size_t namedHits = 2000;
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string asciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::size_t characterCount(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// A LIKE pattern that finds the text anywhere, its own %, _ and \ matched as themselves
+// (with ESCAPE '\').
+std::string containsPattern(const std::string& text) {
+    std::string pattern = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    return pattern;
+}
+
+// One quoted phrase of the full-text query language; the trigram tokenizer reads its
+// characters literally.
+std::string phrase(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+constexpr const char* searchTableHits =
+    "SELECT rowid FROM document_search WHERE document_search MATCH ?";
+constexpr const char* numberStartHits =
+    "SELECT id, customer_id FROM invoices WHERE invoice_number LIKE ? ESCAPE '\\'";
+
+// Where the documents a text finds come from: numbers that begin with it, and the search
+// table for the rest.
+std::vector<SearchHits::Source> hitSources(const std::string& text) {
+    const std::string lowered = asciiLower(text);
+    std::string expression;
+    switch (characterCount(lowered)) {
+    case 1:
+        expression = "{customer_start amount_start} : " + phrase("\x01\x01" + lowered);
+        break;
+    case 2:
+        expression = "{customer_start amount_start} : " + phrase("\x01" + lowered);
+        break;
+    default:
+        expression = "{number_tail customer amount} : " + phrase(lowered);
+    }
+    std::string start = containsPattern(text);
+    start.erase(0, 1);
+    return {{numberStartHits, start}, {searchTableHits, expression}};
+}
+
+const char* direction(SortDirection d) {
+    return d == SortDirection::Ascending ? " ASC" : " DESC";
+}
+
+std::string orderBy(const std::string& column, SortDirection d, const std::string& tie) {
+    if (column == tie)
+        return " ORDER BY " + tie + direction(d);
+    return " ORDER BY " + column + direction(d) + ", " + tie + direction(d);
+}
+
+std::string customerColumn(CustomerSort sort) {
+    switch (sort) {
+    case CustomerSort::Name:
+        return "name COLLATE NOCASE";
+    case CustomerSort::Phone:
+        return "phone COLLATE NOCASE";
+    case CustomerSort::Email:
+        return "email COLLATE NOCASE";
+    case CustomerSort::Address:
+        return "address COLLATE NOCASE";
+    case CustomerSort::Added:
+        break;
+    }
+    return "id";
+}
+
+std::string productColumn(ProductSort sort) {
+    switch (sort) {
+    case ProductSort::Name:
+        return "name COLLATE NOCASE";
+    case ProductSort::Description:
+        return "description COLLATE NOCASE";
+    case ProductSort::Price:
+        return "price";
+    case ProductSort::Added:
+        break;
+    }
+    return "id";
+}
+
+std::string documentOrder(DocumentSort sort, SortDirection d) {
+    const char* dir = direction(d);
+    switch (sort) {
+    case DocumentSort::Number:
+        return std::string(" ORDER BY i.invoice_number") + dir;
+    case DocumentSort::Type:
+        return std::string(" ORDER BY i.document_type") + dir + ", i.id" + dir;
+    case DocumentSort::Date:
+        return std::string(" ORDER BY i.date_created") + dir + ", i.id" + dir;
+    case DocumentSort::Customer:
+        // The customer's id between name and document keeps the order one walk of the
+        // names' index followed by each customer's documents, with no sort.
+        return std::string(" ORDER BY c.name COLLATE NOCASE") + dir + ", c.id" + dir + ", i.id" +
+               dir;
+    case DocumentSort::Amount:
+        return std::string(" ORDER BY i.total_amount") + dir + ", i.id" + dir;
+    case DocumentSort::Status:
+        return std::string(" ORDER BY i.status") + dir + ", i.id" + dir;
+    case DocumentSort::Added:
+        break;
+    }
+    return std::string(" ORDER BY i.id") + dir;
+}
+
+struct Filter {
+    std::string where;
+    std::vector<Value> params;
+};
+
+Filter customerFilter(const CustomerSearch& search) {
+    const std::string text = trimmed(search.text);
+    if (text.empty())
+        return {};
+    const std::string pattern = containsPattern(text);
+    return {" WHERE name LIKE ? ESCAPE '\\' OR phone LIKE ? ESCAPE '\\' OR email LIKE ? "
+            "ESCAPE '\\' OR address LIKE ? ESCAPE '\\'",
+            {pattern, pattern, pattern, pattern}};
+}
+
+Filter productFilter(const ProductSearch& search) {
+    const std::string text = trimmed(search.text);
+    if (text.empty())
+        return {};
+    const std::string pattern = containsPattern(text);
+    return {" WHERE name LIKE ? ESCAPE '\\' OR description LIKE ? ESCAPE '\\'", {pattern, pattern}};
+}
+
+// The conditions besides the text, on the documents' own columns.
+Filter documentConditions(const DocumentSearch& search) {
+    Filter f;
+    const auto exactly = [&](const char* condition, const std::optional<std::string>& value) {
+        if (!value)
+            return;
+        f.where += std::string(" AND ") + condition;
+        f.params.emplace_back(*value);
+    };
+    exactly("i.document_type = ?", search.documentType);
+    exactly("i.status = ?", search.status);
+    exactly("i.date_created >= ?", search.dateFrom);
+    exactly("i.date_created <= ?", search.dateTo);
+    return f;
+}
+
+// The documents found by text, named or through the function.
+Filter hitCondition(const SearchHits& hits) {
+    if (hits.ids().size() > namedHits)
+        return {"corvanta_search_hit(i.id)", {}};
+    Filter f{"i.id IN (", {}};
+    for (std::size_t n = 0; n < hits.ids().size(); ++n) {
+        f.where += n == 0 ? "?" : ", ?";
+        f.params.emplace_back(hits.ids()[n]);
+    }
+    f.where += ")";
+    return f;
+}
+
+std::vector<Value> withRange(std::vector<Value> params, RowRange range) {
+    params.emplace_back(range.limit);
+    params.emplace_back(range.offset);
+    return params;
+}
+
+constexpr const char* listedColumns = "SELECT i.id, i.invoice_number, i.document_type, "
+                                      "i.date_created, c.name, i.total_amount, i.status ";
+constexpr const char* listedFrom = " FROM invoices i JOIN customers c ON c.id = i.customer_id";
+
+std::vector<Value> joined(std::vector<Value> a, const std::vector<Value>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+void DatabaseManager::createSearchTables() {
+    try {
+        // One commit: a search table left empty by a failed fill would stay empty.
+        Transaction tx(conn(), Transaction::Lock::Immediate);
+        for (const char* sql : searchIndexes)
+            cursor().execute(sql);
+        const bool exists = cursor()
+                                .execute("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                         "AND name = 'document_search'")
+                                .fetchone()
+                                .has_value();
+        if (!exists) {
+            cursor().execute(createSearchTable);
+            cursor().execute(fillSearchTable);
+        }
+        for (const char* sql : searchTriggers)
+            cursor().execute(sql);
+        tx.commit();
+    } catch (const DatabaseError&) {
+        // A file that cannot be written to still opens; its lists are only slower to sort,
+        // and its documents cannot be found by text.
+    }
+}
+
+std::int64_t DatabaseManager::countCustomers(const CustomerSearch& search) {
+    const Filter f = customerFilter(search);
+    return toInt(
+        cursor().execute("SELECT COUNT(*) FROM customers" + f.where, f.params).fetchone()->at(0));
+}
+
+std::vector<Customer> DatabaseManager::searchCustomers(const CustomerSearch& search,
+                                                       RowRange range) {
+    const Filter f = customerFilter(search);
+    const auto rows =
+        cursor()
+            .execute("SELECT id, name, phone, email, address, tax_pin, created_at, street, city, "
+                     "post_code, country FROM customers" +
+                         f.where + orderBy(customerColumn(search.sort), search.direction, "id") +
+                         " LIMIT ? OFFSET ?",
+                     withRange(f.params, range))
+            .fetchall();
+    std::vector<Customer> customers;
+    customers.reserve(rows.size());
+    for (const auto& r : rows)
+        customers.push_back(
+            {toInt(r.at(0)),
+             toText(r.at(1)),
+             toText(r.at(2)),
+             toText(r.at(3)),
+             toText(r.at(4)),
+             toOptionalText(r.at(5)),
+             toText(r.at(6)),
+             {toText(r.at(7)), toText(r.at(8)), toText(r.at(9)), toText(r.at(10))}});
+    return customers;
+}
+
+std::int64_t DatabaseManager::countProducts(const ProductSearch& search) {
+    const Filter f = productFilter(search);
+    return toInt(
+        cursor().execute("SELECT COUNT(*) FROM products" + f.where, f.params).fetchone()->at(0));
+}
+
+std::vector<Product> DatabaseManager::searchProducts(const ProductSearch& search, RowRange range) {
+    const Filter f = productFilter(search);
+    const auto rows =
+        cursor()
+            .execute("SELECT id, name, description, price, created_at, unit FROM products" +
+                         f.where + orderBy(productColumn(search.sort), search.direction, "id") +
+                         " LIMIT ? OFFSET ?",
+                     withRange(f.params, range))
+            .fetchall();
+    std::vector<Product> products;
+    products.reserve(rows.size());
+    for (const auto& r : rows)
+        products.push_back({toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toReal(r.at(3)),
+                            toText(r.at(4)), unitOrDefault(r.at(5))});
+    return products;
+}
+
+bool DatabaseManager::loadSearchHits(const std::string& text) {
+    // The same search on unchanged data (scrolling) keeps the set it found.
+    const auto version = toInt(cursor().execute("PRAGMA data_version").fetchone()->at(0));
+    const auto changes = sqlite3_total_changes64(conn().handle());
+    if (text != hitsText_ || version != hitsVersion_ || changes != hitsChanges_) {
+        hitsText_.clear();
+        searchHits_.load(conn().handle(), hitSources(text));
+        hitsText_ = text;
+        hitsVersion_ = version;
+        hitsChanges_ = changes;
+    }
+    searchHits_.attach(conn().handle());
+    return !searchHits_.ids().empty();
+}
+
+std::int64_t DatabaseManager::countDocuments(const DocumentSearch& search) {
+    const Filter conditions = documentConditions(search);
+    const std::string text = trimmed(search.text);
+    if (text.empty())
+        return toInt(cursor()
+                         .execute(std::string("SELECT COUNT(*)") + listedFrom + " WHERE 1" +
+                                      conditions.where,
+                                  conditions.params)
+                         .fetchone()
+                         ->at(0));
+    if (!loadSearchHits(text))
+        return 0;
+    if (conditions.where.empty())
+        return static_cast<std::int64_t>(searchHits_.ids().size());
+    // The search table holds only documents whose customer exists: no join needed.
+    const Filter hits = hitCondition(searchHits_);
+    return toInt(
+        cursor()
+            .execute("SELECT COUNT(*) FROM invoices i WHERE " + hits.where + conditions.where,
+                     joined(hits.params, conditions.params))
+            .fetchone()
+            ->at(0));
+}
+
+std::vector<ListedDocument> DatabaseManager::searchDocuments(const DocumentSearch& search,
+                                                             RowRange range) {
+    Filter f = documentConditions(search);
+    const std::string text = trimmed(search.text);
+    if (!text.empty()) {
+        if (!loadSearchHits(text))
+            return {};
+        const Filter hits = hitCondition(searchHits_);
+        f = {" AND " + hits.where + f.where, joined(hits.params, f.params)};
+    }
+    const auto rows =
+        cursor()
+            .execute(std::string(listedColumns) + listedFrom + " WHERE 1" + f.where +
+                         documentOrder(search.sort, search.direction) + " LIMIT ? OFFSET ?",
+                     withRange(f.params, range))
+            .fetchall();
+    std::vector<ListedDocument> documents;
+    documents.reserve(rows.size());
+    for (const auto& r : rows)
+        documents.push_back({toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toText(r.at(3)),
+                             toText(r.at(4)), toReal(r.at(5)), toText(r.at(6))});
+    return documents;
+}
+
+} // namespace corvanta

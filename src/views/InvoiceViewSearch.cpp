@@ -1,0 +1,184 @@
+// Searching, sorting and exporting the saved documents: the tool row above the list of the
+// Invoices page, and the list of every document found.
+
+#include "views/InvoiceView.h"
+
+#include "kit/Button.h"
+#include "kit/ColumnRow.h"
+#include "kit/Entry.h"
+#include "kit/FailedAction.h"
+#include "kit/Label.h"
+#include "kit/Placement.h"
+#include "kit/RowList.h"
+#include "views/CsvActions.h"
+
+#include <QLocale>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace corvanta {
+
+namespace {
+
+constexpr std::int64_t pageRows = 100;
+constexpr int rowHeight = 45;
+constexpr int rowsInView = 10;
+// Typing waits this long after the last key before the list asks the store.
+constexpr int searchDelayMs = 150;
+
+// The heading titles in order, and the order each sorts by.
+constexpr DocumentSort titleSorts[] = {DocumentSort::Type,   DocumentSort::Number,
+                                       DocumentSort::Date,   DocumentSort::Customer,
+                                       DocumentSort::Status, DocumentSort::Amount};
+constexpr const char* titleTexts[] = {"Type", "Doc #", "Date", "Customer", "Status", "Amount"};
+
+// A typed date bound counts only once it is a whole date.
+std::optional<std::string> dateBound(const Entry* entry) {
+    static const QRegularExpression iso("^\\d{4}-\\d{2}-\\d{2}$");
+    const QString text = entry ? entry->text().trimmed() : QString();
+    if (!iso.match(text).hasMatch())
+        return std::nullopt;
+    return text.toStdString();
+}
+
+} // namespace
+
+QWidget* InvoiceView::createSearchRow(QWidget* parent) {
+    auto* tools = new QWidget(parent);
+    tools->setObjectName("document_tools");
+    QHBoxLayout* row = hstack(tools);
+    const auto entry = [&](const char* name, const QString& placeholder, int width) {
+        auto* e = new Entry(tools, placeholder);
+        e->setObjectName(name);
+        e->setFixedWidth(width);
+        e->setColors(colors["input_bg"], colors["text-primary"]);
+        place(row, e, Pad::xy(0, 0), Qt::AlignVCenter);
+        connect(e, &QLineEdit::textChanged, this, [this] { searchDelay_->start(); });
+        return e;
+    };
+    searchDelay_ = new QTimer(this);
+    searchDelay_->setSingleShot(true);
+    searchDelay_->setInterval(searchDelayMs);
+    connect(searchDelay_, &QTimer::timeout, this,
+            [this] { runReportingFailure("Search failed", [&] { load_saved_invoices(); }); });
+    searchBox_ = entry("search_entry", "Search number, customer, amount...", 250);
+    row->addSpacing(8);
+    dateFrom_ = entry("date_from", "From YYYY-MM-DD", 130);
+    row->addSpacing(4);
+    dateTo_ = entry("date_to", "To YYYY-MM-DD", 130);
+    foundCount_ = new Label(tools, "", arial_font(11), colors["text_secondary"]);
+    foundCount_->setObjectName("found_count");
+    place(row, foundCount_, Pad::xy(10, 0), Qt::AlignVCenter);
+    row->addStretch(1);
+    return tools;
+}
+
+DocumentSearch InvoiceView::documentSearch() const {
+    DocumentSearch search;
+    if (searchBox_)
+        search.text = searchBox_->text().trimmed().toStdString();
+    search.dateFrom = dateBound(dateFrom_);
+    search.dateTo = dateBound(dateTo_);
+    if (sort_)
+        search.sort = *sort_;
+    search.direction = sortDirection_;
+    return search;
+}
+
+bool InvoiceView::searching() const {
+    const DocumentSearch search = documentSearch();
+    return !search.text.empty() || search.dateFrom || search.dateTo || sort_;
+}
+
+void InvoiceView::sortDocumentsBy(DocumentSort sort) {
+    if (sort_ == sort)
+        sortDirection_ = sortDirection_ == SortDirection::Ascending ? SortDirection::Descending
+                                                                    : SortDirection::Ascending;
+    else
+        sortDirection_ = SortDirection::Ascending;
+    sort_ = sort;
+    markSortedTitle();
+    load_saved_invoices();
+}
+
+void InvoiceView::markSortedTitle() {
+    const auto titles = list_header_->findChildren<Label*>(Qt::FindDirectChildrenOnly);
+    for (std::size_t i = 0; i < std::size(titleSorts) && qsizetype(i) < titles.size(); ++i) {
+        QString text = titleTexts[i];
+        if (sort_ == titleSorts[i])
+            text += sortDirection_ == SortDirection::Ascending ? " ▲" : " ▼";
+        titles[qsizetype(i)]->setText(text);
+    }
+}
+
+bool InvoiceView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && list_header_ &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const auto titles = list_header_->findChildren<Label*>(Qt::FindDirectChildrenOnly);
+        for (std::size_t i = 0; i < std::size(titleSorts) && qsizetype(i) < titles.size(); ++i)
+            if (titles[qsizetype(i)] == watched) {
+                runReportingFailure("Sorting failed", [&] { sortDocumentsBy(titleSorts[i]); });
+                return true;
+            }
+    }
+    return Page::eventFilter(watched, event);
+}
+
+void InvoiceView::loadFoundDocuments(QVBoxLayout* column, const std::string& currency) {
+    foundSearch_ = documentSearch();
+    foundPages_.clear();
+    const std::int64_t count = db_.countDocuments(foundSearch_);
+    foundCount_->setText(QLocale(QLocale::English).toString(static_cast<qlonglong>(count)) +
+                         (count == 1 ? " document" : " documents"));
+    if (count == 0) {
+        place(column,
+              new Label(list_body_, "No documents found.", arial_font(12), colors["text_muted"]),
+              Pad::xy(0, 20), Qt::AlignHCenter);
+        return;
+    }
+    auto* rows = new RowList(list_body_, rowHeight, Pad::xy(0, 2));
+    rows->setObjectName("found_documents");
+    rows->setFixedHeight(int(std::min<std::int64_t>(count, rowsInView)) * (rowHeight + 4));
+    rows->setRowFactory([this, currency](int index, QWidget* parent) -> QWidget* {
+        const ListedDocument* document = foundDocument(index);
+        // with what it owes, read as the row comes into view
+        const std::optional<DocumentBalance> owed =
+            document ? db_.documentBalance(document->id) : std::nullopt;
+        if (!owed) // the store changed under the list: an empty row until a refill
+            return new QWidget(parent);
+        return createListRow(*owed, currency, parent);
+    });
+    rows->setRowCount(static_cast<int>(count));
+    place(column, rows);
+}
+
+const ListedDocument* InvoiceView::foundDocument(int index) {
+    const std::int64_t page = index / pageRows;
+    auto found = foundPages_.find(page);
+    if (found == foundPages_.end())
+        found = foundPages_
+                    .emplace(page, db_.searchDocuments(foundSearch_, {page * pageRows, pageRows}))
+                    .first;
+    const auto at = static_cast<std::size_t>(index - page * pageRows);
+    return at < found->second.size() ? &found->second[at] : nullptr;
+}
+
+void InvoiceView::addExportButtons(QWidget* parent, QHBoxLayout* row) {
+    const auto exportButton = [&](const char* name, const char* text, CsvExportKind kind) {
+        auto* b = new Button(parent, text, colors["accent_blue"], fixed_colors::BUTTON_TEXT);
+        b->setObjectName(name);
+        b->setFixedWidth(150);
+        connect(b, &QAbstractButton::clicked, this, [this, kind] { exportDocuments(kind); });
+        place(row, b, Pad::xy(10, 0));
+    };
+    exportButton("export_documents", "Export Documents CSV", CsvExportKind::Documents);
+    exportButton("export_items", "Export Items CSV", CsvExportKind::LineItems);
+}
+
+void InvoiceView::exportDocuments(CsvExportKind kind) {
+    exportCsvThroughDialog(db_, kind,
+                           kind == CsvExportKind::LineItems ? "line_items.csv" : "documents.csv");
+}
+
+} // namespace corvanta

@@ -1,0 +1,84 @@
+#include "PageTestFixture.h"
+
+#include "kit/Entry.h"
+#include "kit/Label.h"
+#include "kit/RowList.h"
+#include "views/InvoiceView.h"
+
+#include <QTest>
+
+namespace corvanta::testing {
+namespace {
+
+class InvoiceSearchTest : public PageTest {
+protected:
+    void SetUp() override {
+        store().add_customer("Ada Lovelace", "0700", "", "", std::nullopt);
+        store().add_customer("Grace Hopper", "0711", "", "", std::nullopt);
+        for (int i = 0; i < 60; ++i)
+            store().create_document(1 + i % 2, {{"Item", 1, 10.0 + i, 10.0 + i}}, 0, 0);
+    }
+
+    static void type(InvoiceView& page, const char* name, const QString& text) {
+        page.findChild<Entry*>(name)->setText(text);
+        QTest::qWait(250); // the search waits for a pause in typing
+    }
+
+    static RowList* found(const InvoiceView& page) {
+        return page.findChild<RowList*>("found_documents");
+    }
+
+    static QString count(const InvoiceView& page) {
+        return page.findChild<Label*>("found_count")->text();
+    }
+};
+
+TEST_F(InvoiceSearchTest, TypingListsEveryDocumentFoundWithItsCount) {
+    auto page = build<InvoiceView>();
+    EXPECT_EQ(found(*page), nullptr); // the 50 newest, as before
+    type(*page, "search_entry", "grace");
+    ASSERT_NE(found(*page), nullptr);
+    EXPECT_EQ(count(*page), "30 documents");
+    EXPECT_EQ(found(*page)->rowCount(), 30);
+    type(*page, "search_entry", "69.00");
+    EXPECT_EQ(count(*page), "1 document");
+    EXPECT_NE(rowText(found(*page)->row(0)).find("69.00"), std::string::npos);
+    type(*page, "search_entry", "");
+    EXPECT_EQ(found(*page), nullptr);
+}
+
+TEST_F(InvoiceSearchTest, ADateRangeAfterTheDocumentsFindsNone) {
+    auto page = build<InvoiceView>();
+    type(*page, "date_from", "2999-01-01");
+    EXPECT_EQ(count(*page), "0 documents");
+    type(*page, "date_from", "2999-01"); // not a whole date yet: no bound
+    EXPECT_EQ(found(*page), nullptr);
+}
+
+TEST_F(InvoiceSearchTest, SortingReachesTheOldestAndMarksTheTitle) {
+    auto page = build<InvoiceView>();
+    page->sortDocumentsBy(DocumentSort::Amount);
+    ASSERT_NE(found(*page), nullptr);
+    EXPECT_EQ(found(*page)->rowCount(), 60); // every document, not the newest 50
+    EXPECT_NE(rowText(found(*page)->row(0)).find("10.00"), std::string::npos);
+    page->sortDocumentsBy(DocumentSort::Amount);
+    EXPECT_NE(rowText(found(*page)->row(0)).find("69.00"), std::string::npos);
+    std::vector<QString> titles;
+    for (Label* label : page->findChildren<Label*>())
+        titles.push_back(label->text());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Amount ▼"), titles.end());
+}
+
+TEST_F(InvoiceSearchTest, ExportsDocumentsAndItemsThroughTheSaveDialog) {
+    auto page = build<InvoiceView>();
+    services.fileAnswers = {dir / "docs.csv", dir / "items.csv"};
+    page->findChild<Button*>("export_documents")->click();
+    page->findChild<Button*>("export_items")->click();
+    EXPECT_TRUE(std::filesystem::exists(dir / "docs.csv"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "items.csv"));
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_EQ(services.messages[0].kind, "info");
+}
+
+} // namespace
+} // namespace corvanta::testing
