@@ -27,6 +27,8 @@ class StoreContext;
 
 // The currency symbol where none is stored; the Settings page shows it in its entry.
 inline constexpr const char* DEFAULT_CURRENCY_SYMBOL = "KES";
+// "1" or missing: an invoice's PDF carries its e-invoice where it can be made; "0": never.
+inline constexpr const char* ATTACH_EINVOICE_SETTING = "attach_einvoice_to_pdfs";
 
 // One line item as the document editor hands it over.
 struct LineRecord {

@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+#include <QCheckBox>
+
 namespace corvanta {
 
 namespace fs = std::filesystem;
@@ -196,6 +198,14 @@ void SettingsView::buildCompanySection(Frame* section) {
         entries_[field.label] = entry;
         place(content, row, Pad::xy(20, 5));
     }
+    // Saved with the company's details, by the same button.
+    attach_einvoice_ = new QCheckBox("Attach e-invoice data to PDFs", section);
+    attach_einvoice_->setObjectName("attach_einvoice");
+    attach_einvoice_->setToolTip("An invoice's PDF carries its EN 16931 e-invoice (Factur-X) "
+                                 "when the details it needs are filled in");
+    attach_einvoice_->setStyleSheet("color: " + colors["text-primary"]);
+    attach_einvoice_->setFont(arial_font(10));
+    place(content, attach_einvoice_, Pad::xy(20, 5));
     auto* save = makeButton(section, "💾 Save Settings", colors["accent_green"]);
     save->setFixedHeight(35);
     connect(save, &QAbstractButton::clicked, this, [this] { save_settings(); });
@@ -307,6 +317,7 @@ void SettingsView::buildDangerSection(Frame* section) {
 
 void SettingsView::load_settings() {
     try {
+        attach_einvoice_->setChecked(db_->attaches_einvoice_to_pdfs());
         for (const CompanyField& field : companyFields) {
             const auto value = db_->get_setting(field.key);
             entries_.at(field.label)
@@ -341,6 +352,7 @@ void SettingsView::save_settings() {
             }
             values.emplace_back(field.key, std::move(value));
         }
+        values.emplace_back(ATTACH_EINVOICE_SETTING, attach_einvoice_->isChecked() ? "1" : "0");
         db_->save_settings(values);
         systemServices().showInfo("Success", "Settings saved!");
     } catch (const std::exception& e) {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+class QCheckBox;
+
 namespace corvanta {
 
 class DatabaseManager;
@@ -83,6 +85,7 @@ private:
     TextVariable* theme_var_ = nullptr;
     OptionMenu* theme_menu_ = nullptr;
     ScrollableFrame* scroll_ = nullptr;
+    QCheckBox* attach_einvoice_ = nullptr;
 };
 
 } // namespace corvanta

@@ -18,6 +18,7 @@
 #endif
 #include "views/SettingsView.h"
 
+#include <QCheckBox>
 #include <QEventLoop>
 #include <QImage>
 #include <QPointer>
@@ -169,6 +170,19 @@ TEST_F(SettingsViewTest, SavingStoresTheFieldsAsTypedAndKes) {
     EXPECT_EQ(setting("company_address"), "");
     EXPECT_EQ(setting("company_email"), "info@acme.example");
     EXPECT_EQ(setting("currency"), "KES");
+}
+
+// On by default; saved with the company's details, and shown as stored on the next visit.
+TEST_F(SettingsViewTest, TheEInvoiceBoxStartsTickedAndIsSavedWithTheDetails) {
+    auto page = build<SettingsView>();
+    auto* attach = page->findChild<QCheckBox*>("attach_einvoice");
+    ASSERT_NE(attach, nullptr);
+    EXPECT_EQ(attach->text(), "Attach e-invoice data to PDFs");
+    EXPECT_TRUE(attach->isChecked());
+    attach->setChecked(false);
+    page->save_settings();
+    EXPECT_FALSE(store().attaches_einvoice_to_pdfs());
+    EXPECT_FALSE(build<SettingsView>()->findChild<QCheckBox*>("attach_einvoice")->isChecked());
 }
 
 TEST_F(SettingsViewTest, EmptyCurrencyIsStoredEmptyAndShownAsKesOnTheNextVisit) {
