@@ -102,6 +102,7 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     add_missing_columns();
     create_indexes(); // after the upgrade: they cover columns older files lack
     createChangeRecord();
+    upgradeForCreditNotes();
 }
 
 DatabaseManager::~DatabaseManager() {
@@ -275,8 +276,8 @@ bool DatabaseManager::set_theme(const std::string& theme) {
 
 void DatabaseManager::reset_database() {
     Transaction tx(conn());
-    for (const char* table : {"invoice_items", "invoices", "customers", "products"})
-        cursor().execute(std::string("DELETE FROM ") + table);
+    runPastProtection({"DELETE FROM invoice_items", "DELETE FROM invoices", "DELETE FROM customers",
+                       "DELETE FROM products"});
     record_change("Data reset", "customers, products and documents deleted");
     tx.commit();
 }

@@ -16,6 +16,9 @@ constexpr std::array<const char*, 12> monthNames = {"Jan", "Feb", "Mar", "Apr", 
 
 constexpr const char* pendingStatuses = "status IN ('Unpaid', 'Partial')";
 
+constexpr const char* signedTotal =
+    "CASE WHEN document_type = 'Credit Note' THEN -total_amount ELSE total_amount END";
+
 struct CalendarMonth {
     int year;
     int month; // 1..12
@@ -46,15 +49,15 @@ std::string monthLabel(CalendarMonth m) {
 // order the documents were stored, so the unrounded revenue comes out to the same last
 // digit whatever indexes the file has.
 SalesSummary DatabaseManager::get_sales_summary() {
-    const auto row =
-        cursor()
-            .execute(
-                std::string("SELECT COALESCE(SUM(total_amount), 0), "
-                            "COALESCE(SUM(CASE WHEN date_created = ? THEN total_amount END), 0), "
-                            "COUNT(CASE WHEN ") +
-                    pendingStatuses + " THEN 1 END), COUNT(*) FROM invoices NOT INDEXED",
-                {isoDate(clock().now())})
-            .fetchone();
+    const auto row = cursor()
+                         .execute(
+                             // A credit note counts against revenue: its total is taken off.
+                             std::string("SELECT COALESCE(SUM(") + signedTotal + "), 0), " +
+                                 "COALESCE(SUM(CASE WHEN date_created = ? THEN " + signedTotal +
+                                 " END), 0), " + "COUNT(CASE WHEN " + pendingStatuses +
+                                 " THEN 1 END), COUNT(*) FROM invoices NOT INDEXED",
+                             {isoDate(clock().now())})
+                         .fetchone();
     SalesSummary s;
     s.total_revenue = toReal(row->at(0));
     s.today_sales = toReal(row->at(1));
@@ -83,6 +86,12 @@ std::vector<MonthlySales> DatabaseManager::get_monthly_sales(int months) {
     std::map<std::string, double> salesByKey;
     for (const auto& row : rows)
         salesByKey[toText(row.at(0))] = toReal(row.at(1));
+    // A paid invoice counts less its credit notes, in its own month.
+    for (const auto& row : creditsByInvoice(
+             "substr(p.date_created, 1, 7)",
+             "p.status = 'Paid' AND p.date_created >= ? AND p.date_created < ?",
+             {monthKey(monthsBefore(now, months - 1)), monthKey(monthsBefore(now, -1))}))
+        salesByKey[toText(row.at(0))] -= toReal(row.at(1));
 
     std::vector<MonthlySales> series;
     for (int back = months - 1; back >= 0; --back) {
@@ -100,11 +109,16 @@ PaymentStatusBreakdown DatabaseManager::get_payment_status_breakdown() {
                             .execute("SELECT status, COUNT(*), COALESCE(SUM(total_amount), 0) "
                                      "FROM invoices GROUP BY status")
                             .fetchall();
+    const auto credits = creditsByInvoice("p.status", "1", {});
     for (const auto& group : groups) {
         const auto* status = std::get_if<std::string>(&group.at(0));
+        double total = toReal(group.at(2));
+        for (const auto& credit : credits)
+            if (status && toText(credit.at(0)) == *status)
+                total -= toReal(credit.at(1));
         for (auto& [name, entry] : breakdown)
             if (status && *status == name)
-                entry = {toInt(group.at(1)), roundToCents(toReal(group.at(2)))};
+                entry = {toInt(group.at(1)), roundToCents(total)};
     }
     return breakdown;
 }
@@ -114,12 +128,17 @@ std::vector<TopCustomer> DatabaseManager::get_top_customers(int limit) {
                           // Summed per customer id first, over the index on (status,
                           // customer), and only then joined: one customer lookup per
                           // customer rather than per document.
-                          .execute("SELECT c.name, COALESCE(t.total, 0), t.n FROM "
+                          // A paid invoice counts less its credit notes.
+                          .execute("SELECT c.name, COALESCE(t.total, 0) - COALESCE(k.credit, 0), "
+                                   "t.n FROM "
                                    "(SELECT customer_id, SUM(total_amount) AS total, "
                                    "COUNT(*) AS n FROM invoices WHERE status = 'Paid' "
                                    "GROUP BY customer_id) t "
                                    "JOIN customers c ON c.id = t.customer_id "
-                                   "ORDER BY t.total DESC, c.id LIMIT ?",
+                                   "LEFT JOIN (" +
+                                       creditsByInvoiceSql("p.customer_id", "p.status = 'Paid'") +
+                                       ") k ON k.grp = t.customer_id "
+                                       "ORDER BY 2 DESC, c.id LIMIT ?",
                                    {std::int64_t{limit}})
                           .fetchall();
     std::vector<TopCustomer> top;
@@ -143,9 +162,13 @@ OutstandingSummary DatabaseManager::get_outstanding_summary() {
             .execute("SELECT COUNT(*), COALESCE(SUM(total_amount), 0), " + endOfRange("MIN") +
                      ", " + endOfRange("MAX") + " FROM invoices WHERE " + pendingStatuses)
             .fetchone();
+    // An outstanding document counts less its credit notes.
+    double credited = 0;
+    for (const auto& credit : creditsByInvoice("p.status", std::string("p.") + pendingStatuses, {}))
+        credited += toReal(credit.at(1));
     OutstandingSummary s;
     s.count = toInt(row->at(0));
-    s.total = roundToCents(toReal(row->at(1)));
+    s.total = roundToCents(toReal(row->at(1)) - credited);
     if (!isNull(row->at(2)))
         s.oldest = toText(row->at(2));
     if (!isNull(row->at(3)))
