@@ -12,8 +12,9 @@ packages=(
     # the documents' fonts and the sRGB profile their PDFs name as output intent
     fonts-liberation2 fonts-dejavu-core icc-profiles-free fonts-noto-color-emoji
     # used by the tests: a PDF reader, a PDF checker, an XMP reader, an independent Fernet,
-    # the sources of a comma locale
-    poppler-utils qpdf libimage-exiftool-perl python3 python3-cryptography locales
+    # the sources of a comma locale, other ZIP programs that read the backups (and that the
+    # backup benchmark compares with)
+    poppler-utils qpdf libimage-exiftool-perl python3 python3-cryptography locales zip unzip
 )
 
 missing=()

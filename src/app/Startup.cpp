@@ -2,6 +2,10 @@
 
 #include "app/CorvantaApp.h"
 #include "backup/RestoreRecovery.h"
+#include "common/InstanceLock.h"
+#include "common/Platform.h"
+#include "common/SystemServices.h"
+#include "common/WorkFiles.h"
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "kit/Appearance.h"
@@ -10,8 +14,60 @@
 #include <QtCharts/QChartView>
 
 #include <iostream>
+#include <optional>
+#include <vector>
 
 namespace corvanta {
+
+namespace {
+
+const char* const ALREADY_RUNNING = "Corvanta Offline is already running.";
+
+const char* const TEMPORARY_KEY_TEXT =
+    "\n\nThis run uses a temporary encryption key: tax PINs entered now are not stored, as "
+    "they could never be read again, and stored ones cannot be read. Check the key file and "
+    "start the program again.";
+
+// The folders this run writes into: the data directory and, in a development run, the
+// installed run's folder that backups and restores work on (when it exists).
+std::vector<std::filesystem::path> dataFolders(const std::filesystem::path& appDir,
+                                               const std::filesystem::path& backupDir) {
+    std::vector<std::filesystem::path> folders{appDir};
+    std::error_code unknown;
+    if (!backupDir.empty() && backupDir != appDir &&
+        std::filesystem::is_directory(backupDir, unknown))
+        folders.push_back(backupDir);
+    return folders;
+}
+
+// One running copy per data folder: a second start ends before it touches any file there.
+std::optional<std::vector<InstanceLock>> claim(const std::vector<std::filesystem::path>& folders) {
+    std::vector<InstanceLock> locks;
+    for (const auto& folder : folders) {
+        std::optional<InstanceLock> lock = InstanceLock::take(folder);
+        if (!lock)
+            return std::nullopt;
+        locks.push_back(std::move(*lock));
+    }
+    return locks;
+}
+
+// Work files a run that was killed left in the folders and their assets.
+void removeLeftovers(const std::vector<std::filesystem::path>& folders) {
+    for (const auto& folder : folders)
+        for (const auto& found : {folder, folder / "assets"})
+            for (const auto& removed : removeStaleWorkFiles(found))
+                std::cout << "✅ Removed a leftover work file: " << removed.string() << std::endl;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+} // namespace
 
 void initialize_database() {
     DatabaseManager db;
@@ -22,7 +78,10 @@ void initialize_database() {
 void initialize_database(DatabaseManager& db) {
     if (!db.has_customers()) {
         std::cout << "📦 Adding sample data..." << std::endl;
-        db.add_customer("Jane Doe", "555-0199", "jane.doe@example.com", "123 Main St", "P0512345");
+        // on a temporary key the sample customer comes without the PIN it could never open
+        db.add_customer("Jane Doe", "555-0199", "jane.doe@example.com", "123 Main St",
+                        db.can_seal_tax_pins() ? std::optional<std::string>("P0512345")
+                                               : std::nullopt);
         db.add_product("Consulting", "Hourly Rate", 50.0);
         db.save_setting("company_name", "My Business Inc");
         std::cout << "✅ Sample data added!" << std::endl;
@@ -44,9 +103,23 @@ void cleanup_plots() {
 
 int runApplication(QApplication& app, const std::filesystem::path& appDir,
                    const std::filesystem::path& backupDir) {
+    platform::createPrivateDirectories(appDir);
+    const auto folders = dataFolders(appDir, backupDir);
+    const auto locks = claim(folders);
+    if (!locks) {
+        std::cerr << ALREADY_RUNNING << std::endl;
+        systemServices().showError("Corvanta Offline", ALREADY_RUNNING);
+        return 1;
+    }
     // A restore cut short is settled before the key file and the database are read.
-    recover_interrupted_restore(backupDir.empty() ? appDir : backupDir);
-    StoreContext::setUp(appDir, backupDir);
+    const std::vector<std::string> leftAlone =
+        recover_interrupted_restore(backupDir.empty() ? appDir : backupDir);
+    const StoreContext& context = StoreContext::setUp(appDir, backupDir);
+    removeLeftovers(folders);
+    if (!leftAlone.empty())
+        systemServices().showWarning("Corvanta Offline", joined(leftAlone));
+    if (context.temporaryKey())
+        systemServices().showWarning("Encryption Key", context.keyWarning() + TEMPORARY_KEY_TEXT);
     std::cout << "🚀 Starting Corvanta Offline..." << std::endl;
     {
         DatabaseManager db;

@@ -7,10 +7,14 @@
 #include "backup/ZipError.h"
 #include "common/Clock.h"
 #include "common/FailureTrace.h"
+#include "common/PathSafety.h"
 #include "common/PathText.h"
 #include "common/Platform.h"
 #include "common/SystemServices.h"
 #include "common/TemporaryFile.h"
+#include "common/WorkFiles.h"
+#include "database/DatabaseFile.h"
+#include "database/Fernet.h"
 
 #include <algorithm>
 #include <array>
@@ -18,14 +22,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <system_error>
-
-#if defined(__GNUG__)
-#endif
 
 #include <zip.h>
 
@@ -41,7 +44,13 @@ const char* const CONFIRM_RESTORE_TEXT =
     "⚠️ WARNING: This will overwrite ALL current data!\n\n"
     "Backup files include:\n- Database\n- Encryption keys\n- Settings\n\nContinue?";
 
+const char* const PINS_LOST_TEXT =
+    "⚠️ The customers' tax PINs in the database this restore leaves in place cannot be opened "
+    "with the encryption key it leaves in place ({reason}).\n\n"
+    "If you go on, those tax PINs can never be read again.\n\nRestore anyway?";
+
 const char* const DATABASE_FILE = "Corvanta.db";
+const char* const KEY_FILE = "secret.key";
 // SQLite's companions of the database file: a journal or WAL left by the replaced database
 // would be played into the restored one when it is next opened.
 const std::array<const char*, 3> DATABASE_SIDE_FILES{"-journal", "-wal", "-shm"};
@@ -157,6 +166,68 @@ void stageMembers(const ZipArchive& archive, RestoreStaging& staging,
     }
 }
 
+std::string joinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+std::optional<std::string> fileText(const fs::path& file) {
+    if (platform::entryFacts(file).kind != platform::EntryFacts::Kind::RegularFile)
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+}
+
+// Whether every tax PIN of the database opens with the key; a file that is no database the
+// program can read holds none it could open anyway.
+bool pinsOpenWith(const fs::path& database, const std::optional<std::string>& key) {
+    std::vector<std::string> tokens;
+    try {
+        if (platform::entryFacts(database).kind == platform::EntryFacts::Kind::RegularFile)
+            tokens = DatabaseFile(database).taxPinTokens();
+    } catch (const std::exception&) {
+        return true;
+    }
+    if (tokens.empty())
+        return true;
+    if (!key)
+        return false;
+    try {
+        const Fernet cipher(*key);
+        for (const auto& token : tokens)
+            cipher.decrypt(token);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// Why the tax PINs would not open after the restore; nullopt when they would.
+std::optional<std::string> pinsLostReason(const fs::path& appDir, const RestoreStaging& staging) {
+    const bool newDatabase = staging.holdsFile(DATABASE_FILE);
+    const bool newKey = staging.holdsFile(KEY_FILE);
+    const fs::path database =
+        newDatabase ? staging.stagedPath(DATABASE_FILE) : appDir / DATABASE_FILE;
+    const auto key = fileText(newKey ? staging.stagedPath(KEY_FILE) : appDir / KEY_FILE);
+    if (pinsOpenWith(database, key))
+        return std::nullopt;
+    if (newDatabase && !newKey)
+        return "the backup holds no secret.key";
+    if (newKey && !newDatabase)
+        return "the backup holds a secret.key but no database";
+    return "the backup's secret.key does not fit its database";
+}
+
+std::string pinsLostQuestion(const std::string& reason) {
+    std::string text = PINS_LOST_TEXT;
+    text.replace(text.find("{reason}"), 8, reason);
+    return text;
+}
+
 void retireStaleDatabaseFiles(RestoreStaging& staging) {
     if (!staging.holdsFile(DATABASE_FILE))
         return;
@@ -171,15 +242,16 @@ void retireStaleDatabaseFiles(RestoreStaging& staging) {
 
 BackupManager::BackupManager(fs::path appDir)
     : app_dir(std::move(appDir))
-    , files_to_backup{DATABASE_FILE, "secret.key", "assets"} {
+    , files_to_backup{DATABASE_FILE, KEY_FILE, "assets"} {
     platform::createPrivateDirectories(app_dir);
     std::cout << "📁 Backup directory: " << utf8Text(app_dir) << '\n';
 }
 
 bool BackupManager::create_backup() {
     SystemServices& services = systemServices();
+    std::optional<fs::path> destination;
     try {
-        auto destination =
+        destination =
             services.askSaveFileName({"Save Backup", {ZIP_FILES}, ".zip", suggestedFileName()});
         if (!destination)
             return false;
@@ -193,49 +265,89 @@ bool BackupManager::create_backup() {
         services.showError("Backup Failed", std::string("❌ Backup failed:\n\n") + e.what());
         std::cout << "❌ Backup error: " << e.what() << '\n';
         printFailureTrace(std::cerr, "create_backup", e);
+        // what a backup killed earlier left beside the chosen file and in the data folder
+        if (destination)
+            removeStaleWorkFiles(destination->parent_path());
+        removeStaleWorkFiles(app_dir);
         return false;
     }
 }
 
 // The archive is written beside the destination and renamed onto it when complete, so a
 // failure leaves any earlier file at the destination as it was.
+// The database is archived as a snapshot, copied into a work file of the data folder; the
+// copies live until the archive has read them.
 void BackupManager::writeArchive(const fs::path& destination,
                                  const ProgressReporter& report) const {
-    TemporaryFile pending(destination);
+    TemporaryFile pending(destination, TemporaryFile::Access::OwnerOnly);
     ZipArchive archive = ZipArchive::create(pending.path());
+    std::vector<std::unique_ptr<TemporaryFile>> snapshots;
     for (const auto& name : files_to_backup)
-        addSource(archive, name);
+        addSource(archive, name, snapshots);
     archive.close(report);
     pending.commit();
 }
 
-void BackupManager::addSource(ZipArchive& archive, const std::string& name) const {
-    fs::path source = app_dir / pathFromUtf8(name);
-    if (fs::is_regular_file(source)) {
-        archive.addFile(name, source, modificationTime(source));
+// A link at any of the names is skipped: what it points at lies outside the data folder.
+void BackupManager::addSource(ZipArchive& archive, const std::string& name,
+                              std::vector<std::unique_ptr<TemporaryFile>>& snapshots) const {
+    const fs::path source = app_dir / pathFromUtf8(name);
+    switch (platform::entryFacts(source).kind) {
+    case platform::EntryFacts::Kind::RegularFile:
+        if (name == DATABASE_FILE) {
+            snapshots.push_back(snapshotOf(source));
+            archive.addFile(name, snapshots.back()->path(), modificationTime(source));
+        } else {
+            archive.addFile(name, source, modificationTime(source));
+        }
         std::cout << "✅ Backed up: " << name << '\n';
-    } else if (fs::is_directory(source)) {
+        break;
+    case platform::EntryFacts::Kind::Directory:
         addFolder(archive, source);
-    } else {
+        break;
+    case platform::EntryFacts::Kind::Link:
+        std::cout << "⚠️ Skipped (link): " << name << '\n';
+        break;
+    default:
         std::cout << "⚠️ Skipped (not found): " << name << '\n';
+        break;
     }
 }
 
-// Top-down: a folder's own files, then its subfolders, each in name order. Linked folders
-// are not followed, and only regular files are taken (reading a pipe would never end).
+// A consistent copy of the database however busy another copy of the program is writing
+// it, checked before the backup can be reported saved.
+std::unique_ptr<TemporaryFile> BackupManager::snapshotOf(const fs::path& database) const {
+    auto copy = std::make_unique<TemporaryFile>(database, TemporaryFile::Access::OwnerOnly);
+    DatabaseFile(database).copyTo(copy->path());
+    return copy;
+}
+
+// Top-down: a folder's own files, then its subfolders, each in name order. Links are skipped
+// with a line naming them, only regular files are taken (reading a pipe would never end),
+// and the program's own work files stay out.
 void BackupManager::addFolder(ZipArchive& archive, const fs::path& folder) const {
-    std::vector<fs::path> files;
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(folder))
+        entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
     std::vector<fs::path> subfolders;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.is_directory() && !entry.is_symlink())
-            subfolders.push_back(entry.path());
-        else if (entry.is_regular_file())
-            files.push_back(entry.path());
+    for (const auto& entry : entries) {
+        switch (platform::entryFacts(entry).kind) {
+        case platform::EntryFacts::Kind::Directory:
+            subfolders.push_back(entry);
+            break;
+        case platform::EntryFacts::Kind::RegularFile:
+            if (!isWorkFileName(entry.filename().string()))
+                addMember(archive, entry);
+            break;
+        case platform::EntryFacts::Kind::Link:
+            std::cout << "⚠️ Skipped (link): "
+                      << utf8Text(entry.lexically_relative(app_dir).make_preferred()) << '\n';
+            break;
+        default:
+            break;
+        }
     }
-    std::sort(files.begin(), files.end());
-    std::sort(subfolders.begin(), subfolders.end());
-    for (const auto& file : files)
-        addMember(archive, file);
     for (const auto& subfolder : subfolders)
         addFolder(archive, subfolder);
 }
@@ -261,9 +373,8 @@ bool BackupManager::restore_backup() {
             services.showError("Error", "Not a valid ZIP file!");
             return false;
         }
-        services.runWithProgress("Restoring Backup", [&](const ProgressReporter& report) {
-            restoreFrom(*archive, *source, report);
-        });
+        if (!restoreFrom(*archive, *source))
+            return false;
         services.showInfo("Restore Successful", "✅ Data restored successfully!\n\n"
                                                 "The application will now close.\n"
                                                 "Please restart Corvanta.");
@@ -277,14 +388,32 @@ bool BackupManager::restore_backup() {
 }
 
 // A restore cut short earlier is settled first, so that this one starts from a whole state.
-void BackupManager::restoreFrom(const ZipArchive& archive, const fs::path& source,
-                                const ProgressReporter& report) const {
-    recover_interrupted_restore(app_dir);
+// Before anything is replaced, the tax PINs the restore leaves in place must open with the
+// key it leaves in place, or the user agrees to lose them. False when declined.
+bool BackupManager::restoreFrom(const ZipArchive& archive, const fs::path& source) const {
+    SystemServices& services = systemServices();
+    const std::vector<std::string> leftAlone = recover_interrupted_restore(app_dir);
+    if (!leftAlone.empty())
+        services.showWarning("Restore", joinedLines(leftAlone));
     RestoreStaging staging(app_dir);
-    stageMembers(archive, staging, report);
-    std::cout << "📁 Restoring from: " << utf8Text(source) << '\n';
-    retireStaleDatabaseFiles(staging);
-    staging.commit();
+    auto commit = [&] {
+        std::cout << "📁 Restoring from: " << utf8Text(source) << '\n';
+        retireStaleDatabaseFiles(staging);
+        staging.commit();
+    };
+    std::optional<std::string> pinsLost;
+    services.runWithProgress("Restoring Backup", [&](const ProgressReporter& report) {
+        stageMembers(archive, staging, report);
+        pinsLost = pinsLostReason(app_dir, staging);
+        if (!pinsLost)
+            commit();
+    });
+    if (!pinsLost)
+        return true;
+    if (!services.askYesNo("Confirm Restore", pinsLostQuestion(*pinsLost)))
+        return false;
+    services.runWithProgress("Restoring Backup", [&](const ProgressReporter&) { commit(); });
+    return true;
 }
 
 } // namespace corvanta

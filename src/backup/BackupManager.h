@@ -3,11 +3,13 @@
 #include "common/SystemServices.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace corvanta {
 
+class TemporaryFile;
 class ZipArchive;
 
 // Saves the per-user data folder (database, key file and assets) into one ZIP archive
@@ -29,11 +31,12 @@ public:
 private:
     void writeArchive(const std::filesystem::path& destination,
                       const ProgressReporter& report) const;
-    void addSource(ZipArchive& archive, const std::string& name) const;
+    void addSource(ZipArchive& archive, const std::string& name,
+                   std::vector<std::unique_ptr<TemporaryFile>>& snapshots) const;
+    std::unique_ptr<TemporaryFile> snapshotOf(const std::filesystem::path& database) const;
     void addFolder(ZipArchive& archive, const std::filesystem::path& folder) const;
     void addMember(ZipArchive& archive, const std::filesystem::path& file) const;
-    void restoreFrom(const ZipArchive& archive, const std::filesystem::path& source,
-                     const ProgressReporter& report) const;
+    bool restoreFrom(const ZipArchive& archive, const std::filesystem::path& source) const;
 };
 
 } // namespace corvanta

@@ -20,25 +20,47 @@ namespace {
 const std::string HEADER = "corvanta restore journal 1";
 const std::string END = "end";
 
-// One path a line: line breaks and backslashes inside a name are escaped.
+bool isControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
+// One path a line: line breaks, other control characters and backslashes inside a name are
+// escaped, so that no control character stands in the journal as it is.
 std::string escaped(const fs::path& path) {
+    static const char digits[] = "0123456789abcdef";
     std::string result;
     for (char c : utf8GenericText(path)) {
+        const auto byte = static_cast<unsigned char>(c);
         if (c == '\\')
             result += "\\\\";
         else if (c == '\n')
             result += "\\n";
         else if (c == '\r')
             result += "\\r";
+        else if (isControl(c))
+            result += std::string("\\x") + digits[byte >> 4] + digits[byte & 0xf];
         else
             result += c;
     }
     return result;
 }
 
+std::optional<int> hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return std::nullopt;
+}
+
+// A control character standing as it is, or a NUL in any form, is refused: the file system
+// would cut the name at a NUL and act on a shorter one, such as the whole assets folder.
 std::optional<std::string> unescaped(const std::string& text) {
     std::string result;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isControl(text[i]))
+            return std::nullopt;
         if (text[i] != '\\') {
             result += text[i];
             continue;
@@ -55,6 +77,15 @@ std::optional<std::string> unescaped(const std::string& text) {
         case 'r':
             result += '\r';
             break;
+        case 'x': {
+            const auto high = i + 1 < text.size() ? hexValue(text[i + 1]) : std::nullopt;
+            const auto low = i + 2 < text.size() ? hexValue(text[i + 2]) : std::nullopt;
+            if (!high || !low || (*high == 0 && *low == 0))
+                return std::nullopt;
+            result += static_cast<char>(*high * 16 + *low);
+            i += 2;
+            break;
+        }
         default:
             return std::nullopt;
         }

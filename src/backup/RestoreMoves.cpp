@@ -1,5 +1,6 @@
 #include "backup/RestoreMoves.h"
 
+#include "common/PathSafety.h"
 #include "common/PathText.h"
 #include "common/Platform.h"
 
@@ -35,7 +36,7 @@ RestoreMoves::RestoreMoves(fs::path target, fs::path root)
 void RestoreMoves::prepare(const RestorePlan& plan, const Step& step) const {
     for (const auto& folder : plan.folders) {
         announce(step, "create folder", folder);
-        createFolder(folder);
+        createFolders(folder);
     }
     for (const auto& file : plan.setAside) {
         announce(step, "set aside", file);
@@ -46,11 +47,43 @@ void RestoreMoves::prepare(const RestorePlan& plan, const Step& step) const {
     syncFolders(replaced(), plan.setAside);
 }
 
-void RestoreMoves::createFolder(const fs::path& relative) const {
-    const fs::path folder = target_ / relative;
-    if (!platform::createPrivateDirectory(folder) && !fs::is_directory(folder))
-        throw fs::filesystem_error("Cannot create folder", folder,
-                                   std::make_error_code(std::errc::not_a_directory));
+void RestoreMoves::check(const RestorePlan& plan) const {
+    requireRegularFileOrNothing(target_, inTarget(journal()));
+    for (const auto& folder : plan.folders)
+        requireClearWay(target_, folder);
+    for (const auto& file : plan.setAside) {
+        requireRegularFileOrNothing(target_, file);
+        requireRegularFileOrNothing(target_, inTarget(replaced() / file));
+    }
+    for (const auto& file : plan.placed) {
+        requireRegularFileOrNothing(target_, inTarget(incoming() / file));
+        requireRegularFileOrNothing(target_, file);
+    }
+}
+
+fs::path RestoreMoves::inTarget(const fs::path& path) const {
+    return path.lexically_relative(target_);
+}
+
+// Both ways are checked right before the rename, and only a regular file moves: a link in
+// either would make the move reach outside the data folder or its staging folder.
+void RestoreMoves::moveFile(const fs::path& from, const fs::path& to) const {
+    requireRegularFileOrNothing(target_, inTarget(from));
+    requireRegularFileOrNothing(target_, inTarget(to));
+    fs::rename(from, to);
+}
+
+// Each missing folder on the way is made here, none through a link.
+void RestoreMoves::createFolders(const fs::path& relative) const {
+    fs::path folder;
+    for (const auto& part : relative) {
+        folder /= part;
+        requireClearWay(target_, folder);
+        const fs::path path = target_ / folder;
+        if (!platform::createPrivateDirectory(path) && !fs::is_directory(fs::symlink_status(path)))
+            throw fs::filesystem_error("Cannot create folder", path,
+                                       std::make_error_code(std::errc::not_a_directory));
+    }
 }
 
 // A file that is also placed and whose new content has left new/ is in place already: what
@@ -65,8 +98,8 @@ void RestoreMoves::setAside(const fs::path& relative, const RestorePlan& plan) c
     if (fs::is_directory(fs::symlink_status(current)))
         throw fs::filesystem_error("Cannot replace a folder with a file", current,
                                    std::make_error_code(std::errc::is_a_directory));
-    fs::create_directories(aside.parent_path());
-    fs::rename(current, aside);
+    createFolders(inTarget(aside.parent_path()));
+    moveFile(current, aside);
 }
 
 void RestoreMoves::markCommitted(const Step& step) const {
@@ -90,7 +123,7 @@ void RestoreMoves::place(const RestorePlan& plan, const Step& step) const {
     for (const auto& file : plan.placed) {
         announce(step, "place", file);
         if (isThere(incoming() / file))
-            fs::rename(incoming() / file, target_ / file);
+            moveFile(incoming() / file, target_ / file);
     }
     syncFolders(target_, plan.folders);
     syncFolders(target_, plan.placed);
@@ -102,11 +135,12 @@ void RestoreMoves::undo(const RestorePlan& plan) const {
     platform::syncFolder(root_);
     for (auto it = plan.placed.rbegin(); it != plan.placed.rend(); ++it)
         if (!isThere(incoming() / *it) && isThere(target_ / *it))
-            fs::rename(target_ / *it, incoming() / *it);
+            moveFile(target_ / *it, incoming() / *it);
     for (auto it = plan.setAside.rbegin(); it != plan.setAside.rend(); ++it)
         if (isThere(replaced() / *it))
-            fs::rename(replaced() / *it, target_ / *it);
+            moveFile(replaced() / *it, target_ / *it);
     for (auto it = plan.folders.rbegin(); it != plan.folders.rend(); ++it) {
+        requireClearWay(target_, *it);
         const fs::path folder = target_ / *it;
         if (fs::is_directory(fs::symlink_status(folder)) && fs::is_empty(folder))
             fs::remove(folder);

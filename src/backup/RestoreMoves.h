@@ -30,6 +30,9 @@ public:
     // Present once every file to be replaced is aside: from then on the commit goes forward.
     std::filesystem::path commitMark() const { return root_ / "committed"; }
 
+    // Checks, before anything moves, that no move of the plan would go through a link or move
+    // anything but a regular file; throws LinkRefused naming the entry in the way.
+    void check(const RestorePlan& plan) const;
     // Creates the folders and sets the files to be replaced aside.
     void prepare(const RestorePlan& plan, const Step& step = {}) const;
     void markCommitted(const Step& step = {}) const;
@@ -42,7 +45,9 @@ public:
     void finish(const Step& step = {}) const;
 
 private:
-    void createFolder(const std::filesystem::path& relative) const;
+    std::filesystem::path inTarget(const std::filesystem::path& path) const;
+    void moveFile(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    void createFolders(const std::filesystem::path& relative) const;
     void setAside(const std::filesystem::path& relative, const RestorePlan& plan) const;
     void syncFolders(const std::filesystem::path& base,
                      const std::vector<std::filesystem::path>& relatives) const;

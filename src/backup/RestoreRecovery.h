@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace corvanta {
 
@@ -12,6 +14,11 @@ namespace corvanta {
 // before the key and the database are opened, and at the start of every restore. Throws
 // std::runtime_error when a restore can be neither finished nor undone; its staging folder
 // then stays for the next attempt.
-void recover_interrupted_restore(const std::filesystem::path& app_dir);
+//
+// Only a staging folder this user made is acted on: one that is a link or no folder, that
+// belongs to another account or that others may write into, and one whose moves would go
+// through a link or move anything but a regular file, is left as it is, with nothing moved.
+// Each such folder gives one line, printed on standard error and returned for the screen.
+std::vector<std::string> recover_interrupted_restore(const std::filesystem::path& app_dir);
 
 } // namespace corvanta

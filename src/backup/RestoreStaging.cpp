@@ -71,12 +71,17 @@ bool RestoreStaging::holdsFile(const fs::path& relative) const {
     return fileSet_.contains(relative);
 }
 
+fs::path RestoreStaging::stagedPath(const fs::path& relative) const {
+    return moves_.incoming() / relative;
+}
+
 void RestoreStaging::retire(const fs::path& relative) {
     retired_.push_back(relative);
 }
 
 void RestoreStaging::commit() {
     const RestorePlan planned = plan();
+    moves_.check(planned);
     syncIncoming();
     step("write journal");
     writeRestoreJournal(moves_.journal(), planned);

@@ -30,6 +30,8 @@ public:
     std::filesystem::path fileSlot(const std::filesystem::path& relative);
     void addFolder(const std::filesystem::path& relative);
     bool holdsFile(const std::filesystem::path& relative) const;
+    // Where the staged content of target/relative waits until the commit.
+    std::filesystem::path stagedPath(const std::filesystem::path& relative) const;
     // A file to be removed from the target folder on commit, when it is there.
     void retire(const std::filesystem::path& relative);
 

@@ -19,6 +19,8 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -139,6 +141,55 @@ UniqueFile createPrivateFile(const std::filesystem::path& file) {
 #endif
 }
 
+UniqueFile createNewFile(const std::filesystem::path& file) {
+#ifdef _WIN32
+    return openFile(file, "wbx");
+#else
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    UniqueFile stream(::fdopen(fd, "wb"));
+    if (!stream) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return stream;
+#endif
+}
+
+namespace {
+
+[[noreturn]] void throwFileError(const char* what, const std::filesystem::path& file, int error) {
+    throw std::filesystem::filesystem_error(what, file,
+                                            std::error_code(error, std::generic_category()));
+}
+
+} // namespace
+
+void syncFile(const std::filesystem::path& file) {
+#ifdef _WIN32
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throwFileError("Cannot sync file", file, EIO);
+    const bool synced = FlushFileBuffers(handle) != 0;
+    CloseHandle(handle);
+    if (!synced)
+        throwFileError("Cannot sync file", file, EIO);
+#else
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        throwFileError("Cannot sync file", file, errno);
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throwFileError("Cannot sync file", file, error);
+    }
+    ::close(fd);
+#endif
+}
+
 bool createEmptyPrivateFile(const std::filesystem::path& file) {
     UniqueFile created = createPrivateFile(file);
     if (!created)
@@ -192,6 +243,123 @@ void syncFolder([[maybe_unused]] const std::filesystem::path& folder) {
     }
     ::close(fd);
 #endif
+}
+
+EntryFacts entryFacts(const std::filesystem::path& path) {
+    EntryFacts facts;
+#ifdef _WIN32
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return facts;
+    if (error)
+        throw std::filesystem::filesystem_error("Cannot examine", path, error);
+    if (std::filesystem::is_symlink(status))
+        facts.kind = EntryFacts::Kind::Link;
+    else if (std::filesystem::is_directory(status))
+        facts.kind = EntryFacts::Kind::Directory;
+    else if (std::filesystem::is_regular_file(status))
+        facts.kind = EntryFacts::Kind::RegularFile;
+    else
+        facts.kind = EntryFacts::Kind::Other;
+#else
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return facts;
+        throw std::filesystem::filesystem_error("Cannot examine", path,
+                                                std::error_code(errno, std::generic_category()));
+    }
+    if (S_ISLNK(info.st_mode))
+        facts.kind = EntryFacts::Kind::Link;
+    else if (S_ISDIR(info.st_mode))
+        facts.kind = EntryFacts::Kind::Directory;
+    else if (S_ISREG(info.st_mode))
+        facts.kind = EntryFacts::Kind::RegularFile;
+    else
+        facts.kind = EntryFacts::Kind::Other;
+    facts.ownedByUser = info.st_uid == ::geteuid();
+    facts.othersMayWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+#endif
+    return facts;
+}
+
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef _WIN32
+    // without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return false;
+    throwFileError("Cannot rename", from, EIO);
+#else
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        throwFileError("Cannot rename", from, errno);
+#endif
+    // a second name for the file, which the system refuses to give when the name is taken
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        throwFileError("Cannot rename", from, errno);
+    }
+    ::unlink(from.c_str());
+    return true;
+#endif
+}
+
+LockHandle tryLockFile(const std::filesystem::path& file) {
+#ifdef _WIN32
+    HANDLE handle =
+        CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throwFileError("Cannot open the lock file", file, EACCES);
+    OVERLAPPED whole{};
+    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                    MAXDWORD, &whole)) {
+        CloseHandle(handle);
+        return -1;
+    }
+    return reinterpret_cast<LockHandle>(handle);
+#else
+    const int fd =
+        ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        throwFileError("Cannot open the lock file", file, errno);
+    // flock: held by the open file, so no other descriptor of this process frees it
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return -1;
+        throwFileError("Cannot open the lock file", file, error);
+    }
+    return fd;
+#endif
+}
+
+void unlockFile(LockHandle handle) {
+    if (handle == -1)
+        return;
+#ifdef _WIN32
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+#else
+    ::close(static_cast<int>(handle));
+#endif
+}
+
+namespace {
+const std::filesystem::file_time_type startedAt = std::filesystem::file_time_type::clock::now();
+} // namespace
+
+std::filesystem::file_time_type processStartTime() {
+    return startedAt;
 }
 
 std::string readableTypeName(const std::type_info& type) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -63,6 +64,14 @@ UniqueFile openRegularFile(const std::filesystem::path& file);
 // errno EEXIST when something is already there.
 UniqueFile createPrivateFile(const std::filesystem::path& file);
 
+// Creates a new file for writing with the usual permissions (the user's umask), failing with
+// errno EEXIST when something, a link included, is already there.
+UniqueFile createNewFile(const std::filesystem::path& file);
+
+// Has the system put the data of the file at the path on the disk. Throws
+// std::filesystem::filesystem_error.
+void syncFile(const std::filesystem::path& file);
+
 // Creates an empty file that only its owner may read and write when nothing is at the path;
 // false when something is there already or it cannot be created (whoever opens it next
 // reports why).
@@ -85,6 +94,37 @@ bool flushToDisk(std::FILE* file);
 // disk. Does nothing on systems whose folders cannot be synced (Windows). Throws
 // std::filesystem::filesystem_error.
 void syncFolder(const std::filesystem::path& folder);
+
+// What the system tells about one entry of a folder, without following a link at its name.
+struct EntryFacts {
+    enum class Kind { Missing, Directory, RegularFile, Link, Other };
+    Kind kind = Kind::Missing;
+    bool ownedByUser = true;     // by the account this process runs as
+    bool othersMayWrite = false; // its group or everyone may write into it
+};
+
+// Throws std::filesystem::filesystem_error when the entry cannot be examined (other than
+// being missing). Windows tells only the kind: its per-user folders keep other accounts out.
+EntryFacts entryFacts(const std::filesystem::path& path);
+
+// Renames `from` to `to` unless something is at `to` already: false then, and nothing
+// changes. Throws std::filesystem::filesystem_error on other failures.
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A lock on an open file, as the system hands it out; -1 for none.
+using LockHandle = std::intptr_t;
+
+// Opens the file (created owner-only when missing, never through a link at its name) and
+// takes an exclusive lock on it without waiting: -1 when another process holds it. The
+// system frees the lock when the process ends in any way. Throws
+// std::filesystem::filesystem_error when the file cannot be opened.
+LockHandle tryLockFile(const std::filesystem::path& file);
+
+// Frees the lock and closes the file.
+void unlockFile(LockHandle handle);
+
+// The moment this process began, for telling its own files from those of runs before it.
+std::filesystem::file_time_type processStartTime();
 
 // The type's name as written in the source ("std::runtime_error") where the compiler can
 // tell it, else the compiler's own name for it.

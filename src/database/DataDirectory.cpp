@@ -37,11 +37,19 @@ std::filesystem::path prepareDataDirectory(const DataDirectoryInputs& in) {
     return dir;
 }
 
+// A folder that cannot be examined (no permission to look into it, a name too long, a link
+// loop) is simply not where this program runs from.
 RunKind runKindOf(const std::filesystem::path& executable, const std::filesystem::path& buildDir) {
     if (executable.empty() || buildDir.empty())
         return RunKind::Installed;
-    const auto relative = std::filesystem::weakly_canonical(executable)
-                              .lexically_relative(std::filesystem::weakly_canonical(buildDir));
+    std::error_code unknown;
+    const auto program = std::filesystem::weakly_canonical(executable, unknown);
+    if (unknown)
+        return RunKind::Installed;
+    const auto build = std::filesystem::weakly_canonical(buildDir, unknown);
+    if (unknown)
+        return RunKind::Installed;
+    const auto relative = program.lexically_relative(build);
     const bool inside = !relative.empty() && *relative.begin() != "..";
     return inside ? RunKind::Development : RunKind::Installed;
 }

@@ -36,7 +36,8 @@ std::filesystem::path dataDirectory(const DataDirectoryInputs& in);
 // any missing parents, owner-only. Throws std::filesystem::filesystem_error when it cannot be.
 std::filesystem::path prepareDataDirectory(const DataDirectoryInputs& in);
 
-// A program whose executable lies inside the build tree is a development run.
+// A program whose executable lies inside the build tree is a development run; a build tree
+// (or executable) that cannot be examined makes an installed run. Never throws.
 RunKind runKindOf(const std::filesystem::path& executable, const std::filesystem::path& buildDir);
 
 } // namespace corvanta

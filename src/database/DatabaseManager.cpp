@@ -3,6 +3,7 @@
 #include "common/PathText.h"
 #include "common/Platform.h"
 #include "database/StoreContext.h"
+#include "database/TemporaryKeyError.h"
 #include "database/Transaction.h"
 
 #include <sqlite3.h>
@@ -176,7 +177,17 @@ std::optional<std::string>
 DatabaseManager::encrypt_data(const std::optional<std::string>& data) const {
     if (!data)
         return std::nullopt;
+    if (context_.temporaryKey()) {
+        // a token that dies with the process: an empty PIN is stored as none, others refused
+        if (data->empty())
+            return std::nullopt;
+        throw TemporaryKeyError(context_.keyWarning());
+    }
     return context_.cipher().encrypt(*data);
+}
+
+bool DatabaseManager::can_seal_tax_pins() const {
+    return !context_.temporaryKey();
 }
 
 std::optional<std::string>

@@ -99,7 +99,11 @@ public:
     void create_tables();
     void add_missing_columns();
 
+    // Throws TemporaryKeyError for a non-empty text when the process runs on a temporary key
+    // (StoreContext::temporaryKey()); an empty one then gives absent.
     std::optional<std::string> encrypt_data(const std::optional<std::string>& data) const;
+    // Whether a tax PIN given now is stored: false while the process runs on a temporary key.
+    bool can_seal_tax_pins() const;
     // Throws UnreadableField when the token does not verify with the process key.
     std::optional<std::string> decrypt_data(const std::optional<std::string>& data) const;
 

@@ -30,6 +30,11 @@ public:
     // run; it differs from appDir() only in a development run.
     const std::filesystem::path& backupDir() const { return backupDir_; }
     const Fernet& cipher() const { return *cipher_; }
+    // Whether the cipher runs on a key that lives only in this process (the key file could
+    // not be read, created or used): nothing sealed with it can be opened after the process
+    // ends. keyWarning() is then the warning line printed about it, else empty.
+    bool temporaryKey() const { return !keyWarning_.empty(); }
+    const std::string& keyWarning() const { return keyWarning_; }
 
 private:
     StoreContext(std::filesystem::path appDir, std::filesystem::path backupDir);
@@ -42,12 +47,15 @@ private:
     std::filesystem::path dbPath_;
     std::filesystem::path keyFile_;
     std::filesystem::path backupDir_;
+    void makeCipher();
+
     std::unique_ptr<Fernet> cipher_;
+    std::string keyWarning_;
 };
 
-// Reads the key file, or creates it (owner-only) when nothing is there. Lack of permission
-// prints its warning line and gives a fresh in-memory key; any other file failure throws
-// std::runtime_error in the system's words. Returns the content as read, unchecked.
+// Reads the key file, or creates it (owner-only, whole or not at all) when nothing is there. Lack
+// of permission prints its warning line and gives a fresh in-memory key; any other file failure
+// throws std::runtime_error in the system's words. Returns the content as read, unchecked.
 std::string load_key(const std::filesystem::path& keyFile);
 
 // The names the rest of the program knows them by, for the context set up last.

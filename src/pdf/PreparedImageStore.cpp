@@ -164,12 +164,14 @@ void PreparedImageStore::keepAt(const std::filesystem::path& copy, const Prepare
     file.commit();
 }
 
-void prepareBrandingImage(const std::filesystem::path& original,
-                          const std::filesystem::path& assetsDir) {
+std::optional<std::filesystem::path> prepareBrandingImage(const std::filesystem::path& original,
+                                                          const std::filesystem::path& assetsDir) {
     const std::vector<std::uint8_t> content = RasterImage::readFile(original);
     const PreparedImageStore store(assetsDir);
-    if (!store.find(content))
-        store.keep(content, PreparedImage::prepare(content, original, BrandingImages::kAllBoxes));
+    if (store.find(content))
+        return std::nullopt;
+    store.keep(content, PreparedImage::prepare(content, original, BrandingImages::kAllBoxes));
+    return store.pathFor(content);
 }
 
 } // namespace corvanta

@@ -46,7 +46,9 @@ private:
 // What the Settings page does when a branding picture is uploaded: prepares the copy of the
 // original for print and keeps it in the assets folder. Throws ImageError (or std::bad_alloc)
 // when the picture cannot be drawn, std::runtime_error when the copy cannot be written.
-void prepareBrandingImage(const std::filesystem::path& original,
-                          const std::filesystem::path& assetsDir);
+// Returns the copy it made, nullopt when one was kept already: an upload that fails after it
+// takes its own copy back.
+std::optional<std::filesystem::path> prepareBrandingImage(const std::filesystem::path& original,
+                                                          const std::filesystem::path& assetsDir);
 
 } // namespace corvanta

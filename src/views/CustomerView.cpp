@@ -1,6 +1,7 @@
 #include "views/CustomerView.h"
 
 #include "common/SystemServices.h"
+#include "database/TemporaryKeyError.h"
 #include "kit/EntryDialog.h"
 #include "kit/RowList.h"
 
@@ -38,7 +39,15 @@ void CustomerView::add_customer() {
         return;
     try {
         const auto& v = *values;
-        db_.add_customer(v.at(0), v.at(1), v.at(2), v.at(3), v.at(4));
+        try {
+            db_.add_customer(v.at(0), v.at(1), v.at(2), v.at(3), v.at(4));
+        } catch (const TemporaryKeyError& refused) {
+            // the rest of the record is worth keeping; the user is told why the PIN is not
+            db_.add_customer(v.at(0), v.at(1), v.at(2), v.at(3), std::nullopt);
+            load_data();
+            systemServices().showWarning("Customer added without its tax PIN", refused.what());
+            return;
+        }
         load_data();
         systemServices().showInfo("Success", "Customer added!");
     } catch (const std::exception& e) {

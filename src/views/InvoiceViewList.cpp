@@ -5,6 +5,7 @@
 #include "common/Formatting.h"
 #include "common/PathText.h"
 #include "common/SystemServices.h"
+#include "common/WorkFiles.h"
 #include "kit/Button.h"
 #include "kit/ColumnRow.h"
 #include "kit/Label.h"
@@ -241,6 +242,7 @@ void InvoiceView::download_specific_pdf(std::int64_t document_id) {
             throw std::runtime_error("No application opened " + utf8Text(*path));
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Failed to generate PDF:\n") + e.what());
+        removeStaleWorkFiles(path->parent_path()); // what a PDF written when killed left there
     }
 }
 

@@ -1,9 +1,11 @@
 #include "views/SettingsView.h"
 
 #include "backup/BackupManager.h"
+#include "common/FileReplacement.h"
+#include "common/PathSafety.h"
 #include "common/PathText.h"
 #include "common/SystemServices.h"
-#include "common/TemporaryFile.h"
+#include "common/WorkFiles.h"
 #include "database/DatabaseManager.h"
 #include "kit/Button.h"
 #include "kit/Entry.h"
@@ -19,7 +21,9 @@
 #include <cctype>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -324,24 +328,32 @@ void SettingsView::upload_branding(const std::string& item) {
             {"Select Image", {{"Image Files", "*.png *.jpg *.jpeg"}}, "", ""});
         if (!chosen || chosen->empty())
             return;
-        // Inside the data folder, so that backups take the copies along.
-        const fs::path assets = fs::absolute(backupFolder() / "assets");
+        // Inside the data folder, so that backups take the copies along; nothing is written
+        // there through a link.
+        const fs::path folder = fs::absolute(backupFolder());
+        const fs::path relative =
+            fs::path("assets") / pathFromUtf8(copyPrefix(item) + utf8Text(chosen->filename()));
+        requireRegularFileOrNothing(folder, relative);
         // Made ready for print now, so that no document waits for it; a picture that cannot
         // be drawn is refused before anything is copied.
-        prepareBrandingImage(*chosen, assets);
-        fs::create_directories(assets);
-        const fs::path copy =
-            assets / pathFromUtf8(copyPrefix(item) + utf8Text(chosen->filename()));
-        // Copied beside it and renamed over it: a copy failing midway leaves an earlier copy
-        // of the same name, which the setting may still name, whole.
-        TemporaryFile pending(copy);
-        fs::copy_file(*chosen, pending.path(), fs::copy_options::overwrite_existing);
-        pending.commit();
-        db_->save_setting(branding.key, utf8Text(copy));
-        showFileName(branding_widgets_.at(item).label, utf8Text(copy.filename()));
+        const std::optional<fs::path> prepared = prepareBrandingImage(*chosen, folder / "assets");
+        try {
+            // the copy and the setting naming it change together or not at all
+            FileReplacement copy(folder, relative);
+            copy.copyFrom(*chosen);
+            db_->save_setting(branding.key, utf8Text(copy.path()));
+            copy.keep();
+        } catch (const std::exception&) {
+            std::error_code ignored;
+            if (prepared)
+                fs::remove(*prepared, ignored);
+            throw;
+        }
+        showFileName(branding_widgets_.at(item).label, utf8Text(relative.filename()));
         systemServices().showInfo("Success", item + " uploaded!");
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Upload failed: ") + e.what());
+        removeStaleWorkFiles(backupFolder() / "assets");
     }
 }
 

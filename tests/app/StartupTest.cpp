@@ -11,9 +11,24 @@
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 
+#include "common/InstanceLock.h"
+#include "common/Platform.h"
+#include "support/FileContents.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QPointer>
+
+#include <chrono>
+#include <map>
+#include <sstream>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace corvanta {
 namespace {
@@ -214,6 +229,173 @@ TEST_F(StartupTest, ARestoreCutShortIsFinishedBeforeTheStoreOpens) {
     EXPECT_EQ(customers[0].name, "Restored Customer");
     for (const auto& entry : std::filesystem::directory_iterator(appDir))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".restore-staging-"));
+}
+#endif
+
+#ifndef _WIN32
+// Every entry below the folder with its content and modification time.
+std::map<std::string, std::string> entriesWithTimes(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const auto written = std::filesystem::last_write_time(entry.path());
+        entries[entry.path().lexically_relative(folder).string()] =
+            (entry.is_directory() ? "<folder>" : testing::readFile(entry.path())) + " @" +
+            std::to_string(written.time_since_epoch().count());
+    }
+    return entries;
+}
+
+class CaptureStderr {
+public:
+    CaptureStderr()
+        : previous_(std::cerr.rdbuf(buffer_.rdbuf())) {}
+    ~CaptureStderr() { std::cerr.rdbuf(previous_); }
+    std::string text() const { return buffer_.str(); }
+
+private:
+    std::ostringstream buffer_;
+    std::streambuf* previous_;
+};
+
+// Another running copy of the program, as far as the data folder can tell: a process holding
+// its lock until it is killed.
+class RunningCopy {
+public:
+    explicit RunningCopy(const std::filesystem::path& folder) {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            auto lock = InstanceLock::take(folder);
+            const char held = lock ? 'y' : 'n';
+            if (write(ready[1], &held, 1) != 1)
+                _exit(2);
+            for (;;)
+                pause();
+        }
+        char held = 0;
+        holding_ = pid_ > 0 && read(ready[0], &held, 1) == 1 && held == 'y';
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~RunningCopy() { kill(); }
+    RunningCopy(const RunningCopy&) = delete;
+    RunningCopy& operator=(const RunningCopy&) = delete;
+
+    bool holding() const { return holding_; }
+    // SIGKILL, as a crash would end it.
+    void kill() {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool holding_ = false;
+};
+
+TEST_F(StartupTest, ASecondCopyOnTheSameFolderSaysSoAndTouchesNothing) {
+    {
+        CaptureStdout quiet;
+        ASSERT_EQ(startAndClose(), 0);
+    }
+    RunningCopy first(appDir);
+    ASSERT_TRUE(first.holding());
+    const auto before = entriesWithTimes(dir.path());
+    testing::ScriptedServices services;
+    CaptureStdout out;
+    CaptureStderr err;
+
+    EXPECT_EQ(runApplication(*qApp, appDir), 1);
+
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].kind, "error");
+    EXPECT_EQ(services.messages[0].text, "Corvanta Offline is already running.");
+    EXPECT_EQ(err.text(), "Corvanta Offline is already running.\n");
+    EXPECT_TRUE(out.lines().empty());
+    EXPECT_EQ(entriesWithTimes(dir.path()), before);
+    EXPECT_EQ(testing::findTopLevel<CorvantaApp>(), nullptr) << "no window";
+}
+
+TEST_F(StartupTest, ACopyKilledWhileRunningLeavesTheFolderFree) {
+    RunningCopy first(appDir);
+    ASSERT_TRUE(first.holding());
+    first.kill();
+    testing::ScriptedServices services;
+    CaptureStdout quiet;
+
+    EXPECT_EQ(startAndClose(), 0);
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(StartupTest, TheKeyWarningIsShownOnceAndTheSampleHasNoPin) {
+    TempDir fresh;
+    appDir = fresh / "Corvanta";
+    std::filesystem::create_directories(appDir);
+    testing::writeFile(appDir / "secret.key", "not a key");
+    testing::ScriptedServices services;
+    CaptureStdout out;
+
+    EXPECT_EQ(startAndClose(), 0);
+
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].kind, "warning");
+    EXPECT_THAT(services.messages[0].text,
+                ::testing::StartsWith("⚠️ Warning: Encryption setup failed: "));
+    EXPECT_THAT(services.messages[0].text, ::testing::HasSubstr("tax PINs"));
+    DatabaseManager check;
+    ASSERT_EQ(check.get_all_customers().size(), 1u);
+    EXPECT_EQ(check.get_all_customers()[0].tax_pin, std::nullopt);
+}
+
+TEST_F(StartupTest, WorkFilesAKilledRunLeftAreRemovedAndTheUsersStay) {
+    const auto earlier = platform::processStartTime() - std::chrono::hours(1);
+    const auto stale = appDir / ".corvanta-work-0123456789abcdef";
+    const auto staleUpload = appDir / "assets" / ".corvanta-0123456789abcdef";
+    const auto users = appDir / "assets" / "company_logo_brand.png";
+    for (const auto& file : {stale, staleUpload, users}) {
+        testing::writeFile(file, "content");
+        std::filesystem::last_write_time(file, earlier);
+    }
+    CaptureStdout quiet;
+
+    EXPECT_EQ(startAndClose(), 0);
+
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_FALSE(std::filesystem::exists(staleUpload));
+    EXPECT_TRUE(std::filesystem::exists(users));
+}
+
+TEST_F(StartupTest, APlantedRestoreFolderIsShownAndTheProgramStartsOnTheUntouchedData) {
+    {
+        CaptureStdout quiet;
+        DatabaseManager db;
+        db.add_customer("The User's Customer", "", "", "", std::nullopt);
+    }
+    const auto planted = appDir / ".restore-staging-0123456789abcdef";
+    testing::writeFile(planted / "new" / "Corvanta.db", "a planted database");
+    testing::writeFile(planted / "journal", "corvanta restore journal 1\naside Corvanta.db\n"
+                                            "place Corvanta.db\nend\n");
+    testing::writeFile(planted / "committed", "");
+    std::filesystem::permissions(planted, std::filesystem::perms::all);
+    testing::ScriptedServices services;
+    CaptureStdout quiet;
+    CaptureStderr err;
+
+    EXPECT_EQ(startAndClose(), 0);
+
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].kind, "warning");
+    EXPECT_THAT(services.messages[0].text, ::testing::HasSubstr(planted.string()));
+    EXPECT_THAT(err.text(), ::testing::HasSubstr(planted.string()));
+    DatabaseManager check;
+    ASSERT_EQ(check.get_all_customers().size(), 1u);
+    EXPECT_EQ(check.get_all_customers()[0].name, "The User's Customer");
+    EXPECT_EQ(testing::readFile(planted / "new" / "Corvanta.db"), "a planted database");
 }
 #endif
 

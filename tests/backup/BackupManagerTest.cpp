@@ -1,5 +1,7 @@
 #include "backup/BackupManager.h"
 #include "backup/ZipArchive.h"
+#include "common/Platform.h"
+#include "database/Fernet.h"
 
 #include "TestArchive.h"
 #include "support/CaptureStdout.h"
@@ -68,6 +70,57 @@ std::string wordsAndNoise(std::size_t size) {
     }
     bytes.resize(size);
     return bytes;
+}
+
+// A real database holding `payload` in a table of its own: a backup archives a snapshot
+// made by the database engine, so the database must be one.
+void writeDatabase(const fs::path& file, const std::string& payload) {
+    fs::create_directories(file.parent_path());
+    fs::remove(file);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "CREATE TABLE payload (part BLOB); BEGIN", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    constexpr std::size_t PART = 1 << 16;
+    for (std::size_t at = 0; at < payload.size() || at == 0; at += PART) {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO payload VALUES (?)", -1, &insert, nullptr);
+        const std::string part = payload.substr(at, PART);
+        sqlite3_bind_blob(insert, 1, part.data(), static_cast<int>(part.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+        if (payload.empty())
+            break;
+    }
+    EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// The payload of a database written by writeDatabase; "<no database>" when it is none.
+std::string payloadOf(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string payload;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT part FROM payload ORDER BY rowid", -1, &select,
+                               nullptr) != SQLITE_OK)
+            payload = "<no database>";
+        while (select && sqlite3_step(select) == SQLITE_ROW)
+            payload.append(static_cast<const char*>(sqlite3_column_blob(select, 0)),
+                           static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return payload;
+}
+
+// The same for a database held as bytes, such as an archive member's content.
+std::string payloadOfBytes(const fs::path& scratch, const std::string& bytes) {
+    writeFile(scratch, bytes);
+    std::string payload = payloadOf(scratch);
+    fs::remove(scratch);
+    return payload;
 }
 
 // The command's exit status and standard output.
@@ -142,6 +195,7 @@ protected:
     void put(const std::string& relative, const std::string& content) {
         writeFile(appDir / relative, content);
     }
+    void putDatabase(const std::string& payload) { writeDatabase(appDir / "Corvanta.db", payload); }
 
     BackupRun backup(std::optional<fs::path> answer) {
         services.fileAnswers.push_back(answer);
@@ -194,7 +248,7 @@ protected:
 // --- backup ---
 
 TEST_F(BackupManagerTest, WithoutAssetsTakesDatabaseAndKeyAndSaysAssetsAreSkipped) {
-    put("Corvanta.db", "database");
+    putDatabase("database");
     put("secret.key", "key");
     fs::path archive = archives / "backup.zip";
 
@@ -240,7 +294,7 @@ TEST_F(BackupManagerTest, CancellingTheSaveDialogWritesNothingAndSaysNothing) {
 }
 
 TEST_F(BackupManagerTest, EmptyAssetsFolderGivesNoMemberAndNoLine) {
-    put("Corvanta.db", "database");
+    putDatabase("database");
     fs::create_directories(appDir / "assets");
     fs::path archive = archives / "backup.zip";
 
@@ -260,7 +314,7 @@ TEST_F(BackupManagerTest, AssetsAreWalkedTopDownWithSlashNamesDeflatedAndDated) 
         put(expectedOrder[i], "content of " + expectedOrder[i]);
         setModified(appDir / expectedOrder[i], when + 2 * static_cast<std::time_t>(i));
     }
-    put("Corvanta.db", randomBytes(10000)); // incompressible data is deflated too
+    putDatabase(randomBytes(10000)); // incompressible data is deflated too
     setModified(appDir / "Corvanta.db", when);
     fs::path archive = archives / "backup.zip";
 
@@ -281,7 +335,10 @@ TEST_F(BackupManagerTest, AssetsAreWalkedTopDownWithSlashNamesDeflatedAndDated) 
         EXPECT_EQ(flags[i] & DEFLATE_LEVEL_FLAGS, 0) << "the default level, not maximum";
         EXPECT_EQ(m.encryptionMethod, ZIP_EM_NONE);
         EXPECT_EQ(m.mtime, toTimeT(fs::last_write_time(appDir / m.name)));
-        EXPECT_EQ(m.content, readFile(appDir / m.name));
+        if (m.name == "Corvanta.db")
+            EXPECT_EQ(payloadOfBytes(root / "member.db", m.content), randomBytes(10000));
+        else
+            EXPECT_EQ(m.content, readFile(appDir / m.name));
     }
 }
 
@@ -292,7 +349,7 @@ TEST_F(BackupManagerTest, AssetsAreWalkedTopDownWithSlashNamesDeflatedAndDated) 
 TEST_F(BackupManagerTest, OtherZipReadersTestAndExtractTheArchive) {
     if (std::system("command -v unzip >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1"))
         GTEST_SKIP() << "unzip or python3 is not installed";
-    put("Corvanta.db", wordsAndNoise(3'500'000));
+    putDatabase(wordsAndNoise(3'500'000));
     put("secret.key", "k9V8ZkQ6Y0q5m2c4pJ9iQ0wM8b5bGz1yB7v3n6Xh2aE=");
     put("assets/empty.png", "");
     put("assets/sub/logo.png", randomBytes(70000));
@@ -312,8 +369,8 @@ TEST_F(BackupManagerTest, OtherZipReadersTestAndExtractTheArchive) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(output, "Corvanta.db 8 0\nsecret.key 8 0\nassets/empty.png 8 0\n"
                       "assets/sub/logo.png 8 0\n");
-    for (const char* name :
-         {"Corvanta.db", "secret.key", "assets/empty.png", "assets/sub/logo.png"})
+    EXPECT_EQ(payloadOf(extracted / "Corvanta.db"), wordsAndNoise(3'500'000));
+    for (const char* name : {"secret.key", "assets/empty.png", "assets/sub/logo.png"})
         EXPECT_EQ(readFile(extracted / name), readFile(appDir / name)) << name;
 }
 #endif
@@ -342,7 +399,7 @@ TEST(ZipArchiveWriting, ASourceGoneBeforeTheArchiveIsWrittenFailsNamingIt) {
 TEST(ZipArchiveWriting, ManyMembersCompressedAheadComeOutWholeAndInOrder) {
     testing::TempDir dir;
     const std::size_t block = 1024 * 1024;
-    const std::vector<std::size_t> sizes = {0,         1,     block - 1, block,
+    const std::vector<std::size_t> sizes = {0,         1,     block - 1,    block,
                                             block + 1, 70000, 2 * block + 5};
     ZipArchive archive = ZipArchive::create(dir / "out.zip");
     std::map<std::string, std::string> written;
@@ -366,10 +423,11 @@ TEST(ZipArchiveWriting, ManyMembersCompressedAheadComeOutWholeAndInOrder) {
 // The archive is written (and the restore extracted) off the interface thread, behind a
 // progress dialog that hears of every byte done until the total.
 TEST_F(BackupManagerTest, BackupAndRestoreReportTheirBytesUpToTheTotal) {
-    put("Corvanta.db", wordsAndNoise(2'500'000));
+    putDatabase(wordsAndNoise(2'500'000));
     put("secret.key", "key");
     put("assets/logo.png", randomBytes(5000));
-    const std::uint64_t total = 2'500'000 + 3 + 5000;
+    // the database's snapshot has the database's pages
+    const std::uint64_t total = fs::file_size(appDir / "Corvanta.db") + 3 + 5000;
     fs::path archive = archives / "backup.zip";
     ASSERT_TRUE(backup(archive).result);
     ASSERT_EQ(restore(archive).exitStatus, 0);
@@ -431,7 +489,7 @@ TEST_F(BackupManagerTest, AMissingDestinationFolderFailsWithTheErrorBox) {
 
 #ifndef _WIN32
 TEST_F(BackupManagerTest, AnUnreadableSourceFailsTheBackupBeforeItIsReportedTaken) {
-    put("Corvanta.db", "database");
+    putDatabase("database");
     put("secret.key", "key");
     fs::permissions(appDir / "secret.key", fs::perms::none);
     if (std::ifstream(appDir / "secret.key"))
@@ -448,25 +506,50 @@ TEST_F(BackupManagerTest, AnUnreadableSourceFailsTheBackupBeforeItIsReportedTake
     EXPECT_FALSE(fs::exists(archives / "backup.zip"));
 }
 
-TEST_F(BackupManagerTest, AssetsGiveRegularFilesOnlyFollowingFileLinksButNotFolderLinks) {
+// A link inside the data folder points out of it: what it points at is not the user's data
+// here, so it is skipped with a line naming it, file and folder links alike.
+TEST_F(BackupManagerTest, AssetsGiveRegularFilesOnlyAndSkipLinksNamingThem) {
     put("assets/logo.png", "logo");
     writeFile(root / "elsewhere" / "big.bin", "outside the data folder");
     fs::create_symlink(root / "elsewhere", appDir / "assets" / "linked-folder");
-    fs::create_symlink(appDir / "assets" / "logo.png", appDir / "assets" / "linked.png");
+    fs::create_symlink(root / "elsewhere" / "big.bin", appDir / "assets" / "linked.png");
     ASSERT_EQ(mkfifo((appDir / "assets" / "pipe").c_str(), 0600), 0);
     fs::path archive = archives / "backup.zip";
 
-    ASSERT_TRUE(backup(archive).result);
+    BackupRun run = backup(archive);
 
-    auto members = testing::readTestArchive(archive);
-    EXPECT_THAT(namesOf(members), ElementsAre("assets/linked.png", "assets/logo.png"));
-    EXPECT_EQ(members[0].content, "logo");
+    ASSERT_TRUE(run.result);
+    EXPECT_THAT(namesOf(testing::readTestArchive(archive)), ElementsAre("assets/logo.png"));
+    EXPECT_THAT(run.lines, ElementsAre(directoryLine(), "⚠️ Skipped (not found): Corvanta.db",
+                                       "⚠️ Skipped (not found): secret.key",
+                                       "⚠️ Skipped (link): assets/linked-folder",
+                                       "⚠️ Skipped (link): assets/linked.png",
+                                       "✅ Backed up: assets/logo.png"));
+}
+
+TEST_F(BackupManagerTest, LinkedDatabaseKeyOrAssetsAreSkippedNamingThem) {
+    writeDatabase(root / "elsewhere" / "Corvanta.db", "another account's data");
+    writeFile(root / "elsewhere" / "secret.key", "another key");
+    writeFile(root / "elsewhere" / "assets" / "logo.png", "another logo");
+    fs::create_directories(appDir);
+    for (const char* name : {"Corvanta.db", "secret.key", "assets"})
+        fs::create_symlink(root / "elsewhere" / name, appDir / name);
+    fs::path archive = archives / "backup.zip";
+
+    BackupRun run = backup(archive);
+
+    ASSERT_TRUE(run.result);
+    EXPECT_TRUE(testing::readTestArchive(archive).empty());
+    EXPECT_THAT(run.lines,
+                ElementsAre(directoryLine(), "⚠️ Skipped (link): Corvanta.db",
+                            "⚠️ Skipped (link): secret.key", "⚠️ Skipped (link): assets"));
 }
 #endif
 
 #ifndef _WIN32
 TEST_F(BackupManagerTest, AFailedBackupLeavesTheEarlierArchiveUntouched) {
-    put("Corvanta.db", randomBytes(1 << 20));
+    putDatabase("database");
+    put("assets/photo.png", randomBytes(1 << 20));
     fs::path archive = archives / "backup.zip";
     writeFile(archive, "the earlier archive");
 
@@ -483,6 +566,45 @@ TEST_F(BackupManagerTest, AFailedBackupLeavesTheEarlierArchiveUntouched) {
     EXPECT_EQ(std::distance(fs::directory_iterator(archives), {}), 1) << "no temporary file left";
 }
 #endif
+
+// Partial archives that backups killed earlier left beside the chosen file, and a snapshot
+// left in the data folder, go after the next failed backup; the user's files stay.
+TEST_F(BackupManagerTest, AFailedBackupClearsWhatKilledBackupsLeftBehind) {
+    put("Corvanta.db", "not a database the engine can copy");
+    const auto earlier = platform::processStartTime() - std::chrono::hours(1);
+    const std::vector<fs::path> leftovers = {archives / ".corvanta-work-0123456789abcdef",
+                                             archives / ".corvanta-work-0123456789abcdef.Ab12Cd",
+                                             archives / ".corvanta-fedcba9876543210",
+                                             appDir / ".corvanta-work-00112233445566aa"};
+    for (const auto& file : leftovers) {
+        writeFile(file, "partial");
+        fs::last_write_time(file, earlier);
+    }
+    writeFile(archives / "Corvanta_Backup_earlier.zip", "the user's earlier backup");
+    fs::last_write_time(archives / "Corvanta_Backup_earlier.zip", earlier);
+
+    BackupRun run = backup(archives / "backup.zip");
+
+    EXPECT_FALSE(run.result);
+    for (const auto& file : leftovers)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_EQ(readFile(archives / "Corvanta_Backup_earlier.zip"), "the user's earlier backup");
+    EXPECT_FALSE(fs::exists(archives / "backup.zip"));
+}
+
+TEST_F(BackupManagerTest, ADatabaseTheEngineCannotCopyIsNeverReportedSaved) {
+    put("Corvanta.db", "not a database the engine can copy");
+    put("secret.key", "key");
+
+    BackupRun run = backup(archives / "backup.zip");
+
+    EXPECT_FALSE(run.result);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].title, "Backup Failed");
+    EXPECT_THAT(services.messages[0].text, HasSubstr("file is not a database"));
+    EXPECT_FALSE(fs::exists(archives / "backup.zip"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(appDir), {}), 2) << "no snapshot left";
+}
 
 #ifndef _WIN32
 using testing::modeOf;
@@ -713,6 +835,151 @@ TEST_F(BackupManagerTest, ALinkMemberIsWrittenAsAPlainFileWithItsContent) {
     EXPECT_TRUE(fs::is_directory(appDir / "assets/empty"));
 }
 
+#ifndef _WIN32
+// A link inside the data folder would make the restore write outside it.
+TEST_F(BackupManagerTest, ARestoreThroughALinkInTheDataFolderIsRefusedNamingIt) {
+    put("Corvanta.db", "current database");
+    writeFile(root / "outside" / "logo.png", "a file outside the data folder");
+    fs::create_directory_symlink(root / "outside", appDir / "assets");
+    const fs::path archive = archives / "members.zip";
+    testing::writeTestArchive(
+        archive, {{"Corvanta.db", "restored database"}, {"assets/logo.png", "restored logo"}});
+    const auto before = snapshot();
+
+    RestoreRun run = restore(archive);
+
+    EXPECT_EQ(run.returned, false);
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_EQ(services.messages[1].title, "Restore Failed");
+    EXPECT_THAT(services.messages[1].text, HasSubstr((appDir / "assets").string()));
+    EXPECT_THAT(services.messages[1].text, HasSubstr("link"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(BackupManagerTest, ARestoreOverALinkedDatabaseIsRefused) {
+    writeFile(root / "outside" / "Corvanta.db", "another account's database");
+    fs::create_directories(appDir);
+    fs::create_symlink(root / "outside" / "Corvanta.db", appDir / "Corvanta.db");
+    const fs::path archive = archives / "members.zip";
+    testing::writeTestArchive(archive, {{"Corvanta.db", "restored database"}});
+    const auto before = snapshot();
+
+    RestoreRun run = restore(archive);
+
+    EXPECT_EQ(run.returned, false);
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_THAT(services.messages[1].text, HasSubstr((appDir / "Corvanta.db").string()));
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A staging folder another account planted is shown and left; the restore itself goes on.
+TEST_F(BackupManagerTest, APlantedStagingFolderIsShownAndLeftWhileTheRestoreGoesOn) {
+    const fs::path planted = appDir / ".restore-staging-0123456789abcdef";
+    writeFile(planted / "new" / "Corvanta.db", "a planted database");
+    fs::permissions(planted, fs::perms::all);
+
+    RestoreRun run = restoreMembers({{"Corvanta.db", "restored database"}});
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(readFile(appDir / "Corvanta.db"), "restored database");
+    EXPECT_EQ(readFile(planted / "new" / "Corvanta.db"), "a planted database");
+    ASSERT_EQ(services.messages.size(), 3u);
+    EXPECT_EQ(services.messages[1].kind, "warning");
+    EXPECT_THAT(services.messages[1].text, HasSubstr(planted.string()));
+    EXPECT_THAT(run.trace, HasSubstr(planted.string()));
+}
+#endif
+
+// --- the tax PINs the restore leaves in place ---
+
+const std::string KEY_A = Fernet::generateKey();
+const std::string KEY_B = Fernet::generateKey();
+
+// A database with one customer whose tax PIN is sealed with the key.
+void writeCustomerDatabase(const fs::path& file, const std::string& key) {
+    fs::create_directories(file.parent_path());
+    fs::remove(file);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const std::string sql = "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT, tax_pin "
+                            "TEXT); INSERT INTO customers (name, tax_pin) VALUES ('Jane', '" +
+                            Fernet(key).encrypt("P051234567A") + "'), ('Joe', NULL), ('Ann', '')";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+std::string databaseBytes(const fs::path& scratch, const std::string& key) {
+    writeCustomerDatabase(scratch, key);
+    std::string bytes = readFile(scratch);
+    fs::remove(scratch);
+    return bytes;
+}
+
+struct PinCase {
+    const char* name;
+    bool archiveHasDatabase;
+    bool archiveHasKey;
+    bool asked;
+};
+
+class RestoredPins : public BackupManagerTest, public ::testing::WithParamInterface<PinCase> {};
+
+// The data folder's database and key are sealed with KEY_A; the archive's with KEY_B.
+TEST_P(RestoredPins, AreCheckedBeforeAnythingIsReplaced) {
+    const PinCase& pins = GetParam();
+    writeCustomerDatabase(appDir / "Corvanta.db", KEY_A);
+    put("secret.key", KEY_A);
+    std::vector<TestMember> members;
+    if (pins.archiveHasDatabase)
+        members.push_back({"Corvanta.db", databaseBytes(root / "scratch.db", KEY_B)});
+    if (pins.archiveHasKey)
+        members.push_back({"secret.key", KEY_B});
+    const fs::path archive = archives / "members.zip";
+    testing::writeTestArchive(archive, members);
+    const auto before = snapshot();
+
+    services.yesNoAnswers.push_back(true);
+    services.yesNoAnswers.push_back(false); // No to the question about the PINs, when asked
+    RestoreRun run = restore(archive);
+
+    std::vector<std::string> questions;
+    for (const auto& message : services.messages)
+        if (message.kind == "question")
+            questions.push_back(message.text);
+    if (!pins.asked) {
+        EXPECT_EQ(questions.size(), 1u) << "only the confirmation";
+        EXPECT_EQ(run.exitStatus, 0);
+        return;
+    }
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_THAT(questions[1], HasSubstr("tax PINs"));
+    EXPECT_THAT(questions[1], HasSubstr("can never be read again"));
+    EXPECT_EQ(run.returned, false);
+    EXPECT_EQ(snapshot(), before) << "nothing replaced on No";
+}
+
+const PinCase pinCases[] = {
+    {"DatabaseAndItsKey", true, true, false},
+    {"DatabaseWithoutKey", true, false, true},
+    {"KeyWithoutDatabase", false, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Archives, RestoredPins, ::testing::ValuesIn(pinCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BackupManagerTest, AgreeingToLoseThePinsRestoresTheArchive) {
+    writeCustomerDatabase(appDir / "Corvanta.db", KEY_A);
+    put("secret.key", KEY_A);
+    services.yesNoAnswers.push_back(true);
+    services.yesNoAnswers.push_back(true);
+
+    RestoreRun run = restoreMembers({{"secret.key", KEY_B}});
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(readFile(appDir / "secret.key"), KEY_B);
+    EXPECT_EQ(services.messages.back().title, "Restore Successful");
+}
+
 TEST_F(BackupManagerTest, AnArchiveWithoutKeyKeepsTheKeyInPlace) {
     put("Corvanta.db", "current database");
     put("secret.key", "current key");
@@ -728,7 +995,7 @@ TEST_F(BackupManagerTest, AnArchiveWithoutKeyKeepsTheKeyInPlace) {
 }
 
 TEST_F(BackupManagerTest, RoundTripRestoresTheBackedUpBytesThenEndsTheProcess) {
-    put("Corvanta.db", randomBytes(300000));
+    putDatabase(randomBytes(300000));
     put("secret.key", "k9V8ZkQ6Y0q5m2c4pJ9iQ0wM8b5bGz1yB7v3n6Xh2aE=");
     put("assets/sub/file.png", randomBytes(5000));
     auto backedUp = snapshot();
@@ -750,7 +1017,8 @@ TEST_F(BackupManagerTest, RoundTripRestoresTheBackedUpBytesThenEndsTheProcess) {
     EXPECT_EQ(services.messages[1].kind, "info");
     EXPECT_EQ(services.messages[1].title, "Restore Successful");
     EXPECT_EQ(services.messages[1].text, RESTORED_TEXT);
-    for (const char* name : {"Corvanta.db", "secret.key", "assets/sub/file.png"})
+    EXPECT_EQ(payloadOf(appDir / "Corvanta.db"), randomBytes(300000));
+    for (const char* name : {"secret.key", "assets/sub/file.png"})
         EXPECT_EQ(readFile(appDir / name), backedUp.at(std::string("Corvanta/") + name)) << name;
     EXPECT_EQ(readFile(appDir / "assets/extra.png"), "added later");
 }

@@ -18,7 +18,8 @@ RestorePlan oddNames() {
     return {{pathFromUtf8("assets"), pathFromUtf8("assets/new folder")},
             {pathFromUtf8("Corvanta.db"), pathFromUtf8("Corvanta.db-wal")},
             {pathFromUtf8("Corvanta.db"), pathFromUtf8("assets/new folder/line\nbreak.png"),
-             pathFromUtf8("assets/back\\slash and \\n.png"), pathFromUtf8("assets/Ünïcödé €.png")}};
+             pathFromUtf8("assets/back\\slash and \\n.png"), pathFromUtf8("assets/Ünïcödé €.png"),
+             pathFromUtf8("assets/tab\tand\x7f.png")}};
 }
 
 TEST(RestoreJournal, GivesBackThePlanItWasWrittenWith) {
@@ -42,7 +43,7 @@ TEST(RestoreJournal, OneCutShortAnywhereOrMissingMeansNothingWasMoved) {
 
 struct DamagedLine {
     const char* name;
-    const char* line;
+    std::string line;
 };
 
 class DamagedJournal : public ::testing::TestWithParam<DamagedLine> {};
@@ -58,10 +59,20 @@ TEST_P(DamagedJournal, IsRefused) {
 }
 
 const DamagedLine damagedLines[] = {
-    {"ClimbsOut", "place ../outside"}, {"Absolute", "aside /etc/passwd"},
-    {"EmptyName", "folder "},          {"DotComponent", "place assets/./x"},
-    {"UnknownKind", "move x"},         {"NoName", "place"},
+    {"ClimbsOut", "place ../outside"},
+    {"Absolute", "aside /etc/passwd"},
+    {"EmptyName", "folder "},
+    {"DotComponent", "place assets/./x"},
+    {"UnknownKind", "move x"},
+    {"NoName", "place"},
     {"BadEscape", "place a\\q"},
+    // the file system would cut the name at the NUL: "assets/" would stand for the folder
+    {"NulInName", std::string("place assets/") + '\0' + "new-logo.png"},
+    {"EscapedNul", "place assets/\\x00new-logo.png"},
+    {"ControlInName", "place assets/new\tlogo.png"},
+    {"DeleteInName", "place assets/new\x7flogo.png"},
+    {"ShortHexEscape", "place assets/\\x4"},
+    {"BadHexEscape", "place assets/\\xzz"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, DamagedJournal, ::testing::ValuesIn(damagedLines),

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+
+#include <unistd.h>
 
 namespace corvanta {
 namespace {
@@ -126,6 +130,67 @@ TEST(RunKind, IsDevelopmentOnlyInsideTheBuildTree) {
         EXPECT_EQ(runKindOf(c.executable, build), c.expected);
     }
 }
+
+// The installed program started by a user who cannot look into the build folder, or whose
+// build folder's path cannot be examined at all: an installed run, not a failure to start.
+struct UnexaminableCase {
+    const char* name;
+    std::function<fs::path(const fs::path& tmp)> buildDir;
+    bool asOrdinaryUser; // root looks into any folder
+};
+
+// 0 when both runs are installed ones; 1 when one is not; 2 when the rule threw.
+int installedBothWays(const fs::path& installed, const fs::path& build) {
+    try {
+        return runKindOf(installed / "corvanta", build) == RunKind::Installed &&
+                       runKindOf(build / "corvanta", installed) == RunKind::Installed
+                   ? 0
+                   : 1;
+    } catch (const std::exception&) {
+        return 2;
+    }
+}
+
+class UnexaminableBuildFolder : public ::testing::TestWithParam<UnexaminableCase> {};
+
+TEST_P(UnexaminableBuildFolder, IsNoDevelopmentRun) {
+    testing::TempDir tmp;
+    fs::create_directories(tmp / "prefix" / "bin");
+    const fs::path installed = tmp / "prefix" / "bin";
+    const fs::path build = GetParam().buildDir(tmp.path());
+    if (!GetParam().asOrdinaryUser || geteuid() != 0) {
+        EXPECT_EQ(installedBothWays(installed, build), 0);
+        return;
+    }
+    EXPECT_EXIT(
+        {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                std::_Exit(3);
+            std::_Exit(installedBothWays(installed, build));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+const UnexaminableCase unexaminable[] = {
+    {"NoPermission",
+     [](const fs::path& tmp) {
+         fs::create_directories(tmp / "home" / "developer" / "build");
+         fs::permissions(tmp / "home" / "developer", fs::perms::none);
+         return tmp / "home" / "developer" / "build";
+     },
+     true},
+    {"NameTooLong", [](const fs::path& tmp) { return tmp / std::string(300, 'x') / "build"; },
+     false},
+    {"LinkLoop",
+     [](const fs::path& tmp) {
+         fs::create_symlink(tmp / "loop", tmp / "loop");
+         return tmp / "loop" / "build";
+     },
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnexaminableBuildFolder, ::testing::ValuesIn(unexaminable),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace corvanta

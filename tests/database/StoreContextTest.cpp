@@ -1,6 +1,7 @@
 #include "database/StoreContext.h"
 
 #include "database/DatabaseManager.h"
+#include "database/TemporaryKeyError.h"
 
 #include "support/CaptureStdout.h"
 #include "support/FileContents.h"
@@ -186,6 +187,49 @@ TEST_F(StoreSetUp, KeyFilesThatAreNoKeyWarnAndStayUntouched) {
     }
 }
 
+// The context says when its key is temporary, with the line it printed, so that start-up can
+// show it and the store can refuse to seal PINs that could never be opened again.
+TEST_F(StoreSetUp, ATemporaryKeyIsKnownWithItsWarning) {
+    const StoreContext* good = nullptr;
+    setUp(&good);
+    EXPECT_FALSE(good->temporaryKey());
+    EXPECT_EQ(good->keyWarning(), "");
+
+    writeFile(keyFile(), "not a key");
+    const StoreContext* temporary = nullptr;
+    const auto lines = setUp(&temporary);
+    EXPECT_TRUE(temporary->temporaryKey());
+    EXPECT_EQ(temporary->keyWarning(), lines.back());
+}
+
+TEST_F(StoreSetUp, OnATemporaryKeyATaxPinIsRefusedAndNothingIsStored) {
+    fs::create_directories(dir());
+    writeFile(keyFile(), "not a key");
+    const StoreContext* context = nullptr;
+    setUp(&context);
+    testing::CaptureStdout quiet;
+    DatabaseManager db(*context);
+
+    EXPECT_THROW(db.add_customer("Jane", "", "", "", "P051234567X"), TemporaryKeyError);
+    EXPECT_TRUE(db.get_all_customers().empty());
+
+    db.add_customer("Jane", "", "", "", std::nullopt);
+    db.add_customer("Joe", "", "", "", "");
+    const auto customers = db.get_all_customers();
+    ASSERT_EQ(customers.size(), 2u);
+    EXPECT_EQ(customers[0].tax_pin, std::nullopt);
+    EXPECT_EQ(customers[1].tax_pin, std::nullopt) << "no token that dies with the process";
+}
+
+TEST_F(StoreSetUp, OnTheKeyFilesKeyTaxPinsAreSealed) {
+    const StoreContext* context = nullptr;
+    setUp(&context);
+    testing::CaptureStdout quiet;
+    DatabaseManager db(*context);
+    db.add_customer("Jane", "", "", "", "P051234567X");
+    EXPECT_EQ(db.decrypt_data(db.get_all_customers().at(0).tax_pin), "P051234567X");
+}
+
 TEST_F(StoreSetUp, AFolderAtTheKeyPathIsAnOtherFileError) {
     fs::create_directories(keyFile());
 
@@ -211,7 +255,7 @@ protected:
                                         fs::perms::others_exec);
     }
 
-    enum class Restriction { OrdinaryUser, FilesOfTenBytes };
+    enum class Restriction { OrdinaryUser, FilesOfTenBytes, KilledPastTenBytes };
 
     // Writes what the set-up printed to standard error, where the test reads it.
     [[noreturn]] void setUpInChild(Restriction restriction) {
@@ -220,7 +264,7 @@ protected:
         if (restriction == Restriction::OrdinaryUser)
             dropRoot();
         else
-            limitFileSize(10);
+            limitFileSize(10, restriction == Restriction::KilledPastTenBytes);
         std::string printed;
         {
             testing::CaptureStdout out;
@@ -238,8 +282,12 @@ protected:
             std::_Exit(2);
     }
 
-    static void limitFileSize(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
+    // Killed: the system ends the process with SIGXFSZ in the middle of the write, as a kill
+    // at that moment would.
+    static void limitFileSize(rlim_t bytes, bool killed = false) {
+        std::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = bytes;
@@ -283,6 +331,17 @@ TEST_F(StoreSetUpDeathTest, AKeyFileThatCannotBeWrittenWholeIsNotLeftBehind) {
         setUpInChild(Restriction::FilesOfTenBytes), ::testing::ExitedWithCode(0),
         HasSubstr(expectedOutput("⚠️ Warning: Encryption setup failed: File too large: '" +
                                  keyFile().string() + "'")));
+    EXPECT_FALSE(fs::exists(keyFile()));
+
+    EXPECT_EQ(setUp().back(), "✅ Created encryption key: " + keyFile().string());
+    EXPECT_EQ(readFile(keyFile()).size(), 44u);
+}
+
+// Killed in the middle of writing the first key: no key file at all, never an empty or
+// half-written one, and the next start makes a whole key.
+TEST_F(StoreSetUpDeathTest, AKillWhileTheKeyIsWrittenLeavesNoKeyFile) {
+    EXPECT_EXIT(setUpInChild(Restriction::KilledPastTenBytes), ::testing::KilledBySignal(SIGXFSZ),
+                "");
     EXPECT_FALSE(fs::exists(keyFile()));
 
     EXPECT_EQ(setUp().back(), "✅ Created encryption key: " + keyFile().string());

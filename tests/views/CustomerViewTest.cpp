@@ -1,5 +1,7 @@
 #include "PageTestFixture.h"
 
+#include <gmock/gmock.h>
+
 #include "database/Transaction.h"
 #include "kit/Palette.h"
 #include "views/CustomerView.h"
@@ -7,6 +9,7 @@
 #include <QScrollBar>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace corvanta::testing {
@@ -143,6 +146,33 @@ TEST_F(CustomerViewTest, StoresTheFieldsAsTypedWithTheTaxPinEncrypted) {
     EXPECT_EQ(store().decrypt_data(token), "P051234567X");
     EXPECT_EQ(listed(*page->scroll_frame()),
               std::vector<std::string>{" Ada |555-0199|ada@example.com"});
+}
+
+// The key file could not be loaded at start: the customer is kept, the PIN is not, and the
+// user is told why instead of "Customer added!".
+TEST_F(CustomerViewTest, OnATemporaryKeyTheCustomerIsAddedWithoutItsPinAndTheUserIsTold) {
+    std::filesystem::create_directories(dir / "Broken");
+    std::ofstream(dir / "Broken" / "secret.key") << "not a key";
+    {
+        CaptureStdout quiet;
+        StoreContext::setUp(dir / "Broken");
+    }
+    auto page = build<CustomerView>();
+    EntryDialog::ScopedResponder answer(
+        typing({"Ada", "555-0199", "ada@example.com", "1 Main St", "P051234567X"}));
+    page->add_customer();
+
+    const std::vector<Customer> stored = customers();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].name, "Ada");
+    EXPECT_EQ(stored[0].address, "1 Main St");
+    EXPECT_EQ(stored[0].tax_pin, std::nullopt);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].kind, "warning");
+    EXPECT_THAT(services.messages[0].text, ::testing::HasSubstr("tax PIN was not stored"));
+    EXPECT_THAT(services.messages[0].text, ::testing::HasSubstr("Encryption setup failed"));
+    EXPECT_EQ(listed(*page->scroll_frame()),
+              std::vector<std::string>{"Ada|555-0199|ada@example.com"});
 }
 
 TEST_F(CustomerViewTest, StoreFailureWhileAddingShowsItsOwnMessageAndKeepsTheList) {

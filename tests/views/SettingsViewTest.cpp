@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <map>
 
 namespace corvanta::testing {
 namespace {
@@ -339,6 +340,60 @@ TEST_F(SettingsViewTest, UploadFailingMidwayLeavesTheEarlierCopyOfThatNameWhole)
         EXPECT_TRUE(name == "company_logo_logo.png" || name.ends_with(".pdfimage"))
             << name << " left behind";
     }
+}
+#endif
+
+// The disk fills while the setting is saved: the image the user was told failed is not the
+// one printed, the setting still names the earlier one, and no copy is left behind.
+TEST_F(SettingsViewTest, AnUploadWhoseSettingCannotBeSavedChangesNothing) {
+    auto page = build<SettingsView>();
+    const fs::path first = picture("logo.png", Qt::red);
+    upload(*page, "Company Logo", first);
+    const std::string earlierSetting = setting("logo_path");
+    store().cursor().execute("CREATE TRIGGER full BEFORE UPDATE ON settings BEGIN "
+                             "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    store().cursor().execute("CREATE TRIGGER fuller BEFORE INSERT ON settings BEGIN "
+                             "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    store().conn().commit();
+    fs::create_directories(dir / "other");
+    const fs::path sameName = dir / "other" / "logo.png";
+    fs::copy_file(picture("blue.png", Qt::blue), sameName);
+    const auto assetsNow = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(assets()))
+            files[entry.path().filename().string()] = readFile(entry.path());
+        return files;
+    };
+    const std::map<std::string, std::string> before = assetsNow();
+    ASSERT_EQ(before.at("company_logo_logo.png"), readFile(first));
+
+    for (const fs::path& chosen : {sameName, picture("new.png", Qt::green)}) {
+        SCOPED_TRACE(chosen.filename().string());
+        services.messages.clear();
+        upload(*page, "Company Logo", chosen);
+
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0], "error|Error|Upload failed: database or disk is full");
+        EXPECT_EQ(setting("logo_path"), earlierSetting);
+        EXPECT_EQ(assetsNow(), before) << "the earlier image whole, and nothing beside it";
+        EXPECT_EQ(statusText(*page, "Company Logo"), "company_logo_logo.png");
+    }
+}
+
+#ifndef _WIN32
+TEST_F(SettingsViewTest, AnUploadThroughALinkedAssetsFolderIsRefused) {
+    auto page = build<SettingsView>();
+    fs::create_directories(dir / "outside");
+    fs::create_directories(store().backup_dir());
+    fs::create_directory_symlink(dir / "outside", assets());
+
+    upload(*page, "Company Logo", picture("logo.png"));
+
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].rfind("error|Error|Upload failed: ", 0), 0u) << shown()[0];
+    EXPECT_NE(shown()[0].find(assets().string()), std::string::npos) << shown()[0];
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+    EXPECT_EQ(setting("logo_path"), "(none)");
 }
 #endif
 
