@@ -233,6 +233,10 @@ public:
     void set_protects_issued_invoices(bool on);
     // The types the protection covers.
     static bool isIssuedType(const std::string& doc_type);
+    // The invoice a credit note for this document would credit: an invoice itself, or the
+    // invoice a receipt paid; none for other documents.
+    std::optional<std::int64_t> invoice_to_credit(std::int64_t document_id);
+    std::optional<std::int64_t> get_document_customer_id(std::int64_t document_id);
 
 private:
     // The indexes behind the sales figures and the reports page; a file that cannot take

@@ -268,6 +268,27 @@ std::optional<Row> DatabaseManager::creditHeading(std::int64_t document_id) {
         .fetchone();
 }
 
+std::optional<std::int64_t> DatabaseManager::invoice_to_credit(std::int64_t document_id) {
+    const auto row = cursor()
+                         .execute("SELECT p.id FROM invoices d JOIN invoices p ON p.id = "
+                                  "CASE WHEN d.document_type = 'Receipt' "
+                                  "THEN d.linked_from_invoice_id ELSE d.id END "
+                                  "WHERE d.id = ? AND p.document_type = 'Invoice'",
+                                  {document_id})
+                         .fetchone();
+    if (!row)
+        return std::nullopt;
+    return toInt(row->at(0));
+}
+
+std::optional<std::int64_t> DatabaseManager::get_document_customer_id(std::int64_t document_id) {
+    const auto row =
+        cursor().execute("SELECT customer_id FROM invoices WHERE id = ?", {document_id}).fetchone();
+    if (!row || isNull(row->at(0)))
+        return std::nullopt;
+    return toInt(row->at(0));
+}
+
 bool DatabaseManager::protects_issued_invoices() {
     return get_setting(protectionKey).value_or("0") == "1";
 }

@@ -76,6 +76,12 @@ public:
     void show_debug_invoices();
     void force_delete_invoice(std::int64_t document_id);
 
+    // Credit notes (InvoiceViewCredit.cpp)
+    // The editor set to a credit note for the invoice: its customer, the invoice in the link
+    // box and the lines that remain to credit.
+    void start_credit_note(std::int64_t invoice_id);
+    void save_credit_note(const std::vector<LineRecord>& lines);
+
     // What tests, the benchmarks and the render tool look at.
     const std::vector<ItemRow>& items() const { return items_; }
     std::optional<std::int64_t> selected_link_id() const { return selected_link_id_; }
@@ -123,6 +129,13 @@ private:
     std::string currencySymbol();
     // Replaces the list area's content with an empty body and gives its column.
     QVBoxLayout* clearList();
+
+    // Credit notes
+    QStringList creditLinkEntries(std::int64_t customer_id);
+    void fillCreditLines(std::int64_t invoice_id);
+    // With protection on, an issued document's Delete offers a credit note instead; true
+    // when it did (or said why it cannot), false when the deletion goes ahead as ever.
+    bool offerCreditInstead(std::int64_t document_id);
 
     DatabaseManager db_;
 

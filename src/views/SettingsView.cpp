@@ -130,6 +130,7 @@ void SettingsView::build_ui() {
     buildBrandingSection(createSection("Branding (Logo, Stamp, Signature)", text));
     buildThemeSection(createSection("🎨 Appearance & Theme", text));
     buildBackupSection(createSection("💾 Backup & Restore", text));
+    buildRecordsSection(createSection("🔒 Issued Documents", text));
     Frame* danger = createSection("⚠️ Danger Zone", colors["accent_red"]);
     danger->setBorder(2, colors["accent_red"]);
     buildDangerSection(danger);

@@ -119,7 +119,7 @@ TEST_F(InvoiceViewTest, StartsEmptyWithItsTextsAndColours) {
     const Palette& colors = get_current_colors();
     EXPECT_EQ(page->doc_type_var()->get(), "Invoice");
     EXPECT_EQ(page->doc_type_menu()->values(),
-              (QStringList{"Invoice", "Receipt", "Quotation", "Delivery Note"}));
+              (QStringList{"Invoice", "Receipt", "Quotation", "Delivery Note", "Credit Note"}));
     EXPECT_EQ(page->doc_type_menu()->width(), 200);
     EXPECT_EQ(page->doc_info_label()->text(), "Creating: Invoice");
     EXPECT_EQ(page->doc_info_label()->textColor(), QColor(colors["accent_blue"]).name());
