@@ -28,6 +28,7 @@ StoreFolders::Fill mixedDocuments(std::int64_t customers, std::string prefix,
     return [=](DatabaseManager& db, std::int64_t documents) {
         addMixedDocuments(db, documents, customers, prefix, spanDays);
         db.conn().commit();
+        db.rebuild_figures();
     };
 }
 

@@ -1,7 +1,7 @@
 // The Invoices page is built afresh on every visit and after every save, status change and
 // delete, and its customer box lists every customer. Timed with 10,000 customers, 1,000
-// products and 1,000 or 100,000 stored documents: the page built and first painted; one save
-// with its list refill and repaint; one key typed into a Qty entry with the totals and the
+// products and 1,000, 100,000 or 1,000,000 stored documents: the page built and first painted; one
+// save with its list refill and repaint; one key typed into a Qty entry with the totals and the
 // repaint it causes; a customer picked, with the link candidates looked up; the customer
 // box's list opened. Goal: each well under 100 ms.
 
@@ -59,6 +59,7 @@ void fill(DatabaseManager& db, std::int64_t documents) {
     db.cursor().execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, "
                         "unit_price, total_price) SELECT id, 'Product', 1, 100, 100 FROM invoices");
     db.conn().commit();
+    db.rebuild_figures();
 }
 
 bench::StoreFolders stores(fill);
@@ -105,8 +106,10 @@ void BM_InvoicesSaveAndRefill(benchmark::State& state) {
 
         state.PauseTiming(); // the count stays as it was
         DatabaseManager store;
-        store.cursor().execute("DELETE FROM invoices WHERE id = (SELECT MAX(id) FROM invoices)");
-        store.conn().commit();
+        // Through the store, which keeps the figures: deleted around it, the next opening
+        // would build them again.
+        store.delete_invoice(
+            toInt(store.cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0)));
         services.messages.clear();
         state.ResumeTiming();
     }
@@ -161,7 +164,7 @@ void BM_InvoicesOpenCustomerList(benchmark::State& state) {
 }
 
 void documentCounts(benchmark::internal::Benchmark* b) {
-    b->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    b->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_InvoicesBuildAndPaint)->Apply(documentCounts);

@@ -36,6 +36,7 @@ void fill(DatabaseManager& db, std::int64_t documents) {
                    "FROM invoices i CROSS JOIN (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL "
                    "SELECT 3) k ORDER BY i.id, k.k");
     db.conn().commit();
+    db.rebuild_figures();
 }
 
 DatabaseManager& storeWith(std::int64_t documents) {

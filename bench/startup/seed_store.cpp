@@ -22,6 +22,8 @@ void fill(DatabaseManager& db, std::int64_t customers, std::int64_t documents) {
     cursor.execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, unit_price, "
                    "total_price) SELECT id, 'Item', 1, subtotal, subtotal FROM invoices");
     db.conn().commit();
+    // Written around the store's own operations: its figures are built once, here.
+    db.rebuild_figures();
 }
 
 } // namespace

@@ -102,6 +102,8 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     create_tables();
     add_missing_columns();
     create_indexes(); // after the upgrade: they cover columns older files lack
+    createNumberSeries();
+    createSummaries();
     createChangeRecord();
     upgradeForCreditNotes();
 }
@@ -289,6 +291,7 @@ void DatabaseManager::reset_database() {
     Transaction tx(conn());
     runPastProtection({"DELETE FROM invoice_items", "DELETE FROM invoices", "DELETE FROM customers",
                        "DELETE FROM products"});
+    clearFigures();
     record_change("Data reset", "customers, products and documents deleted");
     tx.commit();
 }

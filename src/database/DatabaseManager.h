@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "database/ChangeRecord.h"
+#include "database/DocumentFigures.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
 #include "database/SqliteConnection.h"
@@ -129,6 +130,8 @@ public:
                                 const std::optional<std::string>& linked_doc_type = std::nullopt);
     void set_document_link(std::int64_t doc_id, std::optional<std::int64_t> parent_doc_id,
                            const std::string& link_type);
+    // A customer's quotations and unpaid invoices, newest date first and in the order they
+    // were stored within a day; from the index on the customer.
     std::vector<DocumentCandidate> get_quotations_for_customer(std::int64_t customer_id,
                                                                int limit = 10);
     std::vector<DocumentCandidate> get_unpaid_invoices_for_customer(std::int64_t customer_id,
@@ -166,8 +169,8 @@ public:
     PrintingSettings get_printing_settings();
     DocumentPrintout get_printed_document(std::int64_t document_id);
 
-    // Reports: the `limit` oldest "Unpaid" and "Partial" documents of every type, oldest
-    // first; documents whose customer is gone are left out.
+    // Reports: the `limit` oldest "Unpaid" and "Partial" invoices, oldest first; invoices
+    // whose customer is gone are left out.
     std::vector<OutstandingDocument> get_oldest_outstanding(int limit = 10);
 
     // Settings
@@ -202,6 +205,17 @@ public:
     SqliteConnection& conn();
     SqliteCursor& cursor();
 
+    // Figures kept in summary rows (DatabaseManagerSummaries.cpp): the sales figures above
+    // read them, and every operation that moves a figure keeps them in its own commit.
+    // check_figures recomputes the summaries from the documents and compares them with the
+    // kept ones, and the outstanding dates with those the index gives: one line per
+    // difference, none when every figure agrees.
+    std::vector<std::string> check_figures();
+    // Builds the summaries afresh from the documents, in one commit; for documents written
+    // by other means than this store (an import, a benchmark's bulk fill).
+    void rebuild_figures();
+    // Quotations no invoice was made from yet: their number and their total value.
+    OpenQuotations get_open_quotations();
     // E-invoice data in document PDFs: whether an invoice's PDF carries its Factur-X XML
     // ("Attach e-invoice data to PDFs"); on unless turned off.
     bool attaches_einvoice_to_pdfs();
@@ -252,8 +266,31 @@ private:
     void addColumnsStep(const std::string& probe, const std::vector<std::string>& alterations,
                         const std::string& line);
     bool documentNumberExists(const std::string& number);
+
+    // Summary rows of the figures (DatabaseManagerSummaries.cpp)
+    // Upgrade step: the summary tables, the triggers that count changes made around the
+    // store, and a first build when the file has none or they are out of date.
+    void createSummaries();
+    // Builds the summaries afresh when they are missing or out of date; before every read.
+    void ensureFigures();
+    bool figuresOutOfDate();
+    void buildFigures();
+    // Every figure-moving operation, inside its write transaction: figuresBefore with each
+    // document it may change, its statements, then keepFigures.
+    FigureChange figuresBefore(const std::vector<std::int64_t>& documents);
+    void keepFigures(const FigureChange& change);
+    std::optional<DocumentFigures> documentFigures(std::int64_t document_id);
+    // The document the given one was made from, if any.
+    std::optional<std::int64_t> linkedParent(std::int64_t document_id);
+    // Empties the summaries once every document is deleted.
+    void clearFigures();
+    // The earliest and latest date of the invoices awaiting payment, from the index.
+    std::pair<std::optional<std::string>, std::optional<std::string>> outstandingDates();
+
+    // Document numbers from a counter per series (DatabaseManagerNumbering.cpp)
+    void createNumberSeries();
     std::string nextDocumentNumber(const std::string& doc_type, const LocalDateTime& now);
-    // The credit notes' reasons, the index the credit sums read and the protection's
+    // The credit notes' reasons and the protection's
     // triggers; a file that cannot take them still opens.
     void upgradeForCreditNotes();
     // The reset's deletions with the protection stepped past, inside the caller's
@@ -261,11 +298,6 @@ private:
     void runPastProtection(const std::vector<std::string>& statements);
     // A credit note's invoice number, invoice date and reason; none for other documents.
     std::optional<Row> creditHeading(std::int64_t document_id);
-    // The credit notes' totals summed per `group` (an expression on their invoice `p`) for
-    // the invoices that `where` (on `p`) admits: the figures take these off what they sum.
-    static std::string creditsByInvoiceSql(const std::string& group, const std::string& where);
-    std::vector<Row> creditsByInvoice(const std::string& group, const std::string& where,
-                                      const std::vector<Value>& params);
 
     const StoreContext& context_;
     std::filesystem::path db_name_;

@@ -89,9 +89,6 @@ void DatabaseManager::upgradeForCreditNotes() {
         cursor().execute("CREATE TABLE IF NOT EXISTS credit_notes ("
                          "document_id INTEGER PRIMARY KEY, reason TEXT NOT NULL, "
                          "FOREIGN KEY (document_id) REFERENCES invoices (id) ON DELETE CASCADE)");
-        // The credit sums look up a type's documents by the invoice they are linked to.
-        cursor().execute("CREATE INDEX IF NOT EXISTS idx_invoices_type_link "
-                         "ON invoices (document_type, linked_from_invoice_id, total_amount)");
         for (const auto& sql : protectionTriggers())
             cursor().execute(sql);
         conn().commit();
@@ -100,7 +97,8 @@ void DatabaseManager::upgradeForCreditNotes() {
     }
 }
 
-// The one place the credit sum is formed: the balance and the figures read it from here.
+// The one place an invoice's credit sum is formed: its balance reads it from here, and the
+// figures' rule (DatabaseManagerSummaries.cpp) forms the same sum for many invoices at once.
 double DatabaseManager::credited_total(std::int64_t invoice_id) {
     return toReal(cursor()
                       .execute("SELECT COALESCE(SUM(total_amount), 0) FROM invoices "
@@ -221,6 +219,7 @@ std::string DatabaseManager::create_credit_note(std::int64_t invoice_id,
 
     const LocalDateTime now = clock().now();
     std::string number = nextDocumentNumber("Credit Note", now);
+    const FigureChange change = figuresBefore({invoice_id});
     cursor().execute("INSERT INTO invoices (invoice_number, document_type, customer_id, "
                      "date_created, status, subtotal, tax_rate, tax_amount, discount, "
                      "total_amount, linked_from_invoice_id, linked_from_type) "
@@ -237,25 +236,11 @@ std::string DatabaseManager::create_credit_note(std::int64_t invoice_id,
     const bool fully = balance - total <= centTolerance;
     if (fully)
         cursor().execute("UPDATE invoices SET status = 'Credited' WHERE id = ?", {invoice_id});
+    keepFigures(change);
     record_change("Credit note issued", documentDescription(note_id) + " · for " + invoice.number +
                                             (fully ? " (now Credited)" : "") + " · " + reason);
     tx.commit();
     return number;
-}
-
-std::string DatabaseManager::creditsByInvoiceSql(const std::string& group,
-                                                 const std::string& where) {
-    return "SELECT " + group +
-           " AS grp, SUM(n.total_amount) AS credit FROM invoices n "
-           "JOIN invoices p ON p.id = n.linked_from_invoice_id "
-           "WHERE n.document_type = 'Credit Note' AND " +
-           where + " GROUP BY 1";
-}
-
-std::vector<Row> DatabaseManager::creditsByInvoice(const std::string& group,
-                                                   const std::string& where,
-                                                   const std::vector<Value>& params) {
-    return cursor().execute(creditsByInvoiceSql(group, where), params).fetchall();
 }
 
 std::optional<Row> DatabaseManager::creditHeading(std::int64_t document_id) {

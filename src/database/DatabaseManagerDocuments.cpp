@@ -2,32 +2,9 @@
 
 #include "database/Transaction.h"
 
-#include <cstdio>
-
 namespace corvanta {
 
 namespace {
-
-std::string prefixFor(const std::string& doc_type) {
-    if (doc_type == "Invoice")
-        return "INV";
-    if (doc_type == "Receipt")
-        return "RCT";
-    if (doc_type == "Quotation")
-        return "QUO";
-    if (doc_type == "Delivery Note")
-        return "DN";
-    if (doc_type == "Credit Note")
-        return "CN";
-    return "DOC";
-}
-
-std::string formatNumber(const std::string& prefix, const LocalDateTime& now, std::int64_t count) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s-%04d%02d-%04lld", prefix.c_str(), now.year, now.month,
-                  static_cast<long long>(count));
-    return buf;
-}
 
 DocumentCandidate candidateFrom(const Row& r) {
     return {toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toReal(r.at(3))};
@@ -65,22 +42,6 @@ bool DatabaseManager::documentNumberExists(const std::string& number) {
         .has_value();
 }
 
-// The count of stored documents of the type, plus one. After a deletion that number may
-// already be taken; the next free count keeps the type's numbers unique instead of
-// refusing every further document of the type for the rest of the month.
-std::string DatabaseManager::nextDocumentNumber(const std::string& doc_type,
-                                                const LocalDateTime& now) {
-    auto row = cursor()
-                   .execute("SELECT COUNT(*) FROM invoices WHERE document_type = ?", {doc_type})
-                   .fetchone();
-    std::int64_t count = toInt(row->at(0)) + 1;
-    const auto prefix = prefixFor(doc_type);
-    std::string number = formatNumber(prefix, now, count);
-    while (documentNumberExists(number))
-        number = formatNumber(prefix, now, ++count);
-    return number;
-}
-
 std::string DatabaseManager::create_document(std::optional<std::int64_t> customer_id,
                                              const std::vector<LineRecord>& items, double tax_rate,
                                              double discount, const std::string& doc_type,
@@ -98,11 +59,14 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
     // Finite parts can still add up to more than a double holds.
     requireFiniteAmounts({subtotal, tax_amount, total});
 
-    // The write lock before the count: another program saving at the same moment then
-    // waits for this document and counts it, instead of picking the same number.
+    // The write lock before the counter is read: another program saving at the same moment
+    // then waits for this document and takes the number after it.
     Transaction tx(conn(), Transaction::Lock::Immediate);
     const LocalDateTime now = clock().now();
     std::string number = nextDocumentNumber(doc_type, now);
+    // An invoice made from a quotation closes it.
+    FigureChange change =
+        figuresBefore(linked_doc_id ? std::vector{*linked_doc_id} : std::vector<std::int64_t>{});
 
     cursor().execute("INSERT INTO invoices (invoice_number, document_type, customer_id, "
                      "date_created, status, subtotal, tax_rate, tax_amount, discount, "
@@ -116,6 +80,8 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
         cursor().execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, "
                          "unit_price, total_price) VALUES (?, ?, ?, ?, ?)",
                          {invoice_id, item.name, item.qty, item.price, item.total});
+    change.documents.emplace_back(invoice_id, std::nullopt);
+    keepFigures(change);
     record_change("Document issued", documentDescription(invoice_id));
     tx.commit();
     return number;
@@ -126,10 +92,15 @@ void DatabaseManager::set_document_link(std::int64_t doc_id,
                                         const std::string& link_type) {
     if (!parent_doc_id || *parent_doc_id == 0)
         return;
-    Transaction tx(conn());
+    Transaction tx(conn(), Transaction::Lock::Immediate);
+    std::vector<std::int64_t> moved = {doc_id, *parent_doc_id};
+    if (const auto previous = linkedParent(doc_id))
+        moved.push_back(*previous);
+    const FigureChange change = figuresBefore(moved);
     cursor().execute(
         "UPDATE invoices SET linked_from_invoice_id = ?, linked_from_type = ? WHERE id = ?",
         {*parent_doc_id, link_type, doc_id});
+    keepFigures(change);
     tx.commit();
 }
 
@@ -139,7 +110,7 @@ DatabaseManager::get_quotations_for_customer(std::int64_t customer_id, int limit
         cursor()
             .execute("SELECT id, invoice_number, date_created, total_amount FROM invoices "
                      "WHERE customer_id = ? AND document_type = 'Quotation' "
-                     "ORDER BY date_created DESC LIMIT ?",
+                     "ORDER BY date_created DESC, id LIMIT ?",
                      {customer_id, std::int64_t{limit}})
             .fetchall(),
         candidateFrom);
@@ -151,7 +122,7 @@ DatabaseManager::get_unpaid_invoices_for_customer(std::int64_t customer_id, int 
         cursor()
             .execute("SELECT id, invoice_number, date_created, total_amount FROM invoices "
                      "WHERE customer_id = ? AND document_type = 'Invoice' AND status != 'Paid' "
-                     "ORDER BY date_created DESC LIMIT ?",
+                     "ORDER BY date_created DESC, id LIMIT ?",
                      {customer_id, std::int64_t{limit}})
             .fetchall(),
         candidateFrom);
@@ -192,28 +163,47 @@ std::vector<TypedDocument> DatabaseManager::get_documents_by_type(const std::str
 }
 
 void DatabaseManager::delete_invoice(std::int64_t invoice_id) {
-    Transaction tx(conn());
+    Transaction tx(conn(), Transaction::Lock::Immediate);
+    // A quotation the deleted invoice was made from is open again.
+    std::vector<std::int64_t> moved = {invoice_id};
+    if (const auto parent = linkedParent(invoice_id))
+        moved.push_back(*parent);
+    const FigureChange change = figuresBefore(moved);
     // described before it goes: the record keeps its number, total and customer
     const std::string description = documentDescription(invoice_id);
     cursor().execute("DELETE FROM invoice_items WHERE invoice_id = ?", {invoice_id});
     cursor().execute("DELETE FROM invoices WHERE id = ?", {invoice_id});
-    if (cursor().rowcount() > 0)
+    const bool deleted = cursor().rowcount() > 0;
+    keepFigures(change);
+    if (deleted)
         record_change("Document deleted", description);
     tx.commit();
 }
 
 void DatabaseManager::update_invoice_status(std::int64_t invoice_id,
                                             const std::string& new_status) {
-    Transaction tx(conn());
+    Transaction tx(conn(), Transaction::Lock::Immediate);
+    const FigureChange change = figuresBefore({invoice_id});
     auto before =
         cursor()
             .execute("SELECT invoice_number, status FROM invoices WHERE id = ?", {invoice_id})
             .fetchone();
     cursor().execute("UPDATE invoices SET status = ? WHERE id = ?", {new_status, invoice_id});
+    keepFigures(change);
     if (before)
         record_change("Status changed",
                       toText(before->at(0)) + ": " + toText(before->at(1)) + " → " + new_status);
     tx.commit();
+}
+
+std::optional<std::int64_t> DatabaseManager::linkedParent(std::int64_t document_id) {
+    const auto row =
+        cursor()
+            .execute("SELECT linked_from_invoice_id FROM invoices WHERE id = ?", {document_id})
+            .fetchone();
+    if (!row || isNull(row->at(0)))
+        return std::nullopt;
+    return toInt(row->at(0));
 }
 
 std::vector<RecentDocument> DatabaseManager::get_recent_invoices(int limit) {

@@ -14,11 +14,6 @@ namespace {
 constexpr std::array<const char*, 12> monthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-constexpr const char* pendingStatuses = "status IN ('Unpaid', 'Partial')";
-
-constexpr const char* signedTotal =
-    "CASE WHEN document_type = 'Credit Note' THEN -total_amount ELSE total_amount END";
-
 struct CalendarMonth {
     int year;
     int month; // 1..12
@@ -44,136 +39,127 @@ std::string monthLabel(CalendarMonth m) {
 
 } // namespace
 
-// All four figures in one pass over the documents: the dashboard asks for them on every
-// visit, and each pass reads every document. The pass goes over the table itself, in the
-// order the documents were stored, so the unrounded revenue comes out to the same last
-// digit whatever indexes the file has.
+// The figures are read from the summary rows DatabaseManagerSummaries.cpp keeps: a handful
+// of rows per figure, however many documents are stored. Sums are added up exactly and only
+// then made a double, which the pages round to money text.
+
 SalesSummary DatabaseManager::get_sales_summary() {
-    const auto row = cursor()
-                         .execute(
-                             // A credit note counts against revenue: its total is taken off.
-                             std::string("SELECT COALESCE(SUM(") + signedTotal + "), 0), " +
-                                 "COALESCE(SUM(CASE WHEN date_created = ? THEN " + signedTotal +
-                                 " END), 0), " + "COUNT(CASE WHEN " + pendingStatuses +
-                                 " THEN 1 END), COUNT(*) FROM invoices NOT INDEXED",
-                             {isoDate(clock().now())})
-                         .fetchone();
+    ensureFigures();
     SalesSummary s;
-    s.total_revenue = toReal(row->at(0));
-    s.today_sales = toReal(row->at(1));
-    s.pending_invoices = toInt(row->at(2));
-    s.total_invoices = toInt(row->at(3));
+    FigureAmount revenue;
+    for (const auto& row : cursor()
+                               .execute("SELECT invoices, open_invoices, revenue_whole, "
+                                        "revenue_part FROM figure_statuses")
+                               .fetchall()) {
+        s.total_invoices += toInt(row.at(0));
+        s.pending_invoices += toInt(row.at(1));
+        revenue += FigureAmount(toInt(row.at(2)), toInt(row.at(3)));
+    }
+    s.total_revenue = revenue.toDouble();
+    const auto today = cursor()
+                           .execute("SELECT revenue_whole, revenue_part FROM figure_days "
+                                    "WHERE day = ?",
+                                    {isoDate(clock().now())})
+                           .fetchone();
+    if (today)
+        s.today_sales = FigureAmount(toInt(today->at(0)), toInt(today->at(1))).toDouble();
     return s;
 }
 
-// One pass over the documents for the whole window instead of one per month: the reports
-// page asks for it on every visit, and each pass reads every document.
 std::vector<MonthlySales> DatabaseManager::get_monthly_sales(int months) {
     if (months <= 0)
         return {};
+    ensureFigures();
     const LocalDateTime now = clock().now();
+    // A range of days, from the first month's key up to the key of the month after the
+    // current one; what it admits beyond the months' own keys is dropped below.
     const auto rows =
         cursor()
-            // A plain range on the date, from the first month's key up to the key of the
-            // month after the current one, so that the index on (status, date) serves it;
-            // what it admits beyond the months' own keys is dropped below.
-            .execute("SELECT substr(date_created, 1, 7), SUM(total_amount) "
-                     "FROM invoices WHERE status = 'Paid' "
-                     "AND date_created >= ? AND date_created < ? "
-                     "GROUP BY substr(date_created, 1, 7)",
+            .execute("SELECT substr(day, 1, 7), paid_whole, paid_part FROM figure_days "
+                     "WHERE day >= ? AND day < ?",
                      {monthKey(monthsBefore(now, months - 1)), monthKey(monthsBefore(now, -1))})
             .fetchall();
-    std::map<std::string, double> salesByKey;
+    std::map<std::string, FigureAmount> salesByKey;
     for (const auto& row : rows)
-        salesByKey[toText(row.at(0))] = toReal(row.at(1));
-    // A paid invoice counts less its credit notes, in its own month.
-    for (const auto& row : creditsByInvoice(
-             "substr(p.date_created, 1, 7)",
-             "p.status = 'Paid' AND p.date_created >= ? AND p.date_created < ?",
-             {monthKey(monthsBefore(now, months - 1)), monthKey(monthsBefore(now, -1))}))
-        salesByKey[toText(row.at(0))] -= toReal(row.at(1));
+        salesByKey[toText(row.at(0))] += FigureAmount(toInt(row.at(1)), toInt(row.at(2)));
 
     std::vector<MonthlySales> series;
     for (int back = months - 1; back >= 0; --back) {
         const CalendarMonth m = monthsBefore(now, back);
         const auto found = salesByKey.find(monthKey(m));
-        series.push_back(
-            {monthLabel(m), found == salesByKey.end() ? 0.0 : roundToCents(found->second)});
+        series.push_back({monthLabel(m), found == salesByKey.end()
+                                             ? 0.0
+                                             : roundToCents(found->second.toDouble())});
     }
     return series;
 }
 
 PaymentStatusBreakdown DatabaseManager::get_payment_status_breakdown() {
+    ensureFigures();
     PaymentStatusBreakdown breakdown = {{"Paid", {}}, {"Partial", {}}, {"Unpaid", {}}};
-    const auto groups = cursor()
-                            .execute("SELECT status, COUNT(*), COALESCE(SUM(total_amount), 0) "
-                                     "FROM invoices GROUP BY status")
-                            .fetchall();
-    const auto credits = creditsByInvoice("p.status", "1", {});
-    for (const auto& group : groups) {
-        const auto* status = std::get_if<std::string>(&group.at(0));
-        double total = toReal(group.at(2));
-        for (const auto& credit : credits)
-            if (status && toText(credit.at(0)) == *status)
-                total -= toReal(credit.at(1));
-        for (auto& [name, entry] : breakdown)
-            if (status && *status == name)
-                entry = {toInt(group.at(1)), roundToCents(total)};
+    for (auto& [name, entry] : breakdown) {
+        const auto row = cursor()
+                             .execute("SELECT invoices, total_whole, total_part "
+                                      "FROM figure_statuses WHERE status = ?",
+                                      {name})
+                             .fetchone();
+        if (row)
+            entry = {toInt(row->at(0)),
+                     roundToCents(FigureAmount(toInt(row->at(1)), toInt(row->at(2))).toDouble())};
     }
     return breakdown;
 }
 
 std::vector<TopCustomer> DatabaseManager::get_top_customers(int limit) {
+    ensureFigures();
+    // The first rows of the index by paid total whose customer still exists.
     const auto rows = cursor()
-                          // Summed per customer id first, over the index on (status,
-                          // customer), and only then joined: one customer lookup per
-                          // customer rather than per document.
-                          // A paid invoice counts less its credit notes.
-                          .execute("SELECT c.name, COALESCE(t.total, 0) - COALESCE(k.credit, 0), "
-                                   "t.n FROM "
-                                   "(SELECT customer_id, SUM(total_amount) AS total, "
-                                   "COUNT(*) AS n FROM invoices WHERE status = 'Paid' "
-                                   "GROUP BY customer_id) t "
-                                   "JOIN customers c ON c.id = t.customer_id "
-                                   "LEFT JOIN (" +
-                                       creditsByInvoiceSql("p.customer_id", "p.status = 'Paid'") +
-                                       ") k ON k.grp = t.customer_id "
-                                       "ORDER BY 2 DESC, c.id LIMIT ?",
+                          .execute("SELECT c.name, f.paid_whole, f.paid_part, f.paid_invoices "
+                                   "FROM figure_customers f JOIN customers c "
+                                   "ON c.id = f.customer_id WHERE f.paid_invoices > 0 "
+                                   "ORDER BY f.paid_whole DESC, f.paid_part DESC, "
+                                   "f.customer_id LIMIT ?",
                                    {std::int64_t{limit}})
                           .fetchall();
     std::vector<TopCustomer> top;
     top.reserve(rows.size());
     for (const auto& row : rows)
-        top.push_back({toText(row.at(0)), toReal(row.at(1)), toInt(row.at(2))});
+        top.push_back({toText(row.at(0)),
+                       FigureAmount(toInt(row.at(1)), toInt(row.at(2))).toDouble(),
+                       toInt(row.at(3))});
     return top;
 }
 
 OutstandingSummary DatabaseManager::get_outstanding_summary() {
-    // The dates come from the ends of each status's run in the index on (status, date)
-    // rather than from comparing every outstanding document's date.
-    const auto endOfRange = [](const char* end) {
-        const std::string one =
-            std::string("(SELECT ") + end + "(date_created) FROM invoices WHERE status = ";
-        return std::string("(SELECT ") + end + "(d) FROM (SELECT " + one +
-               "'Unpaid') AS d UNION ALL SELECT " + one + "'Partial')))";
-    };
-    auto row =
-        cursor()
-            .execute("SELECT COUNT(*), COALESCE(SUM(total_amount), 0), " + endOfRange("MIN") +
-                     ", " + endOfRange("MAX") + " FROM invoices WHERE " + pendingStatuses)
-            .fetchone();
-    // An outstanding document counts less its credit notes.
-    double credited = 0;
-    for (const auto& credit : creditsByInvoice("p.status", std::string("p.") + pendingStatuses, {}))
-        credited += toReal(credit.at(1));
+    ensureFigures();
     OutstandingSummary s;
-    s.count = toInt(row->at(0));
-    s.total = roundToCents(toReal(row->at(1)) - credited);
-    if (!isNull(row->at(2)))
-        s.oldest = toText(row->at(2));
-    if (!isNull(row->at(3)))
-        s.newest = toText(row->at(3));
+    FigureAmount total;
+    for (const auto& row : cursor()
+                               .execute("SELECT open_invoices, outstanding_whole, "
+                                        "outstanding_part FROM figure_statuses")
+                               .fetchall()) {
+        s.count += toInt(row.at(0));
+        total += FigureAmount(toInt(row.at(1)), toInt(row.at(2)));
+    }
+    s.total = roundToCents(total.toDouble());
+    const auto [oldest, newest] = outstandingDates();
+    if (oldest)
+        s.oldest = *oldest;
+    if (newest)
+        s.newest = *newest;
     return s;
+}
+
+OpenQuotations DatabaseManager::get_open_quotations() {
+    ensureFigures();
+    const auto row = cursor()
+                         .execute("SELECT quotations, value_whole, value_part "
+                                  "FROM figure_quotations WHERE state = 'Open'")
+                         .fetchone();
+    if (!row)
+        return {};
+    return {toInt(row->at(0)),
+            roundToCents(FigureAmount(toInt(row->at(1)), toInt(row->at(2))).toDouble())};
 }
 
 } // namespace corvanta

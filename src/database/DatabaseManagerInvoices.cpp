@@ -42,7 +42,9 @@ std::string DatabaseManager::create_receipt_for_invoice(std::optional<std::int64
     // The update opens the transaction that create_document commits with the receipt; when
     // the receipt fails, both are rolled back and the invoice keeps its status.
     Transaction tx(conn(), Transaction::Lock::Immediate);
+    const FigureChange change = figuresBefore({invoice_id});
     cursor().execute("UPDATE invoices SET status = 'Paid' WHERE id = ?", {invoice_id});
+    keepFigures(change);
     std::string number = create_document(customer_id, items, tax_rate, discount, "Receipt", "Paid",
                                          invoice_id, std::string("INVOICE"));
     tx.commit();

@@ -15,13 +15,13 @@ constexpr const char* createIndexes[] = {
     "ON invoices (status, customer_id, total_amount)",
 };
 
-// One status's oldest documents with their customers; the outer query merges the two.
+// One status's oldest invoices with their customers; the outer query merges the two.
 // Asked one status at a time, each branch walks its documents in date order and stops
 // after `limit` rows, instead of sorting every outstanding document.
 constexpr const char* oldestOfStatus =
     "SELECT * FROM (SELECT i.invoice_number, c.name, i.total_amount, i.date_created, i.status "
     "FROM invoices i JOIN customers c ON i.customer_id = c.id "
-    "WHERE i.status = ? ORDER BY i.date_created LIMIT ?)";
+    "WHERE i.document_type = 'Invoice' AND i.status = ? ORDER BY i.date_created LIMIT ?)";
 
 } // namespace
 

@@ -21,6 +21,7 @@ void DatabaseManager::delete_business_data() {
     Transaction tx(conn());
     runPastProtection({"DELETE FROM customers", "DELETE FROM products", "DELETE FROM invoice_items",
                        "DELETE FROM invoices"});
+    clearFigures();
     record_change("Data reset", "customers, products and documents deleted");
     tx.commit();
 }

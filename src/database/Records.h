@@ -125,3 +125,14 @@ struct CreditableInvoice {
 };
 
 } // namespace corvanta
+
+namespace corvanta {
+
+// Quotations no invoice was made from yet (the reports page's "Open quotations").
+struct OpenQuotations {
+    std::int64_t count = 0;
+    double total = 0; // rounded to cents
+    bool operator==(const OpenQuotations&) const = default;
+};
+
+} // namespace corvanta

@@ -95,6 +95,12 @@ void ReportsView::create_widgets() {
     });
     place(column, refresh_button, Pad::xy(0, 10), Qt::AlignRight);
     place(column, createCardRow(body), Pad::xy(0, 10));
+    // Offers are no sales: their value stands on a line of its own, apart from the cards.
+    open_quotations_line_ =
+        new Label(body, "Open quotations: 0 worth " + money(0, DEFAULT_CURRENCY_SYMBOL),
+                  arial_font(12), colors["text_muted"]);
+    open_quotations_line_->setObjectName("open_quotations");
+    place(column, open_quotations_line_, Pad::xy(5, 0), Qt::AlignLeft);
     place(column, createChartRow(body), Pad::xy(0, 10), {}, 1);
     place(column, createListRow(body), Pad::xy(0, 10), {}, 1);
 }
@@ -182,11 +188,14 @@ void ReportsView::load_reports() {
     const PaymentStatusBreakdown breakdown = db_->get_payment_status_breakdown();
     setValue(card_paid, QString::number(breakdown.front().second.count));
     setValue(card_outstanding, money(outstanding.total, currency));
+    const OpenQuotations quotations = db_->get_open_quotations();
+    open_quotations_line_->setText("Open quotations: " + QString::number(quotations.count) +
+                                   " worth " + money(quotations.total, currency));
 
     _load_monthly_chart();
     // The pie and the outstanding panel take the figures this load has just read rather
-    // than reading them a second time: each read walks every outstanding or every stored
-    // document. A failure of either read has already ended the load above.
+    // than reading them a second time. A failure of either read has already ended the load
+    // above.
     drawPaymentChart([&breakdown]() -> const PaymentStatusBreakdown& { return breakdown; });
     _load_top_customers(currency);
     outstanding_scroll->clear();

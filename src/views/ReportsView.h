@@ -2,7 +2,8 @@
 
 // The reports page: total revenue, paid documents and the amount outstanding on three
 // cards, a bar chart of paid sales per month, a pie of the documents by payment status,
-// the five best customers and the ten oldest documents awaiting payment. Built afresh on
+// the five best customers and the ten oldest documents awaiting payment; beneath the cards,
+// the quotations no invoice was made from yet, on a line of their own. Built afresh on
 // every visit; "🔄 Refresh Data" loads everything again in place.
 //
 //     auto* page = new ReportsView(content_area); // prints its store's connection line
@@ -100,6 +101,8 @@ private:
     QWidget* createCustomerRow(int rank, const TopCustomer& customer, const std::string& currency);
     QWidget* createOutstandingCard(const OutstandingSummary& summary, const std::string& currency);
     QWidget* createOutstandingRow(const OutstandingDocument& document, const std::string& currency);
+
+    Label* open_quotations_line_ = nullptr;
 };
 
 } // namespace corvanta

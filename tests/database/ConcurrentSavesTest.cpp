@@ -58,7 +58,8 @@ std::string quoted(const std::filesystem::path& p) {
 using ConcurrentSavesTest = StoreFixture;
 
 // Two copies of the program open on the same data, saving at the same moment: every save
-// succeeds, and no number is given twice.
+// succeeds, no number is given twice nor left out between them, and the figures both kept
+// agree with the documents.
 TEST_F(ConcurrentSavesTest, TwoProcessesSavingAtOnceAllSucceedWithDistinctNumbers) {
     constexpr int perProcess = 150;
     store(); // the tables exist before either process opens the file
@@ -84,6 +85,12 @@ TEST_F(ConcurrentSavesTest, TwoProcessesSavingAtOnceAllSucceedWithDistinctNumber
         }
     }
     EXPECT_EQ(numbers.size(), std::size_t{2 * perProcess});
+    std::set<int> counts;
+    for (const std::string& number : numbers)
+        counts.insert(std::stoi(number.substr(number.rfind('-') + 1)));
+    EXPECT_EQ(*counts.begin(), 1);
+    EXPECT_EQ(*counts.rbegin(), 2 * perProcess);
+    EXPECT_THAT(store().check_figures(), ::testing::IsEmpty());
     EXPECT_EQ(toInt(query("SELECT COUNT(*) FROM invoices")[0][0]), 2 * perProcess);
     EXPECT_EQ(toInt(query("SELECT COUNT(*) FROM invoice_items")[0][0]), 2 * perProcess);
 }

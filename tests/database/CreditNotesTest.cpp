@@ -200,7 +200,7 @@ TEST_F(CreditNotesTest, FiguresCountAnInvoiceLessItsCredits) {
     EXPECT_DOUBLE_EQ(summary.total_revenue, 500 - 100 - 50);
     EXPECT_DOUBLE_EQ(summary.today_sales, 500 - 100 - 50);
     EXPECT_EQ(summary.pending_invoices, 1);
-    EXPECT_EQ(summary.total_invoices, 4);
+    EXPECT_EQ(summary.total_invoices, 2); // a credit note is no invoice
     EXPECT_DOUBLE_EQ(store().get_outstanding_summary().total, 150);
     const auto breakdown = store().get_payment_status_breakdown();
     EXPECT_DOUBLE_EQ(breakdown.at(0).second.total, 200); // Paid

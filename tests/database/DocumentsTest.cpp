@@ -74,15 +74,15 @@ TEST_F(DocumentsTest, EachTypeCountsOnItsOwnWithItsPrefix) {
 TEST_F(DocumentsTest, CountWidensFromTenThousandOn) {
     store().cursor().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                              "WHERE i < 9999) INSERT INTO invoices (invoice_number, "
-                             "document_type) SELECT 'OLD-' || i, 'Invoice' FROM n");
+                             "document_type) SELECT printf('INV-202403-%04d', i), 'Invoice' "
+                             "FROM n");
     store().conn().commit();
     EXPECT_EQ(create(), "INV-202403-10000");
     EXPECT_EQ(create(), "INV-202403-10001");
 }
 
-// Counting alone would give a deleted document's successor's number again and refuse every
-// further invoice of the month.
-TEST_F(DocumentsTest, NumberAfterADeletionSkipsTheNumbersInUse) {
+// A number once given stays given: after deletions, even of every invoice, and after a reset.
+TEST_F(DocumentsTest, NumbersAreNeverGivenAgainAfterADeletion) {
     EXPECT_EQ(create(), "INV-202403-0001");
     EXPECT_EQ(create(), "INV-202403-0002");
     store().delete_invoice(1);
@@ -92,10 +92,43 @@ TEST_F(DocumentsTest, NumberAfterADeletionSkipsTheNumbersInUse) {
     store().delete_invoice(2);
     store().delete_invoice(3);
     store().delete_invoice(4);
-    EXPECT_EQ(create(), "INV-202403-0001");
+    EXPECT_EQ(create(), "INV-202403-0005");
 
     clock.set({2024, 4, 1});
-    EXPECT_EQ(create(), "INV-202404-0002");
+    EXPECT_EQ(create(), "INV-202404-0006");
+    store().reset_database();
+    EXPECT_EQ(create(), "INV-202404-0007");
+}
+
+// The counter moves with the document: a save that fails takes no number with it.
+TEST_F(DocumentsTest, AFailedSaveLeavesNoGapInTheNumbers) {
+    EXPECT_EQ(create(), "INV-202403-0001");
+    store().cursor().execute("CREATE TRIGGER refuse AFTER INSERT ON invoice_items "
+                             "WHEN NEW.product_name = 'refused' BEGIN "
+                             "SELECT RAISE(ABORT, 'refused by the test'); END");
+    store().conn().commit();
+    EXPECT_THROW(store().create_document(std::nullopt, {{"refused", 1, 1, 1}}, 0, 0),
+                 DatabaseError);
+    EXPECT_EQ(create(), "INV-202403-0002");
+}
+
+// A file written before the counters existed: each series goes on after the highest number
+// it holds, whatever the count of its documents; numbers not of the program's form are
+// left out.
+TEST_F(DocumentsTest, UpgradedFileCountsOnFromTheHighestNumberOfEachSeries) {
+    store().cursor().execute("INSERT INTO invoices (invoice_number, document_type) VALUES "
+                             "('INV-202401-0007', 'Invoice'), ('INV-202402-0003', 'Invoice'), "
+                             "('QUO-202312-0012', 'Quotation'), ('INV-202402-99x', 'Invoice'), "
+                             "('OLD-99', 'Invoice'), ('DN-202401-10020', 'Delivery Note')");
+    store().cursor().execute("DROP TABLE number_series");
+    store().conn().commit();
+    auto upgraded = open(dbPath());
+    for (const auto& [type, number] :
+         std::vector<std::pair<std::string, std::string>>{{"Invoice", "INV-202403-0008"},
+                                                          {"Quotation", "QUO-202403-0013"},
+                                                          {"Delivery Note", "DN-202403-10021"},
+                                                          {"Receipt", "RCT-202403-0001"}})
+        EXPECT_EQ(upgraded->create_document(std::nullopt, {}, 0, 0, type), number) << type;
 }
 
 struct TotalsCase {

@@ -59,11 +59,13 @@ TEST_F(SalesFiguresTest, MonthlySeriesEndsWithTheCurrentMonthAndCrossesTheYear) 
     std::setlocale(LC_ALL, "de_DE.UTF-8");
 
     addDocument(std::nullopt, 100, "Invoice", "Paid", {2023, 10, 31});
-    addDocument(std::nullopt, 0.1, "Receipt", "Paid", {2024, 3, 1});
-    addDocument(std::nullopt, 0.2, "Delivery Note", "Paid", {2024, 3, 5});
-    addDocument(std::nullopt, 50, "Invoice", "Paid", {2023, 9, 30});    // before the window
-    addDocument(std::nullopt, 70, "Invoice", "Unpaid", {2024, 1, 10});  // not paid
-    addDocument(std::nullopt, 80, "Invoice", "Partial", {2024, 2, 10}); // not paid
+    addDocument(std::nullopt, 0.1, "Invoice", "Paid", {2024, 3, 1});
+    addDocument(std::nullopt, 0.2, "Invoice", "Paid", {2024, 3, 5});
+    addDocument(std::nullopt, 0.4, "Receipt", "Paid", {2024, 3, 5});       // no second sale
+    addDocument(std::nullopt, 0.8, "Delivery Note", "Paid", {2024, 3, 5}); // no sale
+    addDocument(std::nullopt, 50, "Invoice", "Paid", {2023, 9, 30});       // before the window
+    addDocument(std::nullopt, 70, "Invoice", "Unpaid", {2024, 1, 10});     // not paid
+    addDocument(std::nullopt, 80, "Invoice", "Partial", {2024, 2, 10});    // not paid
 
     const auto series = store().get_monthly_sales();
     EXPECT_THAT(labels(series), ElementsAre("Oct 2023", "Nov 2023", "Dec 2023", "Jan 2024",
@@ -90,16 +92,17 @@ TEST_F(SalesFiguresTest, MonthlySeriesLengthFollowsTheArgument) {
         EXPECT_EQ(labels(store().get_monthly_sales(c.months)), c.labels) << c.months;
 }
 
-TEST_F(SalesFiguresTest, UnpaidQuotationCountsInTheSummaryButNotInSales) {
+// An offer that may never be accepted is no sale and nothing anyone owes.
+TEST_F(SalesFiguresTest, QuotationCountsInNoMoneyFigureOnlyAsOpen) {
     const auto asha = addCustomer("Asha");
     addDocument(asha, 40, "Invoice", "Paid", {2024, 3, 4});
     addDocument(asha, 60, "Quotation");
 
     const auto summary = store().get_sales_summary();
-    EXPECT_EQ(summary.total_revenue, 100);
-    EXPECT_EQ(summary.today_sales, 60);
-    EXPECT_EQ(summary.pending_invoices, 1);
-    EXPECT_EQ(summary.total_invoices, 2);
+    EXPECT_EQ(summary.total_revenue, 40);
+    EXPECT_EQ(summary.today_sales, 0);
+    EXPECT_EQ(summary.pending_invoices, 0);
+    EXPECT_EQ(summary.total_invoices, 1);
     EXPECT_EQ(store().get_monthly_sales(1)[0].sales, 40);
 
     const auto top = store().get_top_customers();
@@ -108,21 +111,26 @@ TEST_F(SalesFiguresTest, UnpaidQuotationCountsInTheSummaryButNotInSales) {
     EXPECT_EQ(top[0].count, 1);
 
     const auto outstanding = store().get_outstanding_summary();
-    EXPECT_EQ(outstanding.count, 1);
-    EXPECT_EQ(outstanding.total, 60);
+    EXPECT_EQ(outstanding.count, 0);
+    EXPECT_EQ(outstanding.total, 0);
+    EXPECT_EQ(store().get_open_quotations(), (OpenQuotations{1, 60}));
 }
 
-TEST_F(SalesFiguresTest, ReceiptAgainstAnInvoiceCountsBothAsPaid) {
+// The receipt is the evidence of the invoice's payment: the sale counts once.
+TEST_F(SalesFiguresTest, ReceiptForAnInvoiceIsNoSecondSale) {
     const auto asha = addCustomer("Asha");
-    const auto invoice = addDocument(asha, 30);
-    store().update_invoice_status(invoice, "Paid");
-    addDocument(asha, 30, "Receipt", "Paid");
+    const auto invoice = addDocument(asha, 2031.6);
+    store().create_receipt_for_invoice(asha, {{"Item", 1, 2031.6, 2031.6}}, 0, 0, invoice);
 
-    EXPECT_EQ(store().get_monthly_sales(1)[0].sales, 60);
+    EXPECT_EQ(store().get_monthly_sales(1)[0].sales, 2031.6);
     const auto top = store().get_top_customers();
     ASSERT_EQ(top.size(), 1u);
-    EXPECT_EQ(top[0].count, 2);
-    EXPECT_EQ(store().get_sales_summary().pending_invoices, 0);
+    EXPECT_EQ(top[0].total, 2031.6);
+    EXPECT_EQ(top[0].count, 1);
+    const auto summary = store().get_sales_summary();
+    EXPECT_EQ(summary.total_revenue, 2031.6);
+    EXPECT_EQ(summary.pending_invoices, 0);
+    EXPECT_TRUE(store().check_figures().empty());
 }
 
 TEST_F(SalesFiguresTest, BreakdownKeepsItsThreeEntriesAndIgnoresOtherSpellings) {
@@ -159,7 +167,8 @@ TEST_F(SalesFiguresTest, TopCustomersAreGroupedByIdLargestFirst) {
     const auto gone = addCustomer("Gone");
     addCustomer("Nothing Paid");
     addDocument(first, 10, "Invoice", "Paid");
-    addDocument(first, 15, "Quotation", "Paid");
+    addDocument(first, 15, "Invoice", "Paid");
+    addDocument(first, 1000, "Receipt", "Paid");
     addDocument(second, 20, "Invoice", "Paid");
     addDocument(big, 500, "Invoice", "Paid");
     addDocument(big, 1000, "Invoice", "Unpaid");
@@ -182,7 +191,9 @@ TEST_F(SalesFiguresTest, TopCustomersAreGroupedByIdLargestFirst) {
 
 TEST_F(SalesFiguresTest, OutstandingSpansTheOldestAndNewestPendingDates) {
     addDocument(std::nullopt, 1.005, "Invoice", "Unpaid", {2023, 11, 2});
-    addDocument(std::nullopt, 2, "Quotation", "Partial", {2024, 2, 29});
+    addDocument(std::nullopt, 2, "Invoice", "Partial", {2024, 2, 29});
+    addDocument(std::nullopt, 16, "Quotation", "Unpaid", {2020, 2, 29});
+    addDocument(std::nullopt, 32, "Delivery Note", "Partial", {2026, 2, 28});
     addDocument(std::nullopt, 4, "Invoice", "Paid", {2022, 1, 1});
     addDocument(std::nullopt, 8, "Invoice", "Paid", {2025, 1, 1});
 

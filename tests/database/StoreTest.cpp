@@ -76,7 +76,7 @@ const TableCase schema[] = {
 
 class StoreTest : public StoreFixture {};
 
-TEST_F(StoreTest, FreshFileGetsFiveTablesInOrderAndPrintsOnlyTheConnectionLine) {
+TEST_F(StoreTest, FreshFileGetsItsTablesInOrderAndPrintsOnlyTheConnectionLine) {
     CaptureStdout out;
     DatabaseManager db(dbPath());
     EXPECT_THAT(out.lines(), ElementsAre("✅ Database connected: " + dbPath().string()));
@@ -92,6 +92,9 @@ TEST_F(StoreTest, FreshFileGetsFiveTablesInOrderAndPrintsOnlyTheConnectionLine) 
     EXPECT_THAT(std::vector<std::string>(tables.begin(), tables.begin() + 5),
                 ElementsAre("customers", "products", "invoices", "invoice_items", "settings"));
     EXPECT_THAT(tables, Contains("change_log"));
+    for (const char* own : {"number_series", "figure_state", "figure_statuses", "figure_days",
+                            "figure_customers", "figure_quotations"})
+        EXPECT_THAT(tables, Contains(own));
     for (const auto& t : schema)
         EXPECT_THAT(columnsOf(db, t.table), ElementsAreArray(t.columns)) << t.table;
 }

@@ -58,8 +58,9 @@ TEST_F(PdfFailures, FailuresLeaveAnExistingFileUntouchedAndNoFileBehind) {
              return id;
          },
          "Customer for document INV-202403-0001 not found"},
+        // Numbers are never given twice, even after the invoices before were deleted.
         {"no customer at all", [this] { return store.addDocument(0, {}); },
-         "Customer for document INV-202403-0001 not found"},
+         "Customer for document INV-202403-0002 not found"},
         {"PIN from another key",
          [this] {
              const std::int64_t id = invoice({});

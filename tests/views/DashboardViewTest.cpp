@@ -170,7 +170,8 @@ TEST_F(DashboardViewTest, DocumentOfADeletedCustomerCountsInTheCardsButIsNotList
     EXPECT_EQ(rows[0].cells.at(2), "Ada");
 }
 
-TEST_F(DashboardViewTest, QuotationMadeTodayCountsInAllThreeCards) {
+// An offer is no sale: it counts in none of the cards.
+TEST_F(DashboardViewTest, QuotationMadeTodayCountsInNoCard) {
     const std::int64_t ada = addCustomer("Ada");
     addDocument(ada, 1000, "Invoice", "Paid", yesterday);
     addDocument(ada, 40, "Invoice", "Partial", yesterday);
@@ -180,7 +181,7 @@ TEST_F(DashboardViewTest, QuotationMadeTodayCountsInAllThreeCards) {
 
     addDocument(ada, 250, "Quotation");
     build();
-    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES250.00", "2", "KES1,290.00"}));
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES0.00", "1", "KES1,040.00"}));
 }
 
 TEST_F(DashboardViewTest, EachShortcutShowsItsNavigationMessageAndLeavesThePage) {

@@ -160,15 +160,43 @@ TEST_F(ReportsViewTest, BuildingPrintsOnlyItsOwnConnectionLine) {
 TEST_F(ReportsViewTest, DocumentsButNonePaidDrawOnlyThePie) {
     const std::int64_t ada = addCustomer("Ada");
     addDocument(ada, 100, "Unpaid");
-    addDocument(ada, 50, "Partial", today, "Quotation");
+    addDocument(ada, 50, "Partial", today, "Quotation"); // no sale, nothing owed
     build();
-    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES150.00", "0", "KES150.00"}));
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES100.00", "0", "KES100.00"}));
     EXPECT_EQ(message(page->monthly_canvas), "No sales data yet");
     EXPECT_TRUE(charts(page->monthly_frame).empty());
     EXPECT_EQ(message(page->status_canvas), "(hidden)");
     EXPECT_EQ(page->status_canvas->text(), "Chart loading...");
     EXPECT_EQ(charts(page->status_frame).size(), 1u);
     EXPECT_EQ(rows(page->top_customers_scroll), std::vector<std::string>{"No customer data yet"});
+}
+
+// Quotations count in no card; those no invoice was made from yet stand on their own line,
+// in the currency of the page, and leave it once an invoice is made from them.
+TEST_F(ReportsViewTest, OpenQuotationsStandOnALineOfTheirOwn) {
+    store->save_setting("currency", "KES");
+    const std::int64_t ada = addCustomer("Ada");
+    build();
+    const auto line = [this] {
+        return page->findChild<Label*>("open_quotations")->text().toStdString();
+    };
+    EXPECT_EQ(line(), "Open quotations: 0 worth KES0.00");
+    delete page;
+
+    addDocument(ada, 1200, "Unpaid", today, "Quotation");
+    addDocument(ada, 34.5, "Unpaid", day(2023, 5, 1), "Quotation");
+    const std::int64_t accepted =
+        toInt(store->cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0));
+    build();
+    EXPECT_EQ(line(), "Open quotations: 2 worth KES1,234.50");
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES0.00", "0", "KES0.00"}));
+    delete page;
+
+    store->create_document(ada, {{"Item", 1, 34.5, 34.5}}, 0, 0, "Invoice", "Unpaid", accepted,
+                           std::string("QUOTATION"));
+    build();
+    EXPECT_EQ(line(), "Open quotations: 1 worth KES1,200.00");
+    EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES34.50", "0", "KES34.50"}));
 }
 
 // The slices keep the order Paid, Partial, Unpaid, leave out empty statuses and take their
@@ -290,9 +318,12 @@ TEST_F(ReportsViewTest, TwelveOutstandingAreCountedAndTheTenOldestListed) {
     const std::int64_t ada = addCustomer("Ada");
     std::vector<std::string> numbers;
     for (int i = 0; i < 12; ++i)
-        numbers.push_back(addDocument(ada, 10 + i, i % 2 ? "Partial" : "Unpaid",
-                                      day(2024, 2, 20 - i), i % 3 ? "Invoice" : "Receipt"));
+        numbers.push_back(
+            addDocument(ada, 10 + i, i % 2 ? "Partial" : "Unpaid", day(2024, 2, 20 - i)));
     addDocument(ada, 1000, "Paid", day(2023, 1, 1));
+    // Only invoices are awaiting payment.
+    addDocument(ada, 500, "Unpaid", day(2023, 1, 1), "Receipt");
+    addDocument(ada, 700, "Partial", day(2023, 1, 1), "Delivery Note");
     build();
     const auto shown = rows(page->outstanding_scroll);
     ASSERT_EQ(shown.size(), 11u);
