@@ -52,7 +52,7 @@ std::vector<std::string> protectionTriggers() {
         "CREATE TRIGGER IF NOT EXISTS issued_invoice_items_no_DELETE BEFORE DELETE ON "
         "invoice_items WHEN " +
             ofItem + types + " AND " + on + " BEGIN " +
-            refusal("The lines of an issued invoice cannot be deleted") + " END",
+            refusal("An issued invoice cannot be deleted or changed") + " END",
         "CREATE TRIGGER IF NOT EXISTS issued_invoice_items_no_INSERT BEFORE INSERT ON "
         "invoice_items WHEN NEW.invoice_id <> (SELECT MAX(id) FROM invoices) AND "
         "(SELECT document_type FROM invoices WHERE id = NEW.invoice_id) IN " +

@@ -19,6 +19,15 @@
 
 namespace corvanta {
 
+namespace {
+
+// As a user would type it: 2, 2.5, 0.125.
+std::string typedText(double value) {
+    return QString::number(value, 'g', 15).toStdString();
+}
+
+} // namespace
+
 QStringList InvoiceView::creditLinkEntries(std::int64_t customer_id) {
     QStringList entries;
     for (const CreditableInvoice& invoice : db_.get_creditable_invoices_for_customer(customer_id))
@@ -36,8 +45,8 @@ void InvoiceView::fillCreditLines(std::int64_t invoice_id) {
         add_item_row();
         const ItemRow& row = items_.back();
         row.combo->set(qs(line.product_name));
-        row.qty->set(shortestDecimal(line.remaining_qty));
-        row.price->set(shortestDecimal(line.unit_price));
+        row.qty->set(typedText(line.remaining_qty));
+        row.price->set(typedText(line.unit_price));
         update_row_total(row);
     }
     calculate_totals();

@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         Tampering{"LinePrice", "UPDATE invoice_items SET unit_price = 1 WHERE invoice_id = 1",
                   "The lines of an issued invoice cannot be changed"},
         Tampering{"LineRemoved", "DELETE FROM invoice_items WHERE invoice_id = 1",
-                  "The lines of an issued invoice cannot be deleted"},
+                  "An issued invoice cannot be deleted or changed"},
         Tampering{"LineAdded",
                   "INSERT INTO invoice_items (invoice_id, product_name, quantity, unit_price, "
                   "total_price) VALUES (1, 'Free', 1, 0, 0)",
