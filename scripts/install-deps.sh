@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev
-    libsqlite3-dev libssl-dev libzip-dev libpng-dev libjpeg-dev zlib1g-dev
+    libsqlite3-dev libssl-dev libzip-dev libpng-dev libjpeg-dev zlib1g-dev libxml2-dev
     libharfbuzz-dev libfreetype-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # the documents' fonts and the sRGB profile their PDFs name as output intent
@@ -15,6 +15,9 @@ packages=(
     # the sources of a comma locale, other ZIP programs that read the backups (and that the
     # backup benchmark compares with)
     poppler-utils qpdf libimage-exiftool-perl python3 python3-cryptography locales zip unzip
+    # used by the tests: the judge of the e-invoices (xmllint, and the standard's rules run
+    # by Saxon-HE on Java)
+    libxml2-utils libsaxonhe-java default-jre-headless
 )
 
 missing=()

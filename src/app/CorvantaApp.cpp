@@ -6,6 +6,7 @@
 #include "kit/Appearance.h"
 #include "kit/Frame.h"
 #include "kit/Label.h"
+#include "kit/Page.h"
 #include "kit/Placement.h"
 
 #include <QCloseEvent>
@@ -86,11 +87,14 @@ void CorvantaApp::create_main_area() {
 }
 
 void CorvantaApp::show_page(const std::string& page_name) {
+    if (auto* page = qobject_cast<Page*>(current_page_frame); page && !page->mayLeave())
+        return;
     if (current_page_frame) {
         destroy_children(main_area);
         current_page_frame = nullptr;
     }
     current_page_name = page_name;
+    sidebar->markCurrent(page_name);
     const PageRegistry::Factory* factory = pages_.find(page_name);
     QWidget* page = factory ? (*factory)(main_area) : create_placeholder_page(page_name);
     place(mainAreaGrid_, page, 0, 0, Pad::all(20));
@@ -130,6 +134,11 @@ void CorvantaApp::on_closing() {
 }
 
 void CorvantaApp::closeEvent(QCloseEvent* event) {
+    // Closing loses a document begun as leaving its page does: the page asks first.
+    if (auto* page = qobject_cast<Page*>(current_page_frame); page && !page->mayLeave()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     on_closing();
 }

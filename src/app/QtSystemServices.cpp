@@ -1,6 +1,7 @@
 #include "app/QtSystemServices.h"
 
 #include "app/ProgressRun.h"
+#include "common/Platform.h"
 #include "kit/MessageBox.h"
 
 #include <QApplication>
@@ -33,14 +34,15 @@ QStringList nameFilters(const std::vector<FileType>& types) {
     return filters;
 }
 
-std::optional<std::filesystem::path> runFileDialog(QWidget* parent, const FileDialogOptions& o,
-                                                   QFileDialog::AcceptMode mode) {
+std::optional<ChosenFile> runFileDialog(QWidget* parent, const FileDialogOptions& o,
+                                        QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, qt(o.title));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
+    const QStringList filters = nameFilters(o.fileTypes);
     if (!o.fileTypes.empty())
-        dialog.setNameFilters(nameFilters(o.fileTypes));
+        dialog.setNameFilters(filters);
     QString suffix = qt(o.defaultExtension);
     if (suffix.startsWith('.'))
         suffix.remove(0, 1);
@@ -49,7 +51,9 @@ std::optional<std::filesystem::path> runFileDialog(QWidget* parent, const FileDi
         dialog.selectFile(qt(o.initialFileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().first().toStdU16String());
+    const qsizetype type = filters.indexOf(dialog.selectedNameFilter());
+    return ChosenFile{std::filesystem::path(dialog.selectedFiles().first().toStdU16String()),
+                      type < 0 ? 0 : std::size_t(type)};
 }
 } // namespace
 
@@ -77,10 +81,18 @@ bool QtSystemServices::askYesNo(const std::string& title, const std::string& tex
 }
 
 std::optional<std::filesystem::path> QtSystemServices::askOpenFileName(const FileDialogOptions& o) {
-    return runFileDialog(dialogParent(), o, QFileDialog::AcceptOpen);
+    const std::optional<ChosenFile> chosen =
+        runFileDialog(dialogParent(), o, QFileDialog::AcceptOpen);
+    return chosen ? std::optional(chosen->path) : std::nullopt;
 }
 
 std::optional<std::filesystem::path> QtSystemServices::askSaveFileName(const FileDialogOptions& o) {
+    const std::optional<ChosenFile> chosen =
+        runFileDialog(dialogParent(), o, QFileDialog::AcceptSave);
+    return chosen ? std::optional(chosen->path) : std::nullopt;
+}
+
+std::optional<ChosenFile> QtSystemServices::askSaveFileAndType(const FileDialogOptions& o) {
     return runFileDialog(dialogParent(), o, QFileDialog::AcceptSave);
 }
 
@@ -91,6 +103,21 @@ bool QtSystemServices::openWithDefaultApplication(const std::filesystem::path& f
 void QtSystemServices::runWithProgress(const std::string& title,
                                        const std::function<void(const ProgressReporter&)>& work) {
     runWithProgressDialog(dialogParent(), qt(title), work);
+}
+
+void QtSystemServices::restartProcess() {
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments())
+        arguments.push_back(argument.toStdString());
+    std::cout.flush();
+    std::cerr.flush();
+    try {
+        platform::replaceProcess(platform::executablePath(), arguments);
+    } catch (const std::exception& e) {
+        // The restored data is in place; the user can still start the program by hand.
+        std::cerr << "❌ Could not start Corvanta again: " << e.what() << std::endl;
+    }
+    exitProcess(0);
 }
 
 void QtSystemServices::exitProcess(int status) {

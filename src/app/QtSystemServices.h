@@ -16,10 +16,12 @@ public:
     bool askYesNo(const std::string& title, const std::string& text) override;
     std::optional<std::filesystem::path> askOpenFileName(const FileDialogOptions& o) override;
     std::optional<std::filesystem::path> askSaveFileName(const FileDialogOptions& o) override;
+    std::optional<ChosenFile> askSaveFileAndType(const FileDialogOptions& o) override;
     bool openWithDefaultApplication(const std::filesystem::path& file) override;
     void runWithProgress(const std::string& title,
                          const std::function<void(const ProgressReporter&)>& work) override;
     [[noreturn]] void exitProcess(int status) override;
+    [[noreturn]] void restartProcess() override;
 
 private:
     static QWidget* dialogParent();

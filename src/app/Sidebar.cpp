@@ -34,6 +34,8 @@ Sidebar::Sidebar(QWidget* parent, OnSelect on_select)
         // A copy of its own for the lambdas: Clang 14 cannot capture a structured binding.
         const std::string page = entry.second;
         auto* button = new Button(this, entry.first);
+        button->setObjectName(QString::fromStdString("sidebar_" + page));
+        buttons_.emplace_back(page, button);
         place(column, button, Pad::xy(10, 5));
         connect(button, &QAbstractButton::clicked, this, [this, page] { select(page); });
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(key++)), this);
@@ -43,6 +45,27 @@ Sidebar::Sidebar(QWidget* parent, OnSelect on_select)
 
 void Sidebar::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), theme_colors().frame);
+}
+
+Button* Sidebar::button(const std::string& page_name) const {
+    for (const auto& [page, button] : buttons_) {
+        if (page == page_name)
+            return button;
+    }
+    return nullptr;
+}
+
+void Sidebar::markCurrent(const std::string& page_name) {
+    // The darker shade of the theme's blue, read now, so that it follows a theme switch.
+    const QString selected = theme_colors().buttonHover.name();
+    for (const auto& [page, button] : buttons_) {
+        const bool current = page == page_name;
+        button->setFillColor(current ? selected : QString());
+        button->setHoverColor(current ? selected : QString());
+        QFont font = button->font();
+        font.setBold(current);
+        button->setFont(font);
+    }
 }
 
 void Sidebar::select(const std::string& page_name) {

@@ -9,6 +9,7 @@
 
 namespace corvanta {
 
+class Button;
 class Label;
 
 // The navigation column: the product's name and one button per page. Ctrl+1 to Ctrl+6
@@ -27,6 +28,13 @@ public:
     // this action, with a line on standard error.
     void select(const std::string& page_name);
 
+    // Fills the named page's button in the theme's selected shade and sets its text in bold;
+    // the others get the theme's button colour back. The window calls it on every page
+    // change, whether by click, shortcut or F5.
+    void markCurrent(const std::string& page_name);
+    // The button that shows the named page; nullptr for a name without one.
+    Button* button(const std::string& page_name) const;
+
     Label* logo = nullptr;
 
 protected:
@@ -35,6 +43,7 @@ protected:
 
 private:
     OnSelect on_select;
+    std::vector<std::pair<std::string, Button*>> buttons_;
 };
 
 } // namespace corvanta

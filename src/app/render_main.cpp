@@ -91,7 +91,7 @@ void storeSales() {
 void halfFill(corvanta::InvoiceView& page) {
     page.customer_combo()->set(page.customer_keys().front());
     page.load_linked_docs();
-    const char* rows[][2] = {{"2", "1500"}, {"0.5", "3"}, {"-1", "10"}};
+    const char* rows[][2] = {{"2", "1500"}, {"0.5", "3"}, {"-1", "10"}, {"1", "1,250"}};
     for (const auto& row : rows) {
         page.add_item_row();
         const auto& added = page.items().back();
@@ -124,11 +124,12 @@ QImage render(const std::string& what, const std::string& page, const std::strin
     using namespace corvanta;
     if (what == "entry") {
         EntryDialog dialog(nullptr, "Add Customer",
-                           {"Name", "Phone", "Email", "Address", "Tax PIN"});
+                           {"Name", "Phone", "Email", "Address", "Tax PIN", "Street", "City",
+                            "Post Code", "Country Code (e.g. KE)"});
         return renderWidget(dialog);
     }
     if (what == "status") {
-        StatusDialog dialog(nullptr);
+        StatusDialog dialog(nullptr, StatusDialog::Document{"INV-202612-0001", "Unpaid"});
         return renderWidget(dialog);
     }
     if (what == "message") {

@@ -376,14 +376,15 @@ bool BackupManager::restore_backup() {
         if (!restoreFrom(*archive, *source))
             return false;
         services.showInfo("Restore Successful", "✅ Data restored successfully!\n\n"
-                                                "The application will now close.\n"
-                                                "Please restart Corvanta.");
+                                                "Corvanta will now start again on the "
+                                                "restored data.");
     } catch (const std::exception& e) {
         services.showError("Restore Failed", std::string("❌ Restore failed:\n\n") + e.what());
         printFailureTrace(std::cerr, "restore_backup", e);
         return false;
     }
-    services.exitProcess(0);
+    // The open store connections and pages hold the replaced data: a new start reads it.
+    services.restartProcess();
     std::abort(); // not reached: GCC does not see [[noreturn]] through the virtual call
 }
 

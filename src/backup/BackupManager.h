@@ -22,7 +22,7 @@ public:
 
     // true when an archive was written
     bool create_backup();
-    // false when declined or failed; after a successful restore the process ends
+    // false when declined or failed; after a successful restore the program starts again
     bool restore_backup();
 
     std::filesystem::path app_dir;

@@ -3,6 +3,7 @@
 #include "common/PathText.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
@@ -15,6 +16,7 @@
 #ifdef _WIN32
 #include <cstring>
 #include <io.h>
+#include <process.h>
 #include <sys/stat.h>
 #include <windows.h>
 #else
@@ -371,6 +373,36 @@ std::string readableTypeName(const std::type_info& type) {
         return name.get();
 #endif
     return type.name();
+}
+
+void replaceProcess(const std::filesystem::path& program,
+                    const std::vector<std::string>& arguments) {
+#ifdef _WIN32
+    // The spawned program splits its one command line at blanks: quote what holds them.
+    std::vector<std::wstring> wide;
+    for (const std::string& argument : arguments) {
+        const std::wstring text = pathFromUtf8(argument).wstring();
+        wide.push_back(text.find_first_of(L" \t") == std::wstring::npos ? text
+                                                                        : L"\"" + text + L"\"");
+    }
+    std::vector<const wchar_t*> argv;
+    for (const std::wstring& argument : wide)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    if (_wspawnv(_P_NOWAIT, program.c_str(), argv.data()) == -1)
+        throw std::system_error(errno, std::generic_category(),
+                                "Cannot start " + utf8Text(program));
+    std::fflush(nullptr);
+    std::_Exit(0);
+#else
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    execv(program.c_str(), argv.data());
+    throw std::system_error(errno, std::generic_category(), "Cannot start " + utf8Text(program));
+#endif
 }
 
 } // namespace corvanta::platform

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace corvanta::platform {
 
@@ -129,5 +130,13 @@ std::filesystem::file_time_type processStartTime();
 // The type's name as written in the source ("std::runtime_error") where the compiler can
 // tell it, else the compiler's own name for it.
 std::string readableTypeName(const std::type_info& type);
+
+// Runs `program` with `arguments` (arguments[0] is its own name) in place of this process.
+// On POSIX the process image is replaced (execv): the process id stays, and every handle
+// opened close-on-exec (SQLite's, Qt's) is gone before the new program runs. On Windows the
+// program is started on its own and this process ends with status 0. Throws
+// std::system_error, with this process untouched, when the program cannot be started.
+[[noreturn]] void replaceProcess(const std::filesystem::path& program,
+                                 const std::vector<std::string>& arguments);
 
 } // namespace corvanta::platform

@@ -13,6 +13,13 @@ void SystemServices::runWithProgress(const std::string&,
     work([](std::uint64_t, std::uint64_t) {});
 }
 
+std::optional<ChosenFile> SystemServices::askSaveFileAndType(const FileDialogOptions& o) {
+    std::optional<std::filesystem::path> path = askSaveFileName(o);
+    if (!path)
+        return std::nullopt;
+    return ChosenFile{*path, 0};
+}
+
 SystemServices& systemServices() {
     if (!installedServices)
         throw std::logic_error("no system services installed");

@@ -21,6 +21,13 @@ struct FileDialogOptions {
     std::string initialFileName;
 };
 
+// A file name chosen in a save dialog and which of the dialog's file types was picked with
+// it (an index into FileDialogOptions::fileTypes).
+struct ChosenFile {
+    std::filesystem::path path;
+    std::size_t fileType = 0;
+};
+
 // How far a long piece of work has come, in bytes; callable from any thread.
 using ProgressReporter = std::function<void(std::uint64_t bytesDone, std::uint64_t bytesTotal)>;
 
@@ -40,6 +47,9 @@ public:
     // nullopt when the user cancels
     virtual std::optional<std::filesystem::path> askOpenFileName(const FileDialogOptions& o) = 0;
     virtual std::optional<std::filesystem::path> askSaveFileName(const FileDialogOptions& o) = 0;
+    // A save dialog whose file types are choices of their own (the syntax of an export).
+    // The default asks askSaveFileName and takes the first type.
+    virtual std::optional<ChosenFile> askSaveFileAndType(const FileDialogOptions& o);
 
     // Opens a file with the system's default application; false when that failed.
     virtual bool openWithDefaultApplication(const std::filesystem::path& file) = 0;
@@ -53,6 +63,9 @@ public:
 
     // Ends the process at once with the given status.
     [[noreturn]] virtual void exitProcess(int status) = 0;
+    // Ends the process at once and starts the program again, as the user started it, so that
+    // it reads its data afresh (after a restore replaced it).
+    [[noreturn]] virtual void restartProcess() = 0;
 };
 
 // The services in use; throws std::logic_error when none were installed.

@@ -76,12 +76,15 @@ std::filesystem::path resolveName(const StoreContext& context,
 }
 
 Customer customerFrom(const Row& r) {
-    return {toInt(r.at(0)),  toText(r.at(1)),         toText(r.at(2)), toText(r.at(3)),
-            toText(r.at(4)), toOptionalText(r.at(5)), toText(r.at(6))};
+    return {toInt(r.at(0)),  toText(r.at(1)),
+            toText(r.at(2)), toText(r.at(3)),
+            toText(r.at(4)), toOptionalText(r.at(5)),
+            toText(r.at(6)), {toText(r.at(7)), toText(r.at(8)), toText(r.at(9)), toText(r.at(10))}};
 }
 
 Product productFrom(const Row& r) {
-    return {toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toReal(r.at(3)), toText(r.at(4))};
+    return {toInt(r.at(0)),  toText(r.at(1)), toText(r.at(2)),
+            toReal(r.at(3)), toText(r.at(4)), unitOrDefault(r.at(5))};
 }
 
 std::string currentDirectory() {
@@ -173,6 +176,7 @@ void DatabaseManager::add_missing_columns() {
                    {"ALTER TABLE invoices ADD COLUMN linked_from_invoice_id INTEGER",
                     "ALTER TABLE invoices ADD COLUMN linked_from_type TEXT"},
                    "✅ Added document linking columns");
+    addEInvoiceColumns();
 }
 
 std::optional<std::string>
@@ -205,20 +209,22 @@ DatabaseManager::decrypt_data(const std::optional<std::string>& data) const {
 
 void DatabaseManager::add_customer(const std::string& name, const std::string& phone,
                                    const std::string& email, const std::string& address,
-                                   const std::optional<std::string>& tax_pin) {
+                                   const std::optional<std::string>& tax_pin,
+                                   const PostalAddress& postal) {
     const Value token = nullable(encrypt_data(tax_pin));
     Transaction tx(conn());
-    cursor().execute(
-        "INSERT INTO customers (name, phone, email, address, tax_pin) VALUES (?, ?, ?, ?, ?)",
-        {name, phone, email, address, token});
+    cursor().execute("INSERT INTO customers (name, phone, email, address, tax_pin, street, city, "
+                     "post_code, country) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     {name, phone, email, address, token, postal.street, postal.city,
+                      postal.post_code, postal.country});
     tx.commit();
 }
 
 std::vector<Customer> DatabaseManager::get_all_customers() {
     return toRecords<Customer>(
         cursor()
-            .execute("SELECT id, name, phone, email, address, tax_pin, created_at "
-                     "FROM customers ORDER BY id")
+            .execute("SELECT id, name, phone, email, address, tax_pin, created_at, street, "
+                     "city, post_code, country FROM customers ORDER BY id")
             .fetchall(),
         customerFrom);
 }
@@ -234,18 +240,19 @@ void DatabaseManager::delete_customer(std::int64_t customer_id) {
 }
 
 void DatabaseManager::add_product(const std::string& name, const std::string& description,
-                                  double price) {
+                                  double price, const std::string& unit) {
     requireFiniteAmounts({price});
     Transaction tx(conn());
-    cursor().execute("INSERT INTO products (name, description, price) VALUES (?, ?, ?)",
-                     {name, description, price});
+    cursor().execute("INSERT INTO products (name, description, price, unit) VALUES (?, ?, ?, ?)",
+                     {name, description, price, unit.empty() ? defaultUnitCode : unit});
     tx.commit();
 }
 
 std::vector<Product> DatabaseManager::get_all_products() {
     return toRecords<Product>(
         cursor()
-            .execute("SELECT id, name, description, price, created_at FROM products ORDER BY id")
+            .execute("SELECT id, name, description, price, created_at, unit FROM products "
+                     "ORDER BY id")
             .fetchall(),
         productFrom);
 }

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "database/ChangeRecord.h"
 #include "database/DocumentFigures.h"
+#include "database/EInvoiceSource.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
 #include "database/SqliteConnection.h"
@@ -29,12 +30,15 @@ struct LineRecord {
     double qty = 0;
     double price = 0;
     double total = 0; // the store neither checks nor recomputes it
+    std::string unit = defaultUnitCode;
 };
 
-// What the export of one document needs before it writes: its number and its type.
+// What the export of one document needs before it writes, and the status dialog shows:
+// its number, its type and its status now.
 struct DocumentHeading {
     std::string invoice_number;
     std::string document_type;
+    std::string status;
 };
 
 struct SalesSummary {
@@ -110,14 +114,16 @@ public:
 
     // Customers, in id order
     void add_customer(const std::string& name, const std::string& phone, const std::string& email,
-                      const std::string& address, const std::optional<std::string>& tax_pin);
+                      const std::string& address, const std::optional<std::string>& tax_pin,
+                      const PostalAddress& postal = {});
     std::vector<Customer> get_all_customers();
     // Whether any customer is stored; reads at most one row, however many there are.
     bool has_customers();
     void delete_customer(std::int64_t customer_id);
 
     // Products, in id order
-    void add_product(const std::string& name, const std::string& description, double price);
+    void add_product(const std::string& name, const std::string& description, double price,
+                     const std::string& unit = defaultUnitCode);
     std::vector<Product> get_all_products();
     void delete_product(std::int64_t product_id);
 
@@ -194,6 +200,28 @@ public:
     // settings saved, restore and reset, written in the same commit as the change.
     void record_change(const std::string& action, const std::string& details);
     ChangeRecordCheck verify_change_record();
+
+    // Editing a stored customer or product (DatabaseManagerEditing.cpp). One UPDATE each;
+    // std::out_of_range when no record has the id (deleted meanwhile). A tax PIN of nullopt
+    // keeps the stored token as it is, so that a token this key cannot open is not lost.
+    std::optional<Customer> get_customer(std::int64_t customer_id);
+    std::optional<Product> get_product(std::int64_t product_id);
+    void update_customer(std::int64_t customer_id, const std::string& name,
+                         const std::string& phone, const std::string& email,
+                         const std::string& address, const std::optional<std::string>& tax_pin,
+                         const PostalAddress& postal = {});
+    // An empty unit is a piece ("C62").
+    void update_product(std::int64_t product_id, const std::string& name,
+                        const std::string& description, double price,
+                        const std::string& unit = defaultUnitCode);
+    // E-invoices (DatabaseManagerEInvoice.cpp)
+    // One document with its customer, its items and the seller's details from the settings,
+    // read in one read transaction; no document when none has that id.
+    EInvoiceSource get_einvoice_source(std::int64_t document_id);
+    // The postal address of a customer stored before addresses were kept, or corrected.
+    void update_customer_postal_address(std::int64_t customer_id, const PostalAddress& postal);
+    // The unit of a product; item rows already saved keep theirs. Empty means "C62".
+    void update_product_unit(std::int64_t product_id, const std::string& unit);
 
     const std::filesystem::path& db_name() const { return db_name_; }
     // The data directory of the context this object works in.
@@ -289,6 +317,10 @@ private:
 
     // Document numbers from a counter per series (DatabaseManagerNumbering.cpp)
     void createNumberSeries();
+    // The upgrade step of the e-invoice fields: the customers' postal address and the unit
+    // of products and item rows (DatabaseManagerEInvoice.cpp).
+    void addEInvoiceColumns();
+    bool tableHasColumn(const std::string& table, const std::string& column);
     std::string nextDocumentNumber(const std::string& doc_type, const LocalDateTime& now);
     // The credit notes' reasons and the protection's
     // triggers; a file that cannot take them still opens.

@@ -1,5 +1,6 @@
 #include "database/DatabaseManager.h"
 
+#include "database/DocumentTotals.h"
 #include "database/Transaction.h"
 
 namespace corvanta {
@@ -49,13 +50,9 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
                                              std::optional<std::int64_t> linked_doc_id,
                                              const std::optional<std::string>& linked_doc_type) {
     requireFiniteAmounts({tax_rate, discount});
-    double subtotal = 0;
-    for (const auto& item : items) {
+    for (const auto& item : items)
         requireFiniteAmounts({item.qty, item.price, item.total});
-        subtotal += item.total;
-    }
-    const double tax_amount = subtotal * (tax_rate / 100);
-    const double total = subtotal + tax_amount - discount;
+    const auto [subtotal, tax_amount, total] = documentTotals(items, tax_rate, discount);
     // Finite parts can still add up to more than a double holds.
     requireFiniteAmounts({subtotal, tax_amount, total});
 
@@ -78,8 +75,9 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
     const std::int64_t invoice_id = cursor().lastrowid();
     for (const auto& item : items)
         cursor().execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, "
-                         "unit_price, total_price) VALUES (?, ?, ?, ?, ?)",
-                         {invoice_id, item.name, item.qty, item.price, item.total});
+                         "unit_price, total_price, unit) VALUES (?, ?, ?, ?, ?, ?)",
+                         {invoice_id, item.name, item.qty, item.price, item.total,
+                          item.unit.empty() ? defaultUnitCode : item.unit});
     change.documents.emplace_back(invoice_id, std::nullopt);
     keepFigures(change);
     record_change("Document issued", documentDescription(invoice_id));

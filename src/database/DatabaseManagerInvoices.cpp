@@ -27,12 +27,12 @@ std::vector<ListedDocument> DatabaseManager::get_latest_documents(int limit) {
 std::optional<DocumentHeading> DatabaseManager::get_document_heading(std::int64_t document_id) {
     const std::optional<Row> row =
         cursor()
-            .execute("SELECT invoice_number, document_type FROM invoices WHERE id = ?",
+            .execute("SELECT invoice_number, document_type, status FROM invoices WHERE id = ?",
                      {document_id})
             .fetchone();
     if (!row)
         return std::nullopt;
-    return DocumentHeading{toText(row->at(0)), toText(row->at(1))};
+    return DocumentHeading{toText(row->at(0)), toText(row->at(1)), toText(row->at(2))};
 }
 
 std::string DatabaseManager::create_receipt_for_invoice(std::optional<std::int64_t> customer_id,

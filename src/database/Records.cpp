@@ -5,6 +5,11 @@
 
 namespace corvanta {
 
+std::string unitOrDefault(const Value& stored) {
+    std::string unit = toText(stored);
+    return unit.empty() ? defaultUnitCode : unit;
+}
+
 std::size_t RawTable::column(const std::string& name) const {
     const auto found = std::find(columns.begin(), columns.end(), name);
     if (found == columns.end())

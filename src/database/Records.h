@@ -14,6 +14,20 @@ namespace corvanta {
 // selects its columns. Text columns that may hold NULL read as empty text unless NULL means
 // something of its own; real columns read NULL as 0, as every sum of the figures does.
 
+// A postal address in parts, as electronic invoices carry it; every part may be empty.
+struct PostalAddress {
+    std::string street;
+    std::string city;
+    std::string post_code;
+    std::string country; // ISO 3166-1 alpha-2 code, such as "KE"
+    bool operator==(const PostalAddress&) const = default;
+};
+
+// The unit of measure a product or item row has when none was chosen: "C62", one piece.
+inline constexpr const char* defaultUnitCode = "C62";
+// A stored unit, or the default for a row written before units were kept (NULL or empty).
+std::string unitOrDefault(const Value& stored);
+
 struct Customer {
     std::int64_t id = 0;
     std::string name;
@@ -22,6 +36,7 @@ struct Customer {
     std::string address;
     std::optional<std::string> tax_pin; // the stored token; NULL when none was given
     std::string created_at;             // UTC "YYYY-MM-DD HH:MM:SS"
+    PostalAddress postal;               // beside the one-line address the PDF prints
     bool operator==(const Customer&) const = default;
 };
 
@@ -31,6 +46,7 @@ struct Product {
     std::string description;
     double price = 0;
     std::string created_at;
+    std::string unit = defaultUnitCode; // a UN/ECE Recommendation 20 code
     bool operator==(const Product&) const = default;
 };
 

@@ -23,6 +23,10 @@ public:
     // label, entry, combo box and option menu below it by kind. Never fails.
     virtual void refresh_colors();
 
+    // Asked before the window replaces this page (another page, F5): false keeps the page.
+    // A page holding work the user has not saved asks first.
+    virtual bool mayLeave() { return true; }
+
 protected:
     // One widget's step: recolour it by kind, then its children. A failure stops this
     // widget's subtree only.

@@ -15,6 +15,11 @@ struct Choice {
     const char* value;
     const char* color;
 };
+constexpr int dialogWidth = 350;
+constexpr int dialogHeight = 250;
+// Room for the line that names the document.
+constexpr int heightWithDocument = 285;
+
 constexpr Choice choices[] = {
     {"✅ Paid", "Paid", "accent_green"},
     {"⏳ Partial", "Partial", "accent_orange"},
@@ -22,20 +27,31 @@ constexpr Choice choices[] = {
 };
 } // namespace
 
-StatusDialog::StatusDialog(QWidget* parent)
+StatusDialog::StatusDialog(QWidget* parent, const std::optional<Document>& document)
     : QDialog(parent)
     , colors(get_current_colors())
     , choice_(new TextVariable("Unpaid", this)) {
     setWindowTitle("Change Payment Status");
     setModal(true);
-    setFixedSize(350, 250);
+    setFixedSize(dialogWidth, document ? heightWithDocument : dialogHeight);
     fill_window_background(this, colors["bg_secondary"]);
 
     QVBoxLayout* column = vstack(this);
     column->setAlignment(Qt::AlignTop);
     auto* heading =
         new Label(this, "Select Payment Status", arial_font(16, true), colors["text-primary"]);
-    place(column, heading, Pad::xy(0, 20), Qt::AlignHCenter);
+    if (document) {
+        place(column, heading, {0, 20, 0, 5}, Qt::AlignHCenter);
+        documentLabel_ = new Label(this, document->number + " · " + document->status,
+                                   arial_font(12), colors["text-primary"]);
+        place(column, documentLabel_, {0, 0, 0, 10}, Qt::AlignHCenter);
+        // The current status is where the choice starts, so Update at once changes nothing.
+        for (const Choice& c : choices)
+            if (document->status == c.value)
+                choice_->set(c.value);
+    } else {
+        place(column, heading, Pad::xy(0, 20), Qt::AlignHCenter);
+    }
     for (const Choice& c : choices) {
         auto* radio =
             new RadioButton(this, QString::fromUtf8(c.label), choice_, c.value, colors[c.color]);
@@ -67,7 +83,7 @@ void StatusDialog::createButtons(QVBoxLayout* column) {
 void StatusDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     QSize screen = screen_size();
-    move((screen.width() - 350) / 2, (screen.height() - 250) / 2);
+    move((screen.width() - this->width()) / 2, (screen.height() - this->height()) / 2);
 }
 
 void StatusDialog::keyPressEvent(QKeyEvent* event) {
@@ -85,8 +101,9 @@ const std::optional<std::string>& StatusDialog::wait() {
     return result_;
 }
 
-std::optional<std::string> StatusDialog::ask(QWidget* parent) {
-    StatusDialog dialog(parent);
+std::optional<std::string> StatusDialog::ask(QWidget* parent,
+                                             const std::optional<Document>& document) {
+    StatusDialog dialog(parent, document);
     return dialog.wait();
 }
 

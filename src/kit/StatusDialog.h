@@ -1,9 +1,10 @@
 #pragma once
 
-// The modal choice of a payment status: "Paid", "Partial" or "Unpaid", starting at
-// "Unpaid" whatever the document holds now.
+// The modal choice of a payment status: "Paid", "Partial" or "Unpaid". Told the document,
+// it names it under its heading ("INV-202612-0001 · Unpaid") and starts at its status;
+// otherwise it starts at "Unpaid".
 //
-//     if (auto status = StatusDialog::ask(this))
+//     if (auto status = StatusDialog::ask(this, {"INV-202612-0001", "Unpaid"}))
 //         db.update_invoice_status(id, *status);
 //
 // Enter picks the chosen status, as Update does, unless a button has the focus; Escape
@@ -33,16 +34,28 @@ class QVBoxLayout;
 
 namespace corvanta {
 
+class Label;
+
 class StatusDialog : public QDialog {
     Q_OBJECT
 public:
     using Responder = std::function<void(StatusDialog&)>;
 
-    explicit StatusDialog(QWidget* parent);
+    // The document whose status is changed: its number and its status now.
+    struct Document {
+        QString number;
+        QString status;
+    };
+
+    explicit StatusDialog(QWidget* parent, const std::optional<Document>& document = {});
 
     // Shows the dialog modally, centred on the screen, and waits until it is closed.
     const std::optional<std::string>& wait();
-    static std::optional<std::string> ask(QWidget* parent);
+    static std::optional<std::string> ask(QWidget* parent,
+                                          const std::optional<Document>& document = {});
+
+    // "{number} · {status}"; nullptr when the dialog was not told the document.
+    Label* documentLabel() const { return documentLabel_; }
 
     // The chosen status after Update; nothing after Cancel or the close button.
     const std::optional<std::string>& result() const { return result_; }
@@ -65,6 +78,7 @@ private:
     Palette colors;
     TextVariable* choice_;
     std::vector<RadioButton*> radios_;
+    Label* documentLabel_ = nullptr;
     Button* update_ = nullptr;
     Button* cancel_ = nullptr;
     std::optional<std::string> result_;

@@ -1,7 +1,9 @@
 #include "views/CustomerView.h"
 
 #include "common/SystemServices.h"
+#include "database/DatabaseError.h"
 #include "database/TemporaryKeyError.h"
+#include "einvoice/CodeLists.h"
 #include "kit/EntryDialog.h"
 #include "kit/RowList.h"
 
@@ -9,11 +11,32 @@
 
 namespace corvanta {
 
+namespace {
+// The one-line address is what documents print; the parts after the PIN are what an
+// e-invoice carries.
+const std::vector<std::string> customerFields = {"Name",    "Phone",     "Email",
+                                                 "Address", "Tax PIN",   "Street",
+                                                 "City",    "Post Code", "Country Code (e.g. KE)"};
+constexpr int taxPinField = 4;
+constexpr std::size_t countryField = 8;
+
+// The typed country in capitals, or nothing after telling the user what a code looks like.
+std::optional<std::string> countryCode(const std::string& typed) {
+    const std::string country = QString::fromStdString(typed).trimmed().toUpper().toStdString();
+    if (!country.empty() && !einvoice::isCountryCode(country)) {
+        systemServices().showError("Error", "Country Code must be a two-letter code such as KE");
+        return std::nullopt;
+    }
+    return country;
+}
+} // namespace
+
 CustomerView::CustomerView(QWidget* parent)
     : RecordListPage(parent, {"👥 Customer Database",
                               "+ Add Customer",
                               {{"Name", 200}, {"Phone", 150}, {"Email", 200}},
-                              "Failed to delete customer"}) {
+                              "Failed to delete customer",
+                              "Failed to edit customer"}) {
     create_widgets();
     load_data();
 }
@@ -33,23 +56,68 @@ void CustomerView::load_data() {
 }
 
 void CustomerView::add_customer() {
-    auto values =
-        EntryDialog::ask(this, "Add Customer", {"Name", "Phone", "Email", "Address", "Tax PIN"});
+    auto values = EntryDialog::ask(this, "Add Customer", customerFields);
     if (!values)
         return;
     try {
         const auto& v = *values;
+        const std::optional<std::string> country = countryCode(v.at(countryField));
+        if (!country)
+            return;
+        const PostalAddress postal{v.at(5), v.at(6), v.at(7), *country};
         try {
-            db_.add_customer(v.at(0), v.at(1), v.at(2), v.at(3), v.at(4));
+            db_.add_customer(v.at(0), v.at(1), v.at(2), v.at(3), v.at(4), postal);
         } catch (const TemporaryKeyError& refused) {
             // the rest of the record is worth keeping; the user is told why the PIN is not
-            db_.add_customer(v.at(0), v.at(1), v.at(2), v.at(3), std::nullopt);
+            db_.add_customer(v.at(0), v.at(1), v.at(2), v.at(3), std::nullopt, postal);
             load_data();
             systemServices().showWarning("Customer added without its tax PIN", refused.what());
             return;
         }
         load_data();
         systemServices().showInfo("Success", "Customer added!");
+    } catch (const std::exception& e) {
+        systemServices().showError("Error", e.what());
+    }
+}
+
+void CustomerView::edit_customer(std::int64_t customer_id) {
+    const std::optional<Customer> customer = db_.get_customer(customer_id);
+    if (!customer) {
+        systemServices().showError("Error", "This customer no longer exists.");
+        load_data();
+        return;
+    }
+    std::string pin;
+    bool unreadable = false;
+    try {
+        pin = db_.decrypt_data(customer->tax_pin).value_or("");
+    } catch (const UnreadableField&) {
+        unreadable = true;
+    }
+    const PostalAddress& postal = customer->postal;
+    EntryDialog dialog(this, "Edit Customer", customerFields,
+                       {customer->name, customer->phone, customer->email, customer->address, pin,
+                        postal.street, postal.city, postal.post_code, postal.country});
+    if (unreadable)
+        dialog.entries()[taxPinField]->setPlaceholderText(
+            "Unreadable: type a new PIN to replace it");
+    const std::optional<EntryDialog::Values> values = dialog.wait();
+    if (!values)
+        return;
+    try {
+        const auto& v = *values;
+        // An empty entry over an unreadable or absent PIN keeps what is stored.
+        std::optional<std::string> tax_pin = v.at(taxPinField);
+        if (tax_pin->empty() && (unreadable || !customer->tax_pin))
+            tax_pin.reset();
+        const std::optional<std::string> country = countryCode(v.at(countryField));
+        if (!country)
+            return;
+        db_.update_customer(customer_id, v.at(0), v.at(1), v.at(2), v.at(3), tax_pin,
+                            {v.at(5), v.at(6), v.at(7), *country});
+        load_data();
+        systemServices().showInfo("Success", "Customer updated!");
     } catch (const std::exception& e) {
         systemServices().showError("Error", e.what());
     }

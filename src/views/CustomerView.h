@@ -21,15 +21,20 @@ public:
 
     // Reads every customer again and rebuilds the list from it.
     void load_data();
-    // Asks for the five fields and stores them as typed; failures show in "Error".
+    // Asks for the five fields and the postal address and stores them as typed, the country
+    // code in capitals; a country code that is none is refused. Failures show in "Error".
     void add_customer();
     // Asks for confirmation, then deletes and refills the list.
     void delete_customer(std::int64_t customer_id);
+    // Opens the adding dialog filled with the stored customer, the tax PIN decrypted (or
+    // marked unreadable and kept unless a new one is typed), and stores the changes.
+    void edit_customer(std::int64_t customer_id);
 
 protected:
     ListedRow listedRow(int index) const override;
     void addRecord() override { add_customer(); }
     void deleteRecord(std::int64_t id) override { delete_customer(id); }
+    void editRecord(std::int64_t id) override { edit_customer(id); }
 
 private:
     struct ListedCustomer {

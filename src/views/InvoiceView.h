@@ -10,6 +10,7 @@
 
 #include "database/DatabaseManager.h"
 #include "kit/Page.h"
+#include "views/DraftReading.h"
 
 #include <QHash>
 #include <QString>
@@ -45,6 +46,9 @@ public:
         Entry* qty = nullptr;
         Entry* price = nullptr;
         Label* total_lbl = nullptr;
+        // The price text the last product pick put into `price`; a pick replaces the entry
+        // only while it is empty or still holds this text, never a figure the user typed.
+        QString picked_price;
     };
 
     // Opens the page's store object (a failure there reaches the caller), then builds and
@@ -66,12 +70,23 @@ public:
     void update_row_total(const ItemRow& row);
     void calculate_totals();
     void save_invoice();
+    // Whether the editor holds a document the user has begun: a customer, a row with
+    // anything typed, a tax rate or a discount.
+    bool has_draft() const;
+    // Leaving the page or closing the window with a document begun asks "Discard the
+    // document you are making?" (No keeps the page and the document).
+    bool mayLeave() override;
 
     // The saved documents list (InvoiceViewList.cpp)
     void load_saved_invoices();
     void change_status(std::int64_t document_id);
     void download_specific_pdf(std::int64_t document_id);
     void download_pdf();
+    // Asks for the buyer reference, payment terms and due date (and, without tax, the VAT
+    // exemption reason), then for the file and its syntax, and writes the invoice as an
+    // EN 16931 e-invoice; a missing field is named and nothing is written
+    // (InvoiceViewEInvoice.cpp).
+    void export_einvoice(std::int64_t document_id);
     void delete_invoice(std::int64_t document_id);
     void show_debug_invoices();
     void force_delete_invoice(std::int64_t document_id);
@@ -114,16 +129,24 @@ private:
     QWidget* createTotalsCard(QWidget* parent);
     QWidget* createActionRow(QWidget* parent);
     std::optional<std::int64_t> chosenCustomerId() const;
-    std::optional<std::vector<LineRecord>> lineRecords() const;
+    // The form read as the save reads it; the preview shows exactly this.
+    DraftReading readForm() const;
+    void showPreview(const DraftReading& draft);
+    void onProductPicked(Frame* row_frame, const QString& key);
     std::string storeDocument(std::optional<std::int64_t> customer_id,
-                              const std::vector<LineRecord>& lines);
+                              const std::vector<LineRecord>& lines, double tax_rate,
+                              double discount);
     void resetForm();
+
+    // Asks for the postal address of the customer and stores it; false when cancelled
+    // (InvoiceViewEInvoice.cpp).
+    bool askCustomerAddress(const EInvoiceSource::Buyer& buyer);
 
     // List rows
     void createListSection(QWidget* parent, QVBoxLayout* column);
     QWidget* createListHeader(QWidget* parent);
     QWidget* createListRow(const ListedDocument& document, const std::string& currency);
-    QWidget* createListActions(QWidget* row, std::int64_t id, const std::string& status);
+    QWidget* createListActions(QWidget* row, const ListedDocument& document);
     QWidget* createDebugRow(const RawTable& table, std::size_t index, const std::string& currency,
                             QWidget* parent);
     std::string currencySymbol();

@@ -16,8 +16,7 @@
 
 #include <QStringListModel>
 
-#include <cmath>
-#include <stdexcept>
+#include <algorithm>
 
 namespace corvanta {
 
@@ -40,19 +39,37 @@ QString editorMoney(const std::string& currency, double amount) {
     return qs(currency + formatTwoDecimals(amount));
 }
 
-// An empty entry counts as 0; anything else must read as a number.
-std::optional<double> typedNumber(const Entry* entry) {
-    const std::string text = entry->get();
-    return text.empty() ? std::optional<double>(0) : parseTypedNumber(text);
+// An entry the save cannot read shows its text in the danger colour, with the reason as
+// its tooltip.
+void markEntry(Entry* entry, const Palette& colors, bool wrong, const QString& reason = {}) {
+    const QString& text = wrong ? colors["accent_red"] : colors["text-primary"];
+    // Every key re-reads the whole form: repaint only the entries whose mark changes.
+    if (entry->textColor() != QColor(text).name())
+        entry->setColors(colors["input_bg"], text);
+    entry->setToolTip(wrong ? reason : QString());
 }
 
-// The figures a save stores must be finite: "inf" and "nan" read as numbers, but a total
-// computed from them is no amount (and a NaN is stored as NULL).
-double finiteSetting(const Entry* entry, const char* refusal) {
-    const std::optional<double> value = typedNumber(entry);
-    if (!value || !std::isfinite(*value))
-        throw std::invalid_argument(refusal);
-    return *value;
+QString joinedText(const std::vector<std::string>& parts, const char* separator) {
+    QStringList texts;
+    for (const std::string& part : parts)
+        texts << qs(part);
+    return texts.join(separator);
+}
+
+// Two customers sharing a name and phone each get an entry of their own, told apart by id.
+QStringList customerKeys(const std::vector<Customer>& customers) {
+    QHash<QString, int> uses;
+    const auto plainKey = [](const Customer& c) {
+        return QString("%1 (%2)").arg(qs(c.name), qs(c.phone));
+    };
+    for (const Customer& c : customers)
+        ++uses[plainKey(c)];
+    QStringList keys;
+    for (const Customer& c : customers) {
+        const QString key = plainKey(c);
+        keys << (uses.value(key) > 1 ? QString("%1 · #%2").arg(key).arg(c.id) : key);
+    }
+    return keys;
 }
 
 std::optional<std::int64_t> leadingId(const QString& text) {
@@ -208,14 +225,10 @@ QWidget* InvoiceView::createActionRow(QWidget* parent) {
 
 void InvoiceView::load_customers() {
     customer_map_.clear();
-    customer_keys_.clear();
-    for (const Customer& customer : db_.get_all_customers()) {
-        const QString key = QString("%1 (%2)").arg(qs(customer.name), qs(customer.phone));
-        // A shared key keeps the place of the first customer and stands for the last.
-        if (!customer_map_.contains(key))
-            customer_keys_ << key;
-        customer_map_.insert(key, customer.id);
-    }
+    const std::vector<Customer> customers = db_.get_all_customers();
+    customer_keys_ = customerKeys(customers);
+    for (std::size_t i = 0; i < customers.size(); ++i)
+        customer_map_.insert(customer_keys_[qsizetype(i)], customers[i].id);
     customer_combo_->setValues(customer_keys_.isEmpty() ? QStringList{selectCustomer}
                                                         : customer_keys_);
     customer_combo_->set(selectCustomer);
@@ -306,6 +319,8 @@ void InvoiceView::add_item_row() {
     row.combo->setCurrentIndex(-1); // no product until the user picks or types one
     row.combo->setFixedWidth(280);
     row.combo->setColors(colors["input_bg"], colors["text-primary"]);
+    connect(row.combo, &ComboBox::picked, this,
+            [this, frame = row.frame](const QString& key) { onProductPicked(frame, key); });
     place(box, row.combo, Pad::xy(2, 0), Qt::AlignVCenter);
 
     const auto addEntry = [&](const char* placeholder, int width) {
@@ -341,57 +356,82 @@ void InvoiceView::remove_item_row(Frame* row_frame) {
     calculate_totals();
 }
 
-void InvoiceView::update_row_total(const ItemRow& row) {
-    const std::optional<double> qty = typedNumber(row.qty);
-    const std::optional<double> price = typedNumber(row.price);
-    if (!qty || !price)
+void InvoiceView::onProductPicked(Frame* row_frame, const QString& key) {
+    const auto row = std::find_if(items_.begin(), items_.end(),
+                                  [row_frame](const ItemRow& r) { return r.frame == row_frame; });
+    const auto product = product_map_.constFind(key);
+    if (row == items_.end() || product == product_map_.cend())
         return;
-    row.total_lbl->setText(money(*qty * *price));
+    const QString typed = row->price->text();
+    if (typed.trimmed().isEmpty() || typed == row->picked_price) {
+        row->picked_price = qs(shortestDecimal(product->price));
+        row->price->setText(row->picked_price);
+    }
+    update_row_total(*row);
+}
+
+void InvoiceView::update_row_total(const ItemRow&) {
+    // Every row is read again: a row's figures also move the totals and the other marks.
     calculate_totals();
 }
 
 void InvoiceView::calculate_totals() {
-    // The sum of the row totals on show, as rounded there.
-    double subtotal = 0;
-    for (const ItemRow& row : items_) {
-        const std::string shown = row.total_lbl->text().mid(qs(currency_).size()).toStdString();
-        if (const std::optional<double> amount = parseTypedNumber(shown))
-            subtotal += *amount;
-    }
-    subtotal_lbl_->setText("Subtotal: " + money(subtotal));
-    const std::optional<double> tax_rate = typedNumber(tax_entry_);
-    const std::optional<double> discount = typedNumber(discount_entry_);
-    if (!tax_rate || !discount)
-        return;
-    const double total = subtotal + subtotal * *tax_rate / 100 - *discount;
-    total_lbl_->setText("Grand Total: " + money(total));
+    showPreview(readForm());
 }
 
-std::optional<std::vector<LineRecord>> InvoiceView::lineRecords() const {
-    std::vector<LineRecord> lines;
+DraftReading InvoiceView::readForm() const {
+    std::vector<DraftRow> rows;
     for (const ItemRow& row : items_) {
-        const std::string qtyText = row.qty->get();
-        const std::string priceText = row.price->get();
-        const std::optional<double> qty = parseTypedNumber(qtyText);
-        const std::optional<double> price = parseTypedNumber(priceText);
-        // Rows without a usable quantity and price are left out without a message (NaN is
-        // not above 0). An infinite one is used, and the store refuses it with its reason,
-        // rather than leaving out a line the user typed.
-        if (!qty || !price || !(*qty > 0) || !(*price > 0))
-            continue;
+        // A row picked from the products takes the product's unit; a typed one is a piece.
         const std::string text = row.combo->get();
-        const std::string name = text.substr(0, text.find(" - "));
-        lines.push_back({name, *qty, *price, *qty * *price});
+        const auto product = product_map_.constFind(qs(text));
+        const std::string unit =
+            product != product_map_.constEnd() ? product->unit : std::string(defaultUnitCode);
+        rows.push_back({text, row.qty->get(), row.price->get(), unit});
     }
-    if (lines.empty())
-        return std::nullopt;
-    return lines;
+    return readDraft(rows, tax_entry_->get(), discount_entry_->get());
+}
+
+void InvoiceView::showPreview(const DraftReading& draft) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const ItemRow& row = items_[i];
+        const RowReading& reading = draft.rows[i];
+        const QString reason = joinedText(reading.problems, "; ");
+        markEntry(row.qty, colors, reading.qtyWrong, reason);
+        markEntry(row.price, colors, reading.priceWrong, reason);
+        // A row the save leaves out shows no total; an untouched one its "$0.00".
+        row.total_lbl->setText(reading.line    ? money(reading.line->total)
+                               : reading.blank ? money(0)
+                                               : QString());
+    }
+    markEntry(tax_entry_, colors, !draft.tax_rate, "Tax % must be a number (e.g., 16)");
+    markEntry(discount_entry_, colors, !draft.discount, "Discount must be a number (e.g., 100)");
+    // The store's own unrounded sums, rounded once here for display.
+    subtotal_lbl_->setText("Subtotal: " + money(draft.totals.subtotal));
+    total_lbl_->setText("Grand Total: " +
+                        (draft.totalsRead ? money(draft.totals.total) : QString("—")));
+}
+
+bool InvoiceView::has_draft() const {
+    const QString customer = customer_combo_->currentText();
+    if (!customer.isEmpty() && customer != selectCustomer)
+        return true;
+    if (!tax_entry_->text().isEmpty() || !discount_entry_->text().isEmpty())
+        return true;
+    return std::any_of(items_.begin(), items_.end(), [](const ItemRow& row) {
+        return !row.combo->currentText().isEmpty() || !row.qty->text().isEmpty() ||
+               !row.price->text().isEmpty();
+    });
+}
+
+bool InvoiceView::mayLeave() {
+    return !has_draft() ||
+           systemServices().askYesNo("Unsaved Document", "Discard the document you are making?");
 }
 
 std::string InvoiceView::storeDocument(std::optional<std::int64_t> customer_id,
-                                       const std::vector<LineRecord>& lines) {
-    const double tax_rate = finiteSetting(tax_entry_, "Tax % must be a number (e.g., 16)");
-    const double discount = finiteSetting(discount_entry_, "Discount must be a number (e.g., 100)");
+                                       const std::vector<LineRecord>& lines, double tax_rate,
+                                       double discount) {
     const std::string type = doc_type_var_->get().toStdString();
     if (type == "Receipt" && selected_link_id_ && selected_link_type_ == "INVOICE") {
         // The invoice turns "Paid" in the same commit as its receipt, never without it.
@@ -409,17 +449,33 @@ void InvoiceView::save_invoice() {
         systemServices().showError("Error", "Please select a customer");
         return;
     }
-    const std::optional<std::vector<LineRecord>> lines = lineRecords();
-    if (!lines) {
+    const DraftReading draft = readForm();
+    showPreview(draft);
+    // Rows the save cannot take are named; nothing is stored until they are fixed or gone.
+    if (!draft.problems.empty()) {
+        systemServices().showError("Error", "Fix or remove these rows before saving:\n" +
+                                                joinedText(draft.problems, "\n").toStdString());
+        return;
+    }
+    if (draft.lines.empty()) {
         systemServices().showError("Error", "Please add at least one item");
         return;
     }
     if (doc_type_var_->get() == "Credit Note") {
-        save_credit_note(*lines);
+        save_credit_note(draft.lines);
+        return;
+    }
+    if (!draft.tax_rate) {
+        systemServices().showError("Error", "Tax % must be a number (e.g., 16)");
+        return;
+    }
+    if (!draft.discount) {
+        systemServices().showError("Error", "Discount must be a number (e.g., 100)");
         return;
     }
     try {
-        const std::string number = storeDocument(customer_id, *lines);
+        const std::string number =
+            storeDocument(customer_id, draft.lines, *draft.tax_rate, *draft.discount);
         systemServices().showInfo("Success", doc_type_var_->get().toStdString() + " " + number +
                                                  " saved successfully!");
         resetForm();

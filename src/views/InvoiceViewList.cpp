@@ -39,7 +39,8 @@ constexpr int cellMargin = 5;
 constexpr int customerFloor = 80;
 constexpr int statusButtonWidth = 70;
 constexpr int smallButtonWidth = 60;
-constexpr int actionsWidth = statusButtonWidth + 2 * smallButtonWidth + 3 * 4;
+constexpr int einvoiceButtonWidth = 36;
+constexpr int actionsWidth = statusButtonWidth + 2 * smallButtonWidth + einvoiceButtonWidth + 4 * 4;
 
 enum class Cell { Type, Number, Date, Customer, Status, Amount, Actions };
 
@@ -185,11 +186,13 @@ QWidget* InvoiceView::createListRow(const ListedDocument& document, const std::s
                         c.cell == Cell::Status ? status_color(colors, document.status)
                                                : colors["text-primary"]);
     }
-    row->addCell(createListActions(row, document.id, document.status));
+    row->addCell(createListActions(row, document));
     return row;
 }
 
-QWidget* InvoiceView::createListActions(QWidget* row, std::int64_t id, const std::string& status) {
+QWidget* InvoiceView::createListActions(QWidget* row, const ListedDocument& document) {
+    const std::int64_t id = document.id;
+    const std::string& status = document.status;
     auto* actions = new Frame(row);
     actions->setFixedWidth(actionsWidth);
     QHBoxLayout* buttons = hstack(actions);
@@ -199,6 +202,7 @@ QWidget* InvoiceView::createListActions(QWidget* row, std::int64_t id, const std
         button->setFixedSize(width, 30);
         connect(button, &QAbstractButton::clicked, this, action);
         place(buttons, button, Pad::xy(2, 0), Qt::AlignVCenter);
+        return button;
     };
     add(qs(status), status_color(colors, status), fixed_colors::BUTTON_TEXT, statusButtonWidth,
         [this, id] { change_status(id); });
@@ -206,11 +210,32 @@ QWidget* InvoiceView::createListActions(QWidget* row, std::int64_t id, const std
         [this, id] { download_specific_pdf(id); });
     add("🗑️ Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT, smallButtonWidth,
         [this, id] { delete_invoice(id); });
+    // Only an invoice is an e-invoice; other rows keep the place empty, so that every row's
+    // buttons stand where the row above has them.
+    // The button shows its sign alone, so that the row keeps its texts whole at the smallest
+    // window; its tooltip and its dialog carry the full name.
+    if (document.document_type == "Invoice") {
+        Button* einvoice = add("🧾", colors["bg_tertiary"], colors["text-primary"],
+                               einvoiceButtonWidth, [this, id] { export_einvoice(id); });
+        einvoice->setToolTip("🧾 E-Invoice (XML)");
+        einvoice->setAccessibleName("🧾 E-Invoice (XML)");
+    } else {
+        auto* gap = new QWidget(actions);
+        gap->setFixedSize(einvoiceButtonWidth, 30);
+        place(buttons, gap, Pad::xy(2, 0), Qt::AlignVCenter);
+    }
     return actions;
 }
 
 void InvoiceView::change_status(std::int64_t document_id) {
-    const std::optional<std::string> status = StatusDialog::ask(this);
+    const std::optional<DocumentHeading> heading = db_.get_document_heading(document_id);
+    if (!heading) {
+        systemServices().showError("Error", "Document not found");
+        load_saved_invoices();
+        return;
+    }
+    const std::optional<std::string> status = StatusDialog::ask(
+        this, StatusDialog::Document{qs(heading->invoice_number), qs(heading->status)});
     if (!status)
         return;
     try {

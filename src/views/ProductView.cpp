@@ -2,6 +2,7 @@
 
 #include "common/Formatting.h"
 #include "common/SystemServices.h"
+#include "einvoice/CodeLists.h"
 #include "kit/EntryDialog.h"
 #include "kit/RowList.h"
 
@@ -9,11 +10,42 @@
 
 namespace corvanta {
 
+namespace {
+const char* const unitField = "Unit (C62 piece, HUR hour, KGM kilogram, ...)";
+const char* const unitMessage =
+    "Unit must be a UN/ECE unit code, such as C62 (piece), HUR (hour), KGM (kilogram), "
+    "MTR (metre), LTR (litre) or DAY (day)";
+const std::vector<std::string> productFields = {"Product Name", "Description", "Price", unitField};
+constexpr const char* priceRefusal = "Price must be a number (e.g., 50.00)";
+
+// The typed price and unit (in capitals, a piece when empty), or nothing after telling the
+// user what is wrong.
+struct TypedProduct {
+    double price = 0;
+    std::string unit;
+};
+std::optional<TypedProduct> readTyped(const std::vector<std::string>& v) {
+    const std::optional<double> price = parseTypedNumber(v.at(2));
+    if (!price) {
+        systemServices().showError("Error", priceRefusal);
+        return std::nullopt;
+    }
+    const QString typedUnit = QString::fromStdString(v.at(3)).trimmed().toUpper();
+    const std::string unit = typedUnit.isEmpty() ? defaultUnitCode : typedUnit.toStdString();
+    if (!einvoice::isUnitCode(unit)) {
+        systemServices().showError("Error", unitMessage);
+        return std::nullopt;
+    }
+    return TypedProduct{*price, unit};
+}
+} // namespace
+
 ProductView::ProductView(QWidget* parent)
     : RecordListPage(parent, {"📦 Product Database",
                               "+ Add Product",
-                              {{"Product Name", 300}, {"Price", 150}},
-                              "Failed to delete product"}) {
+                              {{"Product Name", 300}, {"Price", 150}, {"Unit", 80}},
+                              "Failed to delete product",
+                              "Failed to edit product"}) {
     create_widgets();
     load_data();
 }
@@ -22,13 +54,15 @@ RecordListPage::ListedRow ProductView::listedRow(int index) const {
     const ListedProduct& product = products_[index];
     // Formatted only when the row is built, so a long list pays for the rows in view.
     return {product.id,
-            {product.name, QString::fromStdString(formatMoney(product.price, currency_))}};
+            {product.name, QString::fromStdString(formatMoney(product.price, currency_)),
+             product.unit}};
 }
 
 void ProductView::load_data() {
     std::vector<ListedProduct> listed;
     for (const Product& p : db_.get_all_products())
-        listed.push_back({p.id, QString::fromStdString(p.name), p.price});
+        listed.push_back(
+            {p.id, QString::fromStdString(p.name), p.price, QString::fromStdString(p.unit)});
     // Read once per fill: rows are built lazily while scrolling, and the setting cannot
     // change while this page is on show.
     currency_ = db_.get_currency_symbol();
@@ -37,19 +71,42 @@ void ProductView::load_data() {
 }
 
 void ProductView::add_product() {
-    auto values = EntryDialog::ask(this, "Add Product", {"Product Name", "Description", "Price"});
+    auto values = EntryDialog::ask(this, "Add Product", productFields);
     if (!values)
         return;
     try {
         const auto& v = *values;
-        const std::optional<double> price = parseTypedNumber(v.at(2));
-        if (!price) {
-            systemServices().showError("Error", "Price must be a number (e.g., 50.00)");
+        const std::optional<TypedProduct> typed = readTyped(v);
+        if (!typed)
             return;
-        }
-        db_.add_product(v.at(0), v.at(1), *price);
+        db_.add_product(v.at(0), v.at(1), typed->price, typed->unit);
         load_data();
         systemServices().showInfo("Success", "Product added!");
+    } catch (const std::exception& e) {
+        systemServices().showError("Error", e.what());
+    }
+}
+
+void ProductView::edit_product(std::int64_t product_id) {
+    const std::optional<Product> product = db_.get_product(product_id);
+    if (!product) {
+        systemServices().showError("Error", "This product no longer exists.");
+        load_data();
+        return;
+    }
+    // The price as its shortest exact text, so that saving unchanged stores the same number.
+    auto values = EntryDialog::ask(
+        this, "Edit Product", productFields,
+        {product->name, product->description, shortestDecimal(product->price), product->unit});
+    if (!values)
+        return;
+    try {
+        const std::optional<TypedProduct> typed = readTyped(*values);
+        if (!typed)
+            return;
+        db_.update_product(product_id, (*values).at(0), (*values).at(1), typed->price, typed->unit);
+        load_data();
+        systemServices().showInfo("Success", "Product updated!");
     } catch (const std::exception& e) {
         systemServices().showError("Error", e.what());
     }

@@ -22,21 +22,27 @@ public:
 
     // Reads every product and the currency symbol again and rebuilds the list from them.
     void load_data();
-    // Asks for name, description and price; a price that is no number is refused.
+    // Asks for name, description, price and unit; a price that is no number and a unit that
+    // is no UN/ECE Recommendation 20 code are refused. An empty unit is "C62" (piece).
     void add_product();
     // Asks for confirmation, then deletes and refills the list.
     void delete_product(std::int64_t product_id);
+    // Opens the adding dialog filled with the stored product and stores the changes; the
+    // documents already issued keep their own names and prices.
+    void edit_product(std::int64_t product_id);
 
 protected:
     ListedRow listedRow(int index) const override;
     void addRecord() override { add_product(); }
     void deleteRecord(std::int64_t id) override { delete_product(id); }
+    void editRecord(std::int64_t id) override { edit_product(id); }
 
 private:
     struct ListedProduct {
         std::int64_t id;
         QString name;
         double price;
+        QString unit;
     };
 
     std::vector<ListedProduct> products_;

@@ -11,8 +11,9 @@ namespace corvanta {
 
 namespace {
 
-constexpr RecordListPage::Column actionsColumn = {"Actions", 100};
-constexpr int deleteWidth = 80;
+// Over the two buttons of a row: each 80 wide with 10 on either side.
+constexpr RecordListPage::Column actionsColumn = {"Actions", 180};
+constexpr int buttonWidth = 80;
 constexpr int rowHeight = 50;
 constexpr int frameRadius = PANEL_RADIUS;
 
@@ -73,12 +74,17 @@ QWidget* RecordListPage::createRow(int index, QWidget* parent) {
         auto* label = new Label(row, listed.cells[i], arial_font(10), colors["text-primary"]);
         addCell(cells, label, design_.columns.at(i).width);
     }
+    auto* edit = new Button(row, "✏️ Edit", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
+    connect(edit, &QAbstractButton::clicked, this, [this, id = listed.id] {
+        runReportingFailure(design_.editFailure, [&] { editRecord(id); });
+    });
+    addCell(cells, edit, buttonWidth);
     auto* remove = new Button(row, "Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT);
     connect(remove, &QAbstractButton::clicked, this, [this, id = listed.id] {
         // Caught here already, so that the failure never unwinds through Qt's own frames.
         runReportingFailure(design_.deleteFailure, [&] { deleteRecord(id); });
     });
-    addCell(cells, remove, deleteWidth);
+    addCell(cells, remove, buttonWidth);
     cells->addStretch(1);
     return row;
 }

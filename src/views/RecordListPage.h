@@ -2,13 +2,13 @@
 
 // The shape shared by the Customers and Products pages: a title, a green add button, a
 // header strip of column titles and a list with one row per stored record, each row holding
-// its cells and a red "Delete" button. A page names its texts and columns, says what a row
-// shows and what adding and deleting do; the layout, sizes and colours live here.
+// its cells, an "✏️ Edit" button and a red "Delete" button. A page names its texts and columns,
+// says what a row shows and what adding and deleting do; the layout, sizes and colours live here.
 //
 //     CustomerView::CustomerView(QWidget* parent)
 //         : RecordListPage(parent, {"👥 Customer Database", "+ Add Customer",
 //                                   {{"Name", 200}, {"Phone", 150}, {"Email", 200}},
-//                                   "Failed to delete customer"}) {
+//                                   "Failed to delete customer", "Failed to edit customer"}) {
 //         create_widgets();
 //         load_data();
 //     }
@@ -42,6 +42,8 @@ public:
         std::vector<Column> columns;
         // The lead of the line on standard error when a delete fails.
         const char* deleteFailure;
+        // The same when an edit fails before its own error box.
+        const char* editFailure;
     };
 
     // Builds the title, the add button, the header strip and the empty list.
@@ -63,6 +65,8 @@ protected:
     virtual ListedRow listedRow(int index) const = 0;
     virtual void addRecord() = 0;
     virtual void deleteRecord(std::int64_t id) = 0;
+    // Opens the adding dialog filled with the record and stores what the user changed.
+    virtual void editRecord(std::int64_t id) = 0;
 
     DatabaseManager db_;
 

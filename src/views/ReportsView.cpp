@@ -1,5 +1,6 @@
 #include "views/ReportsView.h"
 
+#include "common/CountText.h"
 #include "common/Formatting.h"
 #include "kit/Button.h"
 #include "kit/FailedAction.h"
@@ -16,6 +17,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QValueAxis>
@@ -369,7 +372,25 @@ QChart* ReportsView::build_payment_chart(const PaymentStatusBreakdown& breakdown
     }
     chart->addSeries(slices);
     chart->addSeries(shares);
+    if (slices->count() == 1)
+        nameTheOnlySlice(*chart, *slices, *shares);
     return chart.release();
+}
+
+// A slice that is the whole pie has no edge to lead its label from: Qt puts the label over
+// the pie's rim with a stray line. Its name goes into the legend under the pie instead.
+void ReportsView::nameTheOnlySlice(QChart& chart, QPieSeries& slices, QPieSeries& shares) const {
+    QPieSlice* only = slices.slices().front();
+    only->setLabelVisible(false);
+    QLegend* legend = chart.legend();
+    legend->setAlignment(Qt::AlignBottom);
+    legend->setFont(arial_font(9));
+    legend->setLabelColor(QColor(colors["text-primary"]));
+    for (QLegendMarker* marker : legend->markers(&shares))
+        marker->setVisible(false);
+    for (QLegendMarker* marker : legend->markers(&slices))
+        marker->setLabel(QString(only->label()).replace("<br>", " "));
+    legend->show();
 }
 
 void ReportsView::_load_top_customers(const std::string& currency) {
@@ -396,7 +417,7 @@ QWidget* ReportsView::createCustomerRow(int rank, const TopCustomer& customer,
     addCell(cells, row, "#" + QString::number(rank), text, 40);
     addCell(cells, row, qs(customer.name), text, 180, CellLabel::Name);
     addCell(cells, row, money(customer.total, currency), text, 120);
-    addCell(cells, row, QString::number(customer.count) + " invoices", text, 100);
+    addCell(cells, row, qs(countText(customer.count, "invoice")), text, 100);
     cells->addStretch(1);
     return row;
 }
@@ -431,7 +452,7 @@ QWidget* ReportsView::createOutstandingCard(const OutstandingSummary& summary,
                     arial_font(14, true), colors["accent_red"]),
           Pad::xy(0, 10), Qt::AlignHCenter);
     place(lines,
-          new Label(card, QString::number(summary.count) + " invoices awaiting payment",
+          new Label(card, qs(countText(summary.count, "invoice") + " awaiting payment"),
                     arial_font(10), colors["text_muted"]),
           Pad::xy(0, 5), Qt::AlignHCenter);
     return card;

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QChart;
+class QPieSeries;
 class QChartView;
 
 namespace corvanta {
@@ -98,6 +99,7 @@ private:
     void showChart(Frame* panel, Label* message, QChart* chart, int width, int height);
     void showMessage(Label* message, const QString& text);
     void styleChart(QChart& chart, const QString& title) const;
+    void nameTheOnlySlice(QChart& chart, QPieSeries& slices, QPieSeries& shares) const;
     QWidget* createCustomerRow(int rank, const TopCustomer& customer, const std::string& currency);
     QWidget* createOutstandingCard(const OutstandingSummary& summary, const std::string& currency);
     QWidget* createOutstandingRow(const OutstandingDocument& document, const std::string& currency);

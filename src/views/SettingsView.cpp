@@ -39,12 +39,23 @@ struct CompanyField {
     const char* shownWhenMissing;
 };
 
+// The first five are what documents print; the rest are what an e-invoice carries besides.
 constexpr CompanyField companyFields[] = {
     {"Company Name", "company_name", ""},
     {"Address", "company_address", ""},
     {"Phone", "company_phone", ""},
     {"Email", "company_email", ""},
     {"Currency Symbol", "currency", DEFAULT_CURRENCY_SYMBOL},
+    {"VAT / Tax Number", einvoice_keys::taxNumber, ""},
+    {"Street", einvoice_keys::street, ""},
+    {"City", einvoice_keys::city, ""},
+    {"Post Code", einvoice_keys::postCode, ""},
+    {"Country Code", einvoice_keys::country, defaultCountryCode},
+    {"Currency Code", einvoice_keys::currencyCode, defaultCurrencyCode},
+    {"IBAN", einvoice_keys::iban, ""},
+    {"BIC", einvoice_keys::bic, ""},
+    {"Account Number", einvoice_keys::accountNumber, ""},
+    {"Bank Name", einvoice_keys::bankName, ""},
 };
 
 struct BrandingItem {

@@ -37,7 +37,8 @@ public:
     // Fills the entries and branding labels. A failure prints "Error loading settings:
     // {error}" and leaves what was not reached yet empty.
     void load_settings();
-    // Writes the five company keys together, exactly as typed.
+    // Writes every company key together (the five the documents print and those of the
+    // e-invoice), exactly as typed.
     void save_settings();
     // Switches the whole program to "Light" or "Dark", stores the choice, recolours this page
     // and has the main window rebuild it 100 ms later.
@@ -59,7 +60,7 @@ public:
         Label* label = nullptr; // "No file uploaded" or the stored copy's file name
     };
 
-    // By field label ("Company Name" ... "Currency Symbol").
+    // By field label ("Company Name" ... "Currency Symbol", "VAT / Tax Number" ... "Bank Name").
     const std::map<std::string, Entry*>& entries() const { return entries_; }
     // By item name ("Company Logo", "Official Stamp", "Signature").
     const std::map<std::string, BrandingWidgets>& branding_widgets() const {

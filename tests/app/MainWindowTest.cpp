@@ -6,6 +6,7 @@
 #include "kit/Button.h"
 #include "kit/Frame.h"
 #include "kit/Label.h"
+#include "kit/Page.h"
 #include "kit/Placement.h"
 #include "support/CaptureStdout.h"
 
@@ -22,13 +23,30 @@ namespace {
 
 using testing::CaptureStdout;
 
-// A window on pages that count their builds, and a "Reports" page that cannot be built.
+// A page holding unsaved work while `keep` says so.
+class HoldingPage : public Page {
+public:
+    HoldingPage(QWidget* parent, const bool& keep)
+        : Page(parent)
+        , keep_(keep) {}
+    bool mayLeave() override { return !keep_; }
+
+private:
+    const bool& keep_;
+};
+
+// A window on pages that count their builds, a "Settings" page that may refuse to be left
+// and a "Reports" page that cannot be built.
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest()
         : pages({
               {"Dashboard", countingPage("Dashboard")},
               {"Customers", countingPage("Customers")},
+              {"Settings",
+               [this](QWidget* parent) {
+                   return new HoldingPage(parent, keepPage);
+               }},
               {"Reports",
                [](QWidget*) -> QWidget* {
                    throw std::runtime_error("no database");
@@ -60,6 +78,7 @@ protected:
     }
 
     std::map<std::string, int> builds;
+    bool keepPage = false;
     PageRegistry pages;
     std::unique_ptr<CorvantaApp> window;
 };
@@ -251,6 +270,51 @@ TEST_F(MainWindowKeysTest, TabReachesEverySidebarButtonAndSpacePressesIt) {
     QTest::keyClick(customers, Qt::Key_Space);
     EXPECT_EQ(window->current_page_name, "Customers");
     EXPECT_EQ(builds["Customers"], 1);
+}
+
+TEST_F(MainWindowKeysTest, APageHoldingUnsavedWorkIsKeptWhenItRefusesToBeLeft) {
+    press(QKeySequence(Qt::CTRL | Qt::Key_6));
+    QPointer<QWidget> holding = window->current_page_frame;
+    keepPage = true;
+    press(QKeySequence(Qt::Key_F5));
+    press(QKeySequence(Qt::CTRL | Qt::Key_2));
+    navigationButton("📊 Dashboard")->click();
+    EXPECT_EQ(window->current_page_frame, holding.data());
+    EXPECT_EQ(window->current_page_name, "Settings");
+    EXPECT_EQ(builds["Customers"], 0);
+    keepPage = false;
+    press(QKeySequence(Qt::CTRL | Qt::Key_2));
+    EXPECT_EQ(window->current_page_name, "Customers");
+}
+
+TEST_F(MainWindowKeysTest, ClosingWithUnsavedWorkRefusedKeepsTheWindowAndItsStore) {
+    press(QKeySequence(Qt::CTRL | Qt::Key_6));
+    keepPage = true;
+    press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NO_THROW(window->db->conn());
+    keepPage = false;
+}
+
+TEST_F(MainWindowKeysTest, SidebarMarksTheCurrentPageWhetherClickedOrByKey) {
+    const auto marked = [this] {
+        std::vector<std::string> names;
+        for (const auto& [text, page] : Sidebar::buttons()) {
+            Button* b = window->sidebar->button(page);
+            if (b->fillColor() == theme_colors().buttonHover.name() && b->font().bold())
+                names.push_back(page);
+        }
+        return names;
+    };
+    EXPECT_EQ(marked(), std::vector<std::string>{"Dashboard"});
+    press(QKeySequence(Qt::CTRL | Qt::Key_2));
+    EXPECT_EQ(marked(), std::vector<std::string>{"Customers"});
+    EXPECT_EQ(window->sidebar->button("Dashboard")->fillColor(), Button(nullptr).fillColor());
+    navigationButton("📦 Products")->click();
+    EXPECT_EQ(marked(), std::vector<std::string>{"Products"});
+    press(QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(marked(), std::vector<std::string>{"Products"});
 }
 
 } // namespace

@@ -55,7 +55,7 @@ const char* const CONFIRM_TEXT =
     "⚠️ WARNING: This will overwrite ALL current data!\n\nBackup files include:\n- Database\n"
     "- Encryption keys\n- Settings\n\nContinue?";
 const char* const RESTORED_TEXT =
-    "✅ Data restored successfully!\n\nThe application will now close.\nPlease restart Corvanta.";
+    "✅ Data restored successfully!\n\nCorvanta will now start again on the restored data.";
 
 // Text that compresses like a database, with stretches of noise like stored images.
 std::string wordsAndNoise(std::size_t size) {
@@ -1012,6 +1012,7 @@ TEST_F(BackupManagerTest, RoundTripRestoresTheBackedUpBytesThenEndsTheProcess) {
 
     EXPECT_EQ(run.returned, std::nullopt);
     EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(services.restarts, 1); // the program starts again on the restored data
     EXPECT_THAT(run.lines, ElementsAre(directoryLine(), "📁 Restoring from: " + archive.string()));
     ASSERT_EQ(services.messages.size(), 2u);
     EXPECT_EQ(services.messages[1].kind, "info");

@@ -58,10 +58,12 @@ struct TableCase {
 const TableCase schema[] = {
     {"customers",
      {"id INTEGER 0 - 1", "name TEXT 1 - 0", "phone TEXT 0 - 0", "email TEXT 0 - 0",
-      "address TEXT 0 - 0", "tax_pin TEXT 0 - 0", "created_at TIMESTAMP 0 CURRENT_TIMESTAMP 0"}},
+      "address TEXT 0 - 0", "tax_pin TEXT 0 - 0", "created_at TIMESTAMP 0 CURRENT_TIMESTAMP 0",
+      // the upgrade's postal address
+      "street TEXT 0 - 0", "city TEXT 0 - 0", "post_code TEXT 0 - 0", "country TEXT 0 - 0"}},
     {"products",
      {"id INTEGER 0 - 1", "name TEXT 1 - 0", "description TEXT 0 - 0", "price REAL 1 - 0",
-      "created_at TIMESTAMP 0 CURRENT_TIMESTAMP 0"}},
+      "created_at TIMESTAMP 0 CURRENT_TIMESTAMP 0", "unit TEXT 0 'C62' 0"}},
     {"invoices",
      {"id INTEGER 0 - 1", "invoice_number TEXT 1 - 0", "document_type TEXT 0 'Invoice' 0",
       "customer_id INTEGER 0 - 0", "date_created TEXT 0 - 0", "status TEXT 0 'Unpaid' 0",
@@ -70,7 +72,8 @@ const TableCase schema[] = {
       "linked_from_type TEXT 0 - 0"}},
     {"invoice_items",
      {"id INTEGER 0 - 1", "invoice_id INTEGER 0 - 0", "product_name TEXT 0 - 0",
-      "quantity INTEGER 0 - 0", "unit_price REAL 0 - 0", "total_price REAL 0 - 0"}},
+      "quantity INTEGER 0 - 0", "unit_price REAL 0 - 0", "total_price REAL 0 - 0",
+      "unit TEXT 0 'C62' 0"}},
     {"settings", {"key TEXT 0 - 1", "value TEXT 0 - 0"}},
 };
 

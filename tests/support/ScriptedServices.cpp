@@ -54,6 +54,18 @@ std::optional<std::filesystem::path> ScriptedServices::askSaveFileName(const Fil
     return nextFile("save", o);
 }
 
+std::optional<ChosenFile> ScriptedServices::askSaveFileAndType(const FileDialogOptions& o) {
+    std::optional<std::filesystem::path> path = nextFile("save", o);
+    std::size_t type = 0;
+    if (!fileTypeAnswers.empty()) {
+        type = fileTypeAnswers.front();
+        fileTypeAnswers.pop_front();
+    }
+    if (!path)
+        return std::nullopt;
+    return ChosenFile{*path, type};
+}
+
 bool ScriptedServices::openWithDefaultApplication(const std::filesystem::path& file) {
     openedFiles.push_back(file);
     return openSucceeds;
@@ -66,6 +78,11 @@ void ScriptedServices::runWithProgress(const std::string& title,
     work([this, run](std::uint64_t done, std::uint64_t total) {
         progressRuns[run].reports.push_back({done, total});
     });
+}
+
+void ScriptedServices::restartProcess() {
+    ++restarts;
+    throw ProcessExit{0};
 }
 
 void ScriptedServices::exitProcess(int status) {

@@ -45,12 +45,16 @@ public:
     // Answers, taken in order; an empty queue answers "No" and "cancelled".
     std::deque<bool> yesNoAnswers;
     std::deque<std::optional<std::filesystem::path>> fileAnswers;
+    // The file type picked with each answer of askSaveFileAndType, in order; none: the first.
+    std::deque<std::size_t> fileTypeAnswers;
     // What openWithDefaultApplication returns.
     bool openSucceeds = true;
 
     std::vector<Message> messages;
     std::vector<Dialog> dialogs;
     std::vector<std::filesystem::path> openedFiles;
+    // How often restartProcess was called.
+    int restarts = 0;
     // Each runWithProgress, run at once on the calling thread.
     std::vector<ProgressRun> progressRuns;
 
@@ -60,10 +64,13 @@ public:
     bool askYesNo(const std::string& title, const std::string& text) override;
     std::optional<std::filesystem::path> askOpenFileName(const FileDialogOptions& o) override;
     std::optional<std::filesystem::path> askSaveFileName(const FileDialogOptions& o) override;
+    std::optional<ChosenFile> askSaveFileAndType(const FileDialogOptions& o) override;
     bool openWithDefaultApplication(const std::filesystem::path& file) override;
     void runWithProgress(const std::string& title,
                          const std::function<void(const ProgressReporter&)>& work) override;
     [[noreturn]] void exitProcess(int status) override;
+    // Counts the restart, then ends as exitProcess(0) does: the old process's part is over.
+    [[noreturn]] void restartProcess() override;
 
 private:
     std::optional<std::filesystem::path> nextFile(const char* kind, const FileDialogOptions& o);

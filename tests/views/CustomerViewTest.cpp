@@ -60,7 +60,7 @@ TEST_F(CustomerViewTest, HeaderRowsAndButtonsHaveTheirWidthsAndColours) {
             header.emplace_back(label->text(), label->width());
     }
     EXPECT_EQ(header, (std::vector<std::pair<QString, int>>{
-                          {"Name", 200}, {"Phone", 150}, {"Email", 200}, {"Actions", 100}}));
+                          {"Name", 200}, {"Phone", 150}, {"Email", 200}, {"Actions", 180}}));
 
     auto* add = page->findChild<Button*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(add, nullptr);
@@ -103,14 +103,15 @@ TEST_F(CustomerViewTest, CancellingOrClosingTheDialogAddsNothingAndShowsNothing)
     EXPECT_EQ(page->scroll_frame()->rowCount(), 0);
 }
 
-TEST_F(CustomerViewTest, AddButtonOpensTheDialogWithTheFiveFields) {
+TEST_F(CustomerViewTest, AddButtonOpensTheDialogWithTheFiveFieldsAndTheAddress) {
     OpenedDialog opened;
     EntryDialog::ScopedResponder answer(noting(opened));
     auto page = build<CustomerView>();
     page->findChild<Button*>(QString(), Qt::FindDirectChildrenOnly)->click();
     EXPECT_EQ(opened.title, "Add Customer");
     EXPECT_EQ(opened.fields,
-              (std::vector<QString>{"Name", "Phone", "Email", "Address", "Tax PIN"}));
+              (std::vector<QString>{"Name", "Phone", "Email", "Address", "Tax PIN", "Street",
+                                    "City", "Post Code", "Country Code (e.g. KE)"}));
 }
 
 TEST_F(CustomerViewTest, AllFieldsBlankStillAddsACustomer) {

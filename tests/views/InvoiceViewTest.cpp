@@ -1,6 +1,7 @@
 #include "PageTestFixture.h"
 
 #include "RegisteredPage.h"
+#include "common/Formatting.h"
 #include "kit/ComboBox.h"
 #include "kit/Entry.h"
 #include "kit/EntryDialog.h"
@@ -151,13 +152,16 @@ TEST_F(InvoiceViewTest, StartsEmptyWithItsTextsAndColours) {
 TEST_F(InvoiceViewTest, ListsCustomersAndProductsByTheirKeys) {
     addCustomer("Ada", "555");
     addCustomer("Bob", "777");
-    const std::int64_t second = addCustomer("Ada", "555"); // same key: stands for the last
+    const std::int64_t second = addCustomer("Ada", "555"); // same name and phone
     store().add_product("Widget", "", 50);
     store().add_product("Gadget - large", "", 12.5);
     store().add_product("Dust", "", 0.1 + 0.2);
     auto page = build<InvoiceView>();
-    EXPECT_EQ(page->customer_combo()->values(), (QStringList{"Ada (555)", "Bob (777)"}));
-    EXPECT_EQ(page->customer_map().value("Ada (555)"), second);
+    // Each entry stands for its own customer; the two Adas are told apart by their ids.
+    EXPECT_EQ(page->customer_combo()->values(),
+              (QStringList{"Ada (555) · #1", "Bob (777)", "Ada (555) · #3"}));
+    EXPECT_EQ(page->customer_map().value("Ada (555) · #1"), 1);
+    EXPECT_EQ(page->customer_map().value("Ada (555) · #3"), second);
     EXPECT_EQ(page->customer_combo()->currentText(), "Select Customer");
     page->add_item_row();
     EXPECT_EQ(page->items().back().combo->values(),
@@ -167,84 +171,318 @@ TEST_F(InvoiceViewTest, ListsCustomersAndProductsByTheirKeys) {
     EXPECT_EQ(page->items().back().total_lbl->text(), "KES0.00");
 }
 
-struct PreviewCase {
+// One item row as a user fills it: a product picked from the list (or none), the quantity
+// typed, then a price typed over whatever the entry held, then maybe another product picked.
+struct EditorRow {
+    std::string pick;
+    std::string qty;
+    std::string price;
+    std::string repick;
+};
+
+// What the preview shows and what a save then does with the same form.
+struct EditorCase {
     const char* name;
-    std::vector<TypedRow> rows;
+    std::vector<EditorRow> rows;
     std::string tax;
     std::string discount;
-    std::vector<std::string> rowTotals;
+    std::vector<std::string> prices;    // the Price entries' texts
+    std::vector<std::string> rowTotals; // "" where the row has no total
+    std::vector<std::string> marked;    // entries in the danger colour: "1.qty", "2.price", "tax"
     std::string subtotal;
     std::string grandTotal;
+    std::string refusal; // the save's error text; empty when the save stores the document
+    double storedSubtotal = 0;
+    double storedTotal = 0;
 };
 
-class InvoicePreviewTest : public InvoiceViewTest,
-                           public ::testing::WithParamInterface<PreviewCase> {};
+class EditorCaseTest : public InvoiceViewTest, public ::testing::WithParamInterface<EditorCase> {
+protected:
+    std::unique_ptr<InvoiceView> filledAsUser(const EditorCase& c) {
+        store().add_product("Widget", "", 50);
+        store().add_product("Gadget", "", 12.5);
+        auto page = build<InvoiceView>();
+        pick(page->customer_combo(), "Ada (0700)");
+        for (const EditorRow& row : c.rows) {
+            page->add_item_row();
+            const InvoiceView::ItemRow& added = page->items().back();
+            if (!row.pick.empty())
+                pick(added.combo, QString::fromStdString(row.pick));
+            type(added.qty, row.qty);
+            if (!row.price.empty()) {
+                added.price->clear(); // selected and typed over
+                type(added.price, row.price);
+            }
+            if (!row.repick.empty())
+                pick(added.combo, QString::fromStdString(row.repick));
+        }
+        type(page->tax_entry(), c.tax);
+        type(page->discount_entry(), c.discount);
+        return page;
+    }
 
-TEST_P(InvoicePreviewTest, RowAndRunningTotalsFollowTheTyping) {
+    static std::vector<std::string> markedEntries(const InvoiceView& page) {
+        const QString danger = QColor(get_current_colors()["accent_red"]).name();
+        std::vector<std::string> marked;
+        for (std::size_t i = 0; i < page.items().size(); ++i) {
+            const InvoiceView::ItemRow& row = page.items()[i];
+            if (row.qty->textColor() == danger)
+                marked.push_back(std::to_string(i + 1) + ".qty");
+            if (row.price->textColor() == danger)
+                marked.push_back(std::to_string(i + 1) + ".price");
+        }
+        if (page.tax_entry()->textColor() == danger)
+            marked.push_back("tax");
+        if (page.discount_entry()->textColor() == danger)
+            marked.push_back("discount");
+        return marked;
+    }
+};
+
+TEST_P(EditorCaseTest, PreviewShowsWhatTheSaveDoes) {
     addCustomer("Ada");
-    const PreviewCase& c = GetParam();
-    auto page = filled(c.rows, c.tax, c.discount);
+    const EditorCase& c = GetParam();
+    auto page = filledAsUser(c);
+    std::vector<std::string> prices;
     std::vector<std::string> totals;
-    for (const auto& row : page->items())
+    for (const auto& row : page->items()) {
+        prices.push_back(row.price->get());
         totals.push_back(row.total_lbl->text().toStdString());
+    }
+    EXPECT_EQ(prices, c.prices);
     EXPECT_EQ(totals, c.rowTotals);
+    EXPECT_EQ(markedEntries(*page), c.marked);
     EXPECT_EQ(page->subtotal_lbl()->text().toStdString(), "Subtotal: " + c.subtotal);
     EXPECT_EQ(page->total_lbl()->text().toStdString(), "Grand Total: " + c.grandTotal);
+
+    page->save_invoice();
+    if (!c.refusal.empty()) {
+        EXPECT_EQ(shown(), std::vector<std::string>{"error|Error|" + c.refusal});
+        EXPECT_EQ(documentCount(), 0);
+        EXPECT_EQ(page->items().size(), c.rows.size()); // the form keeps its content
+        return;
+    }
+    ASSERT_EQ(documentCount(), 1) << ::testing::PrintToString(shown());
+    const auto stored =
+        store().cursor().execute("SELECT subtotal, total_amount FROM invoices").fetchone();
+    EXPECT_DOUBLE_EQ(toReal(stored->at(0)), c.storedSubtotal);
+    EXPECT_DOUBLE_EQ(toReal(stored->at(1)), c.storedTotal);
+    // What the preview showed is the stored figure, rounded once.
+    EXPECT_EQ("KES" + formatTwoDecimals(c.storedTotal), c.grandTotal);
 }
 
-const PreviewCase previewCases[] = {
-    {"HalfTimesThree", {{"A", "0.5", "3"}}, "", "", {"KES1.50"}, "KES1.50", "KES1.50"},
-    {"ShownRowsAreSummed",
-     {{"A", "1", "0.333"}, {"B", "1", "0.333"}, {"C", "1", "0.333"}},
+const EditorCase editorCases[] = {
+    {"HalfTimesThree",
+     {{"", "0.5", "3", ""}},
      "",
      "",
+     {"3"},
+     {"KES1.50"},
+     {},
+     "KES1.50",
+     "KES1.50",
+     "",
+     1.5,
+     1.5},
+    // Previewed from the unrounded sum the store keeps, not from the rounded row totals.
+    {"ThreeTimesAThird",
+     {{"", "1", "0.333", ""}, {"", "1", "0.333", ""}, {"", "1", "0.333", ""}},
+     "",
+     "",
+     {"0.333", "0.333", "0.333"},
      {"KES0.33", "KES0.33", "KES0.33"},
-     "KES0.99",
-     "KES0.99"},
-    // An exact half cent goes to the even digit, as in all money text.
-    {"HalfCentsToEven",
-     {{"A", "0.5", "0.25"}, {"B", "1", "0.375"}},
+     {},
+     "KES1.00",
+     "KES1.00",
      "",
+     0.999,
+     0.999},
+    {"TaxAndDiscount",
+     {{"", "1", "100", ""}},
+     "16",
+     "5",
+     {"100"},
+     {"KES100.00"},
+     {},
+     "KES100.00",
+     "KES111.00",
      "",
-     {"KES0.12", "KES0.38"},
-     "KES0.50",
-     "KES0.50"},
-    {"TaxAndDiscount", {{"A", "1", "100"}}, "16", "5", {"KES100.00"}, "KES100.00", "KES111.00"},
-    {"NegativeQuantityLowersTheSubtotal",
-     {{"A", "-1", "10"}, {"B", "2", "10"}},
+     100,
+     111},
+    {"TaxWithPercentSign",
+     {{"", "1", "100", ""}},
+     "16%",
      "",
+     {"100"},
+     {"KES100.00"},
+     {},
+     "KES100.00",
+     "KES116.00",
      "",
-     {"KES-10.00", "KES20.00"},
+     100,
+     116},
+    {"DiscountAboveTheTotal",
+     {{"", "1", "10", ""}},
+     "",
+     "25",
+     {"10"},
+     {"KES10.00"},
+     {},
      "KES10.00",
-     "KES10.00"},
-    {"DiscountAboveTheTotal", {{"A", "1", "10"}}, "", "25", {"KES10.00"}, "KES10.00", "KES-15.00"},
-    {"NoThousandsSeparator",
-     {{"A", "1000", "1000"}},
+     "KES-15.00",
+     "",
+     10,
+     -15},
+    {"NegativeQuantity",
+     {{"", "-1", "10", ""}, {"", "2", "10", ""}},
      "",
      "",
-     {"KES1000000.00"},
-     "KES1000000.00",
-     "KES1000000.00"},
-    // An unreadable quantity keeps the row at what it showed; an unreadable tax keeps the
-    // grand total at what it showed.
-    {"UnreadableQuantityKeepsTheRow",
-     {{"A", "2,5", "4"}},
+     {"10", "10"},
+     {"", "KES20.00"},
+     {"1.qty"},
+     "KES20.00",
+     "KES20.00",
+     "Fix or remove these rows before saving:\nRow 1: the quantity must be more than zero"},
+    {"ZeroPrice",
+     {{"", "2", "10", ""}, {"", "2", "0", ""}},
      "",
      "",
-     {"KES0.00"},
+     {"10", "0"},
+     {"KES20.00", ""},
+     {"2.price"},
+     "KES20.00",
+     "KES20.00",
+     "Fix or remove these rows before saving:\nRow 2: the price must be more than zero"},
+    {"ThousandsComma",
+     {{"", "1", "10", ""}, {"", "2", "1,250", ""}},
+     "",
+     "",
+     {"10", "1,250"},
+     {"KES10.00", ""},
+     {"2.price"},
+     "KES10.00",
+     "KES10.00",
+     "Fix or remove these rows before saving:\nRow 2: the price is not a number"},
+    {"MissingQuantityIsNamedNotMarked",
+     {{"Widget - KES50.0", "", "", ""}},
+     "",
+     "",
+     {"50.0"},
+     {""},
+     {},
      "KES0.00",
-     "KES0.00"},
-    {"UnreadableTaxKeepsTheGrandTotal",
-     {{"A", "2", "4"}},
-     "x",
+     "KES0.00",
+     "Fix or remove these rows before saving:\nRow 1: the quantity is missing"},
+    {"EveryBadRowNamed",
+     {{"", "two", "x", ""}, {"", "1", "5", ""}, {"", "inf", "1", ""}},
      "",
+     "",
+     {"x", "5", "1"},
+     {"", "KES5.00", ""},
+     {"1.qty", "1.price", "3.qty"},
+     "KES5.00",
+     "KES5.00",
+     "Fix or remove these rows before saving:\n"
+     "Row 1: the quantity is not a number, the price is not a number\n"
+     "Row 3: the quantity is not a number"},
+    {"TaxNotANumber",
+     {{"", "2", "4", ""}},
+     "sixteen",
+     "",
+     {"4"},
      {"KES8.00"},
+     {"tax"},
      "KES8.00",
-     "KES8.00"},
+     "—",
+     "Tax % must be a number (e.g., 16)"},
+    {"DiscountWithComma",
+     {{"", "2", "4", ""}},
+     "",
+     "1,000",
+     {"4"},
+     {"KES8.00"},
+     {"discount"},
+     "KES8.00",
+     "—",
+     "Discount must be a number (e.g., 100)"},
+    // A blank row is no row: it shows KES0.00 and the save passes over it.
+    {"BlankRowPassedOver",
+     {{"", "", "", ""}, {"", "1", "5", ""}},
+     "",
+     "",
+     {"", "5"},
+     {"KES0.00", "KES5.00"},
+     {},
+     "KES5.00",
+     "KES5.00",
+     "",
+     5,
+     5},
+    {"NoRowAtAll",
+     {{"", "", "", ""}},
+     "",
+     "",
+     {""},
+     {"KES0.00"},
+     {},
+     "KES0.00",
+     "KES0.00",
+     "Please add at least one item"},
+    // Picking fills an empty price, and replaces it on the next pick while it is untouched.
+    {"PickFillsThePrice",
+     {{"Widget - KES50.0", "2", "", "Gadget - KES12.5"}},
+     "",
+     "",
+     {"12.5"},
+     {"KES25.00"},
+     {},
+     "KES25.00",
+     "KES25.00",
+     "",
+     25,
+     25},
+    // A price the user typed over the picked one stays through the next pick.
+    {"PickedThenPriceChangedByHand",
+     {{"Widget - KES50.0", "2", "45", "Gadget - KES12.5"}},
+     "",
+     "",
+     {"45"},
+     {"KES90.00"},
+     {},
+     "KES90.00",
+     "KES90.00",
+     "",
+     90,
+     90},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, InvoicePreviewTest, ::testing::ValuesIn(previewCases),
+INSTANTIATE_TEST_SUITE_P(Cases, EditorCaseTest, ::testing::ValuesIn(editorCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InvoiceViewTest, LeavingWithADocumentBegunAsksFirstWithNoAsDefault) {
+    addCustomer("Ada");
+    auto page = build<InvoiceView>();
+    page->add_item_row(); // a blank row is no document yet
+    EXPECT_TRUE(page->mayLeave());
+    EXPECT_TRUE(shown().empty());
+
+    type(page->items().back().qty, "2");
+    EXPECT_FALSE(page->mayLeave()); // no answer is No
+    services.yesNoAnswers = {true};
+    EXPECT_TRUE(page->mayLeave());
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"question|Unsaved Document|Discard the document you are "
+                                        "making?",
+                                        "question|Unsaved Document|Discard the document you are "
+                                        "making?"}));
+
+    // After a save the form is empty again: nothing to lose.
+    auto saved = filled({{"", "1", "5"}});
+    saved->save_invoice();
+    services.messages.clear();
+    EXPECT_TRUE(saved->mayLeave());
+    EXPECT_TRUE(shown().empty());
+}
 
 TEST_F(InvoiceViewTest, RemovingARowRecomputesTheTotals) {
     addCustomer("Ada");
@@ -287,19 +525,8 @@ const RefusalCase refusalCases[] = {
     {"EmptyCustomer", "", oneGoodRow, "", "", "Please select a customer"},
     {"TypedCustomerOfNoOne", "Nobody (000)", oneGoodRow, "", "", "Please select a customer"},
     {"NoRows", "Ada (0700)", {}, "", "", "Please add at least one item"},
-    {"OnlySkippedRows",
-     "Ada (0700)",
-     {{"A", "2", "0"}, {"B", "-1", "10"}, {"C", "two", "10"}, {"D", "", "10"}, {"E", "nan", "1"}},
-     "",
-     "",
-     "Please add at least one item"},
-    {"InfiniteQuantity",
-     "Ada (0700)",
-     {{"A", "inf", "5"}, {"B", "1", "5"}},
-     "",
-     "",
-     "Amounts must be finite numbers"},
-    {"TaxNoNumber", "Ada (0700)", oneGoodRow, "16%", "", "Tax % must be a number (e.g., 16)"},
+    {"TaxNoNumber", "Ada (0700)", oneGoodRow, "16 percent", "",
+     "Tax % must be a number (e.g., 16)"},
     {"TaxInfinite", "Ada (0700)", oneGoodRow, "inf", "", "Tax % must be a number (e.g., 16)"},
     {"DiscountNoNumber", "Ada (0700)", oneGoodRow, "", "1,000",
      "Discount must be a number (e.g., 100)"},
@@ -311,12 +538,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InvoiceSaveRefusalTest, ::testing::ValuesIn(refu
 TEST_F(InvoiceViewTest, SaveStoresTheUsedRowsAndResetsTheForm) {
     const std::int64_t ada = addCustomer("Ada");
     store().add_product("Gadget - large", "", 12.5);
-    auto page = filled({{"Gadget - large - KES12.5", "0.5", "3"},
-                        {"Skipped", "2", "0"},
-                        {"Skipped", "-1", "10"},
-                        {"Skipped", "x", "10"},
-                        {"", "2", "1"}},
-                       "16", "5");
+    auto page = filled({{"Gadget - large - KES12.5", "0.5", "3"}, {"", "2", "1"}}, "16", "5");
     page->save_invoice();
     EXPECT_EQ(shown(),
               std::vector<std::string>{"info|Success|Invoice INV-202403-0001 saved successfully!"});
@@ -625,6 +847,26 @@ TEST_F(InvoiceViewTest, StatusChangeStoresThePickAndACancelChangesNothing) {
     EXPECT_EQ(statusOf(invoice), "Partial");
     EXPECT_EQ(shown(), std::vector<std::string>{"info|Success|Invoice status updated to Partial!"});
     EXPECT_EQ(listedRows(*page)[0], "Receipt|RCT-202403-0001|2024-03-05|Ada|Partial|KES100.00");
+}
+
+TEST_F(InvoiceViewTest, StatusDialogNamesTheDocumentAndStartsAtItsStatus) {
+    const std::int64_t invoice = addDocument(addCustomer("Ada"), "Invoice", "Partial");
+    auto page = build<InvoiceView>();
+    std::string named;
+    std::string startsAt;
+    StatusDialog::ScopedResponder look([&](StatusDialog& d) {
+        named = d.documentLabel()->text().toStdString();
+        startsAt = d.choice()->get().toStdString();
+        d.updateButton()->click();
+    });
+    buttonIn(page->invoice_list_frame(), "Partial")->click();
+    EXPECT_EQ(named, "INV-202403-0001 · Partial");
+    EXPECT_EQ(startsAt, "Partial");
+    EXPECT_EQ(statusOf(invoice), "Partial"); // Update at once changes nothing
+
+    store().delete_invoice(invoice);
+    page->change_status(invoice);
+    EXPECT_EQ(shown().back(), "error|Error|Document not found");
 }
 
 TEST_F(InvoiceViewTest, DeleteAsksFirst) {

@@ -68,8 +68,17 @@ protected:
         return cells.join("|").toStdString();
     }
 
+    static Button* rowButton(const RowList& list, int index, const QString& text) {
+        for (Button* button : list.row(index)->findChildren<Button*>())
+            if (button->text() == text)
+                return button;
+        return nullptr;
+    }
     static Button* deleteButton(const RowList& list, int index) {
-        return list.row(index)->findChild<Button*>();
+        return rowButton(list, index, "Delete");
+    }
+    static Button* editButton(const RowList& list, int index) {
+        return rowButton(list, index, "✏️ Edit");
     }
 
     // Rows of a refill go at the next turn of the event loop; tests let them go at once.

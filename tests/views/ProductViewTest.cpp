@@ -79,7 +79,7 @@ TEST_P(ProductMoneyTest, ListsThePriceAsMoneyTextWithTheCurrencySetting) {
     store().add_product("Widget", "", GetParam().price);
     auto page = build<ProductView>();
     EXPECT_EQ(listed(*page->scroll_frame()),
-              std::vector<std::string>{"Widget|" + GetParam().listed});
+              std::vector<std::string>{"Widget|" + GetParam().listed + "|C62"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProductViewTest, AChangedCurrencyShowsOnTheNextBuild) {
     store().add_product("Consulting", "Hourly Rate", 50);
     EXPECT_EQ(listed(*build<ProductView>()->scroll_frame()),
-              std::vector<std::string>{"Consulting|KES50.00"});
+              std::vector<std::string>{"Consulting|KES50.00|C62"});
     store().save_setting("currency", "€");
     EXPECT_EQ(listed(*build<ProductView>()->scroll_frame()),
-              std::vector<std::string>{"Consulting|€50.00"});
+              std::vector<std::string>{"Consulting|€50.00|C62"});
 }
 
 TEST_F(ProductViewTest, AnAddedProductIsListedAfterTheOthers) {
@@ -105,7 +105,7 @@ TEST_F(ProductViewTest, AnAddedProductIsListedAfterTheOthers) {
     auto page = build<ProductView>();
     addThroughDialog(*page, "1e3");
     EXPECT_EQ(listed(*page->scroll_frame()),
-              (std::vector<std::string>{"Consulting|KES50.00", "Widget|KES1,000.00"}));
+              (std::vector<std::string>{"Consulting|KES50.00|C62", "Widget|KES1,000.00|C62"}));
 }
 
 TEST_F(ProductViewTest, CancellingOrClosingTheDialogAddsNothingAndShowsNothing) {
@@ -125,7 +125,7 @@ TEST_F(ProductViewTest, CancellingOrClosingTheDialogAddsNothingAndShowsNothing) 
     EXPECT_TRUE(shown().empty());
 }
 
-TEST_F(ProductViewTest, AddButtonOpensTheDialogWithTheThreeFields) {
+TEST_F(ProductViewTest, AddButtonOpensTheDialogWithTheThreeFieldsAndTheUnit) {
     OpenedDialog opened;
     EntryDialog::ScopedResponder answer(noting(opened));
     auto page = build<ProductView>();
@@ -133,7 +133,9 @@ TEST_F(ProductViewTest, AddButtonOpensTheDialogWithTheThreeFields) {
     EXPECT_EQ(add->text(), "+ Add Product");
     add->click();
     EXPECT_EQ(opened.title, "Add Product");
-    EXPECT_EQ(opened.fields, (std::vector<QString>{"Product Name", "Description", "Price"}));
+    EXPECT_EQ(opened.fields,
+              (std::vector<QString>{"Product Name", "Description", "Price",
+                                    "Unit (C62 piece, HUR hour, KGM kilogram, ...)"}));
 }
 
 struct NonFinitePrice {
@@ -174,11 +176,11 @@ TEST_F(ProductViewTest, HeaderAndRowCellsHaveTheirWidths) {
             header.emplace_back(label->text(), label->width());
     }
     EXPECT_EQ(header, (std::vector<std::pair<QString, int>>{
-                          {"Product Name", 300}, {"Price", 150}, {"Actions", 100}}));
+                          {"Product Name", 300}, {"Price", 150}, {"Unit", 80}, {"Actions", 180}}));
     std::vector<int> cellWidths;
     for (Label* cell : page->scroll_frame()->row(0)->findChildren<Label*>())
         cellWidths.push_back(cell->width());
-    EXPECT_EQ(cellWidths, (std::vector<int>{300, 150}));
+    EXPECT_EQ(cellWidths, (std::vector<int>{300, 150, 80}));
     EXPECT_EQ(deleteButton(*page->scroll_frame(), 0)->width(), 80);
 }
 

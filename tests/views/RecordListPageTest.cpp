@@ -47,8 +47,10 @@ struct ProductPage {
             names.push_back(p.name);
         return names;
     }
-    static std::vector<std::string> bothListed() { return {"Consulting|KES50.00", "Design|KES80.00"}; }
-    static std::vector<std::string> leftListed() { return {"Consulting|KES50.00"}; }
+    static std::vector<std::string> bothListed() {
+        return {"Consulting|KES50.00|C62", "Design|KES80.00|C62"};
+    }
+    static std::vector<std::string> leftListed() { return {"Consulting|KES50.00|C62"}; }
     static std::vector<std::string> bothStored() { return {"Consulting", "Design"}; }
     static std::vector<std::string> leftStored() { return {"Consulting"}; }
 };

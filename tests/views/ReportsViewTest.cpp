@@ -19,6 +19,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPointer>
@@ -231,6 +233,32 @@ TEST_P(ReportsPieTest, SlicesShowTheirStatusCountColourAndWholePercent) {
     EXPECT_EQ(chartIn(page->status_frame)->title(), "Payment Status");
 }
 
+TEST_F(ReportsViewTest, TheOnlySliceIsNamedUnderThePieWithoutALeaderLine) {
+    addDocument(addCustomer("Ada"), 10, "Unpaid");
+    build();
+    QChart* chart = chartIn(page->status_frame);
+    ASSERT_NE(chart, nullptr);
+    auto* named = static_cast<QPieSeries*>(chart->series().at(0));
+    auto* shares = static_cast<QPieSeries*>(chart->series().at(1));
+    EXPECT_FALSE(named->slices()[0]->isLabelVisible()); // no label, so no arm to it
+    EXPECT_TRUE(shares->slices()[0]->isLabelVisible()); // "100%" inside
+    EXPECT_TRUE(chart->legend()->isVisible());
+    EXPECT_EQ(chart->legend()->alignment(), Qt::AlignBottom);
+    QStringList legend;
+    for (QLegendMarker* marker : chart->legend()->markers(named))
+        legend << marker->label();
+    for (QLegendMarker* marker : chart->legend()->markers(shares))
+        EXPECT_FALSE(marker->isVisible());
+    EXPECT_EQ(legend, QStringList{"Unpaid (1)"});
+
+    // With two slices each label leads from its own slice; no legend.
+    addDocument(addCustomer("Bob"), 10, "Paid");
+    build();
+    chart = chartIn(page->status_frame);
+    EXPECT_FALSE(chart->legend()->isVisible());
+    EXPECT_TRUE(static_cast<QPieSeries*>(chart->series().at(0))->slices()[0]->isLabelVisible());
+}
+
 // Palette keys: the palettes are not built yet while the cases are.
 const QString green = "accent_green";
 const QString orange = "accent_orange";
@@ -311,7 +339,7 @@ TEST_F(ReportsViewTest, TopCustomersRankTheirPaidTotals) {
     build();
     EXPECT_EQ(
         rows(page->top_customers_scroll),
-        (std::vector<std::string>{"#1|Bob|KES1,300.00|2 invoices", "#2|Ada|KES950.00|1 invoices"}));
+        (std::vector<std::string>{"#1|Bob|KES1,300.00|2 invoices", "#2|Ada|KES950.00|1 invoice"}));
 }
 
 TEST_F(ReportsViewTest, TwelveOutstandingAreCountedAndTheTenOldestListed) {
@@ -369,10 +397,10 @@ TEST_F(ReportsViewTest, AmountsUseTheCurrencySettingWithTheDefaultForMissingOrEm
         build();
         const std::string twice = c.amount.substr(0, c.amount.size() - 6) + "1,900.00";
         EXPECT_EQ(cardTexts(), (std::vector<std::string>{twice, "1", c.amount}));
-        EXPECT_EQ(rows(page->top_customers_scroll).at(0), "#1|Ada|" + c.amount + "|1 invoices");
+        EXPECT_EQ(rows(page->top_customers_scroll).at(0), "#1|Ada|" + c.amount + "|1 invoice");
         const auto outstanding = rows(page->outstanding_scroll);
         EXPECT_EQ(outstanding.at(0),
-                  "Total Outstanding: " + c.amount + "|1 invoices awaiting payment");
+                  "Total Outstanding: " + c.amount + "|1 invoice awaiting payment");
         EXPECT_NE(outstanding.at(1).find("|" + c.amount + "|"), std::string::npos);
         delete page;
     }
@@ -420,7 +448,7 @@ TEST_P(ReportsChartFailureTest, FailingChartShowsItsErrorWhileTheRestLoads) {
     EXPECT_TRUE(charts(broken).empty());
     EXPECT_EQ(charts(drawn).size(), 1u);
     EXPECT_EQ(cardTexts(), (std::vector<std::string>{"KES125.00", "1", "KES25.00"}));
-    EXPECT_EQ(rows(page->top_customers_scroll).at(0), "#1|Ada|KES100.00|1 invoices");
+    EXPECT_EQ(rows(page->top_customers_scroll).at(0), "#1|Ada|KES100.00|1 invoice");
     EXPECT_EQ(rows(page->outstanding_scroll).size(), 2u);
 
     // Mended, the next load draws it again in place of the message.

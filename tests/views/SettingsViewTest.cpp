@@ -568,6 +568,7 @@ TEST_F(ResetTest, AnsweredYesEmptiesTheFourTablesKeepsSettingsAndExitsWithZero) 
     } catch (const ProcessExit& exit) {
         EXPECT_EQ(exit.status, 0);
     }
+    EXPECT_EQ(services.restarts, 0); // a reset ends the program; the user starts it again
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1], "info|Success|All data has been reset!\n\nThe application will now "
                           "close.\nPlease restart Corvanta.");
@@ -614,6 +615,7 @@ TEST_F(SettingsViewTest, BackupOfThePageRestoredThroughThePageBringsBackTheBrand
     } catch (const ProcessExit& exit) {
         EXPECT_EQ(exit.status, 0);
     }
+    EXPECT_EQ(services.restarts, 1);
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_EQ(readFile(copy), readFile(chosen));
     // The next start reads the restored database.
