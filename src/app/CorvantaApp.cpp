@@ -10,6 +10,7 @@
 #include "kit/Placement.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QWindow>
 
@@ -71,6 +72,22 @@ void CorvantaApp::createShortcuts() {
     // Guarded as a navigation click is: a page that cannot be built ends only this key.
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refresh, &QShortcut::activated, this, [this] { sidebar->select(current_page_name); });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, &CorvantaApp::focusSearchBox);
+}
+
+QWidget* CorvantaApp::searchBox() const {
+    return current_page_frame ? current_page_frame->findChild<QWidget*>("search_entry") : nullptr;
+}
+
+void CorvantaApp::focusSearchBox() {
+    QWidget* box = searchBox();
+    if (!box || !box->isVisibleTo(this))
+        return;
+    box->setFocus(Qt::ShortcutFocusReason);
+    // Typing then replaces the last search, as in a browser's find bar.
+    if (auto* entry = qobject_cast<QLineEdit*>(box))
+        entry->selectAll();
 }
 
 void CorvantaApp::create_sidebar() {
@@ -100,6 +117,9 @@ void CorvantaApp::show_page(const std::string& page_name) {
     place(mainAreaGrid_, page, 0, 0, Pad::all(20));
     page->show();
     current_page_frame = page;
+    if (QWidget* box = searchBox(); box && !box->toolTip().contains("Ctrl+F"))
+        box->setToolTip(box->toolTip().isEmpty() ? QString("Search (Ctrl+F)")
+                                                 : box->toolTip() + " (Ctrl+F)");
 }
 
 void CorvantaApp::refresh_current_page() {

@@ -18,7 +18,8 @@ class Sidebar;
 
 // The main window: the navigation column on the left and, on the right, the content area
 // holding exactly one page, which is built afresh on every visit. Ctrl+Q closes it as its
-// close button does; F5 builds the page on show again.
+// close button does; F5 builds the page on show again; Ctrl+F puts the keyboard in the
+// page's search box (a child named "search_entry"), where the page has one.
 class CorvantaApp : public QWidget, public PageHost {
     Q_OBJECT
 public:
@@ -49,6 +50,9 @@ private:
     void stayInFrontBriefly();
     void focusFirstControl();
     void createShortcuts();
+    // The page's search box, or nullptr.
+    QWidget* searchBox() const;
+    void focusSearchBox();
 
     const PageRegistry& pages_;
     QGridLayout* grid_ = nullptr;

@@ -11,7 +11,8 @@ ColumnRow::ColumnRow(QWidget* parent, std::vector<int> widths, int pad, const QS
                      int cornerRadius)
     : Frame(parent, fill, cornerRadius)
     , widths_(std::move(widths))
-    , pad_(pad) {}
+    , pad_(pad)
+    , least_(widths_.size(), 0) {}
 
 void ColumnRow::addCell(QWidget* cell) {
     cell->setParent(this);
@@ -36,6 +37,13 @@ void ColumnRow::giveWayFirst(std::size_t column, int floor) {
     layoutCells();
 }
 
+void ColumnRow::keepAtLeast(std::size_t column, int least) {
+    least_.at(column) = least;
+    updateGeometry();
+    layoutCells();
+    emit columnsChanged();
+}
+
 bool ColumnRow::keepsWidth(std::size_t column) const {
     return std::find(kept_.begin(), kept_.end(), column) != kept_.end();
 }
@@ -43,36 +51,68 @@ bool ColumnRow::keepsWidth(std::size_t column) const {
 std::vector<int> ColumnRow::columnWidths() const {
     if (header_)
         return header_->columnWidths();
+    std::vector<int> shrunk = naturalWidths();
     int kept = 0;
     int natural = 0;
-    for (std::size_t i = 0; i < widths_.size(); ++i)
-        (keepsWidth(i) ? kept : natural) += widths_[i];
-    const int room = width() - 2 * pad_ * int(widths_.size()) - kept;
-    std::vector<int> shrunk = widths_;
+    for (std::size_t i = 0; i < shrunk.size(); ++i)
+        (keepsWidth(i) ? kept : natural) += shrunk[i];
+    const int room = width() - 2 * pad_ * int(shrunk.size()) - kept;
     if (room >= natural)
         return shrunk;
-    const int give = first_ ? widths_[*first_] - firstFloor_ : 0;
+    const int give =
+        first_ ? std::max(0, shrunk[*first_] - std::max(firstFloor_, least_[*first_])) : 0;
     if (natural - room <= give) {
         shrunk[*first_] -= natural - room;
         return shrunk;
     }
     // The first column is down to its floor: from there on every column shrinks alike.
     if (first_)
-        shrunk[*first_] = firstFloor_;
-    const int rest = natural - give;
-    const double scale = rest > 0 ? std::max(0, room) / double(rest) : 0.0;
-    for (std::size_t i = 0; i < shrunk.size(); ++i)
-        if (!keepsWidth(i))
-            shrunk[i] = int(shrunk[i] * scale);
+        shrunk[*first_] -= give;
+    shrinkAlike(shrunk, room);
     return shrunk;
+}
+
+std::vector<int> ColumnRow::naturalWidths() const {
+    std::vector<int> widths = widths_;
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = std::max(widths[i], least_[i]);
+    return widths;
+}
+
+void ColumnRow::shrinkAlike(std::vector<int>& widths, int room) const {
+    std::vector<bool> held(widths.size());
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        held[i] = keepsWidth(i);
+    // A column that would fall below its least width holds there, and the others share
+    // what is left: at most one round per column.
+    for (bool again = true; again;) {
+        again = false;
+        int heldWidth = 0;
+        int shrinking = 0;
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            if (!keepsWidth(i))
+                (held[i] ? heldWidth : shrinking) += widths[i];
+        const double scale = shrinking > 0 ? std::max(0, room - heldWidth) / double(shrinking) : 0;
+        for (std::size_t i = 0; i < widths.size() && !again; ++i) {
+            if (!held[i] && int(widths[i] * scale) < least_[i]) {
+                widths[i] = least_[i];
+                held[i] = again = true;
+            }
+        }
+        if (!again)
+            for (std::size_t i = 0; i < widths.size(); ++i)
+                if (!held[i])
+                    widths[i] = int(widths[i] * scale);
+    }
 }
 
 QSize ColumnRow::sizeHint() const {
     int height = 0;
     for (const QWidget* cell : cells_)
         height = std::max(height, cell->sizeHint().height());
-    const int natural = std::accumulate(widths_.begin(), widths_.end(), 0);
-    return {natural + 2 * pad_ * int(widths_.size()), height};
+    const std::vector<int> widths = naturalWidths();
+    const int natural = std::accumulate(widths.begin(), widths.end(), 0);
+    return {natural + 2 * pad_ * int(widths.size()), height};
 }
 
 QSize ColumnRow::minimumSizeHint() const {

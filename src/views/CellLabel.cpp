@@ -16,6 +16,8 @@ CellLabel::CellLabel(QWidget* parent, const QString& text, int columnWidth, cons
     , give_(give) {
     setMaximumWidth(columnWidth);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // Only a name may end in "…"; a figure keeps room for its whole text.
+    setElided(give == Name);
     setToolTip(text);
 }
 

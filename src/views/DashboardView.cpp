@@ -9,6 +9,7 @@
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
+#include "kit/TextTint.h"
 #include "views/QtText.h"
 #include "views/SummaryCard.h"
 
@@ -153,7 +154,8 @@ QWidget* DashboardView::createRecentRow(const RecentDocument& document,
                              qs(document.customer_name), qs(status),
                              qs(formatMoney(document.total_amount, currency))};
     for (int i = 0; i < 5; ++i)
-        addCell(row, texts[i], font, i == 3 ? status_color(colors, status) : text);
+        addCell(row, texts[i], font,
+                i == 3 ? text_tint(status_color(colors, status), colors["bg_tertiary"]) : text);
     return row;
 }
 

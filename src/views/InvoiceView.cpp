@@ -5,6 +5,7 @@
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
+#include "kit/TextTint.h"
 
 #include <QScrollArea>
 
@@ -50,23 +51,29 @@ void InvoiceView::create_widgets() {
     QWidget* body = main_scroll_->body();
     QVBoxLayout* column = main_scroll_->bodyLayout();
     place(column, createHeaderRow(body), {0, 0, 0, 10});
-    doc_info_label_ = new Label(body, "Creating: Invoice", arial_font(12), colors["accent_blue"]);
+    doc_info_label_ =
+        new Label(body, "Creating: Invoice", arial_font(12),
+                  text_tint(colors["accent_blue"], colors["bg_primary"], arial_font(12)));
     place(column, doc_info_label_, {0, 0, 0, 10}, Qt::AlignLeft);
     place(column, createLinkRow(body), Pad::xy(0, 10));
     place(column, createCustomerRow(body), Pad::xy(0, 10));
     place(column, createItemHeader(body), {0, 10, 0, 0});
     place(column, createItemsArea(body), Pad::xy(0, 5));
 
-    auto* add = new Button(body, "+ Add Item", colors["accent_green"], fixed_colors::BUTTON_TEXT);
-    add->setFixedWidth(100);
-    connect(add, &QAbstractButton::clicked, this, [this] { add_item_row(); });
-    place(column, add, Pad::xy(0, 5), Qt::AlignLeft);
+    add_item_button_ =
+        new Button(body, "+ Add Item", colors["accent_green"], fixed_colors::BUTTON_TEXT);
+    add_item_button_->setFixedWidth(100);
+    add_item_button_->setToolTip("Add an item row (Ctrl+Enter)");
+    connect(add_item_button_, &QAbstractButton::clicked, this, [this] { add_item_row(); });
+    place(column, add_item_button_, Pad::xy(0, 5), Qt::AlignLeft);
 
     place(column, createTotalsCard(body), Pad::xy(0, 10));
     place(column, createActionRow(body), Pad::xy(0, 10));
     createListSection(body, column);
     // A window taller than the page leaves the room below the list.
     column->addStretch(1);
+    createShortcuts();
+    orderEditorTabs();
 }
 
 } // namespace corvanta

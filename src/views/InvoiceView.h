@@ -118,6 +118,9 @@ public:
     Label* total_lbl() const { return total_lbl_; }
     Frame* invoice_list_frame() const { return invoice_list_frame_; }
     Frame* list_body() const { return list_body_; }
+    Button* add_item_button() const { return add_item_button_; }
+    Button* save_button() const { return save_button_; }
+    Button* pdf_button() const { return pdf_button_; }
 
 private:
     // Editor rows
@@ -137,6 +140,11 @@ private:
                               const std::vector<LineRecord>& lines, double tax_rate,
                               double discount);
     void resetForm();
+    // Ctrl+S, Ctrl+P and Ctrl+Enter, wherever the focus is in the window.
+    void createShortcuts();
+    // Tab from the customer to "+ Add Item", through the rows (product, quantity, price)
+    // to tax, discount, save and the PDF, as they stand on screen.
+    void orderEditorTabs();
 
     // Asks for the postal address of the customer and stores it; false when cancelled
     // (InvoiceViewEInvoice.cpp).
@@ -149,6 +157,12 @@ private:
     QWidget* createListActions(QWidget* row, const ListedDocument& document);
     QWidget* createDebugRow(const RawTable& table, std::size_t index, const std::string& currency,
                             QWidget* parent);
+    // The Factur-X XML an invoice's PDF carries, or why it carries none.
+    struct FacturX {
+        std::optional<std::string> xml;
+        std::string why_not;
+    };
+    FacturX facturXFor(std::int64_t document_id, const std::string& document_type);
     std::string currencySymbol();
     // Replaces the list area's content with an empty body and gives its column.
     QVBoxLayout* clearList();
@@ -185,6 +199,9 @@ private:
     Entry* tax_entry_ = nullptr;
     Entry* discount_entry_ = nullptr;
     Label* total_lbl_ = nullptr;
+    Button* add_item_button_ = nullptr;
+    Button* pdf_button_ = nullptr;
+    Button* save_button_ = nullptr;
     Frame* invoice_list_frame_ = nullptr;
     // What the list area shows now: the list or the debug listing.
     Frame* list_body_ = nullptr;

@@ -14,6 +14,8 @@
 #include "kit/TextVariable.h"
 #include "views/QtText.h"
 
+#include <QScrollArea>
+#include <QShortcut>
 #include <QStringListModel>
 
 #include <algorithm>
@@ -30,8 +32,12 @@ struct Column {
     int width;
 };
 
+// The item rows' cells, each with 2 px on either side, in rows set 5 px into the list: the
+// headings stand at the same x, the last one as wide as its word.
 constexpr Column itemColumns[] = {
-    {"Product", 300}, {"Qty", 80}, {"Price", 100}, {"Total", 100}, {"Action", 80}};
+    {"Product", 280}, {"Qty", 70}, {"Price", 90}, {"Total", 90}, {"Action", 30}};
+constexpr int itemCellPad = 2;
+constexpr int itemRowInset = 5;
 
 // Editor totals: the currency symbol, two decimals, no thousands separator ("KES-10.00"); an
 // exact half cent goes to the even digit, as in all money text.
@@ -160,10 +166,11 @@ QWidget* InvoiceView::createItemHeader(QWidget* parent) {
     clip_to_width(header);
     header->setFixedHeight(40);
     QHBoxLayout* box = hstack(header);
+    box->addSpacing(itemRowInset);
     for (const Column& c : itemColumns) {
         auto* label = new Label(header, c.title, arial_font(12, true), colors["text-primary"]);
-        label->setFixedWidth(c.width);
-        place(box, label, Pad::xy(5, 0), Qt::AlignVCenter);
+        label->setFixedWidth(std::max(c.width, label->sizeHint().width()));
+        place(box, label, Pad::xy(itemCellPad, 0), Qt::AlignVCenter);
     }
     box->addStretch(1);
     return header;
@@ -213,14 +220,41 @@ QWidget* InvoiceView::createActionRow(QWidget* parent) {
     auto* row = new Frame(parent);
     QHBoxLayout* box = hstack(row);
     box->addStretch(1);
-    auto* pdf = new Button(row, "📄 Download PDF", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
-    connect(pdf, &QAbstractButton::clicked, this, [this] { download_pdf(); });
-    place(box, pdf, Pad::xy(5, 0));
-    auto* save =
+    pdf_button_ =
+        new Button(row, "📄 Download PDF", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
+    pdf_button_->setToolTip("Download the newest document's PDF (Ctrl+P)");
+    connect(pdf_button_, &QAbstractButton::clicked, this, [this] { download_pdf(); });
+    place(box, pdf_button_, Pad::xy(5, 0));
+    save_button_ =
         new Button(row, "💾 Save Document", colors["accent_green"], fixed_colors::BUTTON_TEXT);
-    connect(save, &QAbstractButton::clicked, this, [this] { save_invoice(); });
-    place(box, save, Pad::xy(5, 0));
+    save_button_->setToolTip("Save the document (Ctrl+S)");
+    connect(save_button_, &QAbstractButton::clicked, this, [this] { save_invoice(); });
+    place(box, save_button_, Pad::xy(5, 0));
     return row;
+}
+
+void InvoiceView::createShortcuts() {
+    // Window-wide while the page is on show, so that they work from the list and the
+    // sidebar too; the page's own buttons do the work, as a click would.
+    const auto bind = [this](std::initializer_list<QKeySequence> keys, Button* button) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(QList<QKeySequence>(keys));
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    };
+    bind({QKeySequence::Save}, save_button_);
+    bind({QKeySequence(Qt::CTRL | Qt::Key_P)}, pdf_button_);
+    bind({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+         add_item_button_);
+}
+
+void InvoiceView::orderEditorTabs() {
+    std::vector<QWidget*> order{customer_combo_, add_item_button_};
+    for (const ItemRow& row : items_)
+        order.insert(order.end(), {row.combo, row.qty, row.price});
+    order.insert(order.end(), {tax_entry_, discount_entry_, save_button_, pdf_button_});
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void InvoiceView::load_customers() {
@@ -338,6 +372,8 @@ void InvoiceView::add_item_row() {
 
     auto* remove = new Button(row.frame, "X", colors["accent_red"], fixed_colors::BUTTON_TEXT);
     remove->setFixedSize(30, 30);
+    // Tab goes from a row's price to the next row; the remove button is for the mouse.
+    remove->setFocusPolicy(Qt::ClickFocus);
     Frame* frame = row.frame;
     connect(remove, &QAbstractButton::clicked, this, [this, frame] { remove_item_row(frame); });
     place(box, remove, Pad::xy(2, 0), Qt::AlignVCenter);
@@ -347,6 +383,14 @@ void InvoiceView::add_item_row() {
         connect(entry, &QLineEdit::textEdited, this, [this, row] { update_row_total(row); });
     place(items_scroll_->bodyLayout(), row.frame, Pad::xy(5, 2));
     items_.push_back(row);
+    orderEditorTabs();
+    // Straight on to typing the product, from the keyboard or after a click; shown now
+    // rather than at the layout's next turn, so that Tab finds the row at once.
+    row.frame->show();
+    row.combo->setFocus(Qt::OtherFocusReason);
+    // Once the layout has given the row its place.
+    after(0, row.frame,
+          [this, frame = row.frame] { items_scroll_->scrollArea()->ensureWidgetVisible(frame); });
 }
 
 void InvoiceView::remove_item_row(Frame* row_frame) {

@@ -6,12 +6,14 @@
 #include "common/PathText.h"
 #include "common/SystemServices.h"
 #include "common/WorkFiles.h"
+#include "einvoice/EInvoiceExport.h"
 #include "kit/Button.h"
 #include "kit/ColumnRow.h"
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/RowList.h"
 #include "kit/StatusDialog.h"
+#include "kit/TextTint.h"
 #include "pdf/PDFGenerator.h"
 #include "views/QtText.h"
 
@@ -32,15 +34,19 @@ constexpr int debugRowsInView = 6;
 constexpr int debugRowHeight = 90;
 
 // The cells of the header and of every row, side by side from the left. On a narrow window
-// the customer cell gives way first, down to customerFloor; narrower still, every text cell
-// shrinks alike. The actions cell is always as wide as its three buttons, so that each
-// stays whole and in reach.
-constexpr int cellMargin = 5;
+// the customer cell gives way first, down to customerFloor; narrower still, the other text
+// cells shrink alike, but the number, date and amount never below their widest text, so
+// that none of them is cut: the customer name, the type and the status give way. The
+// actions cell is always as wide as its three buttons, so that each stays whole and in
+// reach; the delete button is as wide as its icon and word.
+constexpr int cellMargin = 2;
 constexpr int customerFloor = 80;
-constexpr int statusButtonWidth = 70;
-constexpr int smallButtonWidth = 60;
+constexpr int statusButtonWidth = 64;
+constexpr int pdfButtonWidth = 56;
+constexpr int deleteButtonWidth = 70;
 constexpr int einvoiceButtonWidth = 36;
-constexpr int actionsWidth = statusButtonWidth + 2 * smallButtonWidth + einvoiceButtonWidth + 4 * 4;
+constexpr int actionsWidth =
+    statusButtonWidth + pdfButtonWidth + deleteButtonWidth + einvoiceButtonWidth + 4 * 4;
 
 enum class Cell { Type, Number, Date, Customer, Status, Amount, Actions };
 
@@ -87,12 +93,49 @@ std::vector<int> columnWidths() {
     return widths;
 }
 
-// One text cell of the header or of a row; a text longer than its cell ends in an ellipsis
-// and shows whole in the tooltip.
-void addTextCell(ColumnRow* row, const QString& text, const QFont& font, const QString& color) {
+// The cells that may give way on a narrow window: the customer's, then the type's and the
+// status's (the status button says it whole). A number, a date or an amount never does.
+bool mayGiveWay(Cell cell) {
+    return cell == Cell::Customer || cell == Cell::Type || cell == Cell::Status;
+}
+
+// One text cell of the header or of a row. Longer than its cell, a cell that may give way
+// ends in an ellipsis and shows whole in the tooltip.
+void addTextCell(ColumnRow* row, Cell cell, const QString& text, const QFont& font,
+                 const QString& color) {
     auto* label = new Label(row, text, font, color);
-    label->setElided(true);
+    label->setElided(mayGiveWay(cell));
     row->addCell(label);
+}
+
+// The texts of a document's cells, in column order up to the actions.
+std::vector<QString> cellTexts(const ListedDocument& document, const std::string& currency) {
+    return {qs(document.document_type), qs(document.invoice_number),
+            qs(document.date_created),  qs(document.customer_name),
+            qs(document.status),        qs(formatMoney(document.total_amount, currency))};
+}
+
+// Each column that may not give way is at least as wide as its title and the widest of its
+// texts in the list.
+void keepTextsWhole(ColumnRow* header, const std::vector<ListedDocument>& documents,
+                    const std::string& currency) {
+    const QFontMetrics title(arial_font(12, true));
+    const QFontMetrics type(arial_font(10, true));
+    const QFontMetrics text(arial_font(10));
+    std::vector<int> least;
+    for (const Column& c : listColumns)
+        least.push_back(title.horizontalAdvance(c.title));
+    for (const ListedDocument& document : documents) {
+        const std::vector<QString> texts = cellTexts(document, currency);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const QFontMetrics& metrics = Cell(i) == Cell::Type ? type : text;
+            least[i] = std::max(least[i], metrics.horizontalAdvance(texts[i]));
+        }
+    }
+    for (const Column& c : listColumns)
+        if (!mayGiveWay(c.cell) && c.cell != Cell::Actions)
+            // A pixel or two beyond the advance: the ellipsis test works on unrounded widths.
+            header->keepAtLeast(std::size_t(c.cell), least[std::size_t(c.cell)] + 2);
 }
 
 } // namespace
@@ -134,7 +177,7 @@ QWidget* InvoiceView::createListHeader(QWidget* parent) {
     list_header_->keepWidth(std::size_t(Cell::Actions));
     list_header_->giveWayFirst(std::size_t(Cell::Customer), customerFloor);
     for (const Column& c : listColumns)
-        addTextCell(list_header_, c.title, arial_font(12, true), colors["text-primary"]);
+        addTextCell(list_header_, c.cell, c.title, arial_font(12, true), colors["text-primary"]);
     return list_header_;
 }
 
@@ -161,6 +204,7 @@ void InvoiceView::load_saved_invoices() {
         place(column, note, Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
+    keepTextsWhole(list_header_, documents, currency);
     for (const ListedDocument& document : documents)
         place(column, createListRow(document, currency), Pad::xy(0, 2));
 }
@@ -170,21 +214,23 @@ QWidget* InvoiceView::createListRow(const ListedDocument& document, const std::s
         new ColumnRow(list_body_, columnWidths(), cellMargin, colors["bg_tertiary"], frameRadius);
     row->setFixedHeight(45);
     row->followColumnsOf(list_header_);
-    const QString texts[] = {
-        qs(document.document_type), qs(document.invoice_number),
-        qs(document.date_created),  qs(document.customer_name),
-        qs(document.status),        qs(formatMoney(document.total_amount, currency))};
+    const std::vector<QString> texts = cellTexts(document, currency);
     for (const Column& c : listColumns) {
         if (c.cell == Cell::Actions)
             break;
         const QString& shown = texts[int(c.cell)];
+        // The type and status colours are fill colours: as text they take a tint that
+        // reads on the row.
+        const QString& behind = colors["bg_tertiary"];
         if (c.cell == Cell::Type)
-            addTextCell(row, shown, arial_font(10, true),
-                        type_color(colors, document.document_type));
+            addTextCell(row, c.cell, shown, arial_font(10, true),
+                        text_tint(type_color(colors, document.document_type), behind,
+                                  arial_font(10, true)));
         else
-            addTextCell(row, shown, arial_font(10),
-                        c.cell == Cell::Status ? status_color(colors, document.status)
-                                               : colors["text-primary"]);
+            addTextCell(row, c.cell, shown, arial_font(10),
+                        c.cell == Cell::Status
+                            ? text_tint(status_color(colors, document.status), behind)
+                            : colors["text-primary"]);
     }
     row->addCell(createListActions(row, document));
     return row;
@@ -206,9 +252,9 @@ QWidget* InvoiceView::createListActions(QWidget* row, const ListedDocument& docu
     };
     add(qs(status), status_color(colors, status), fixed_colors::BUTTON_TEXT, statusButtonWidth,
         [this, id] { change_status(id); });
-    add("📄 PDF", colors["bg_tertiary"], colors["text-primary"], smallButtonWidth,
+    add("📄 PDF", colors["bg_tertiary"], colors["text-primary"], pdfButtonWidth,
         [this, id] { download_specific_pdf(id); });
-    add("🗑️ Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT, smallButtonWidth,
+    add("🗑️ Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT, deleteButtonWidth,
         [this, id] { delete_invoice(id); });
     // Only an invoice is an e-invoice; other rows keep the place empty, so that every row's
     // buttons stand where the row above has them.
@@ -247,6 +293,18 @@ void InvoiceView::change_status(std::int64_t document_id) {
     }
 }
 
+// An invoice's PDF carries its e-invoice (Factur-X) when the setting is on and the e-invoice
+// can be made; otherwise the PDF is made without it, and the user is told what is missing.
+InvoiceView::FacturX InvoiceView::facturXFor(std::int64_t document_id,
+                                             const std::string& document_type) {
+    if (document_type != "Invoice" || !db_.attaches_einvoice_to_pdfs())
+        return {};
+    const einvoice::EInvoiceResult made = einvoice::facturXInvoice(db_, document_id);
+    if (made.ok())
+        return {made.xml, {}};
+    return {std::nullopt, "The PDF carries no e-invoice data:\n" + made.message()};
+}
+
 void InvoiceView::download_specific_pdf(std::int64_t document_id) {
     const std::optional<DocumentHeading> heading = db_.get_document_heading(document_id);
     if (!heading) {
@@ -259,11 +317,15 @@ void InvoiceView::download_specific_pdf(std::int64_t document_id) {
         return;
     try {
         PDFGenerator generator(db_);
-        const DocumentPdfResult result = generator.write_document_pdf(document_id, *path);
+        const FacturX facturX = facturXFor(document_id, heading->document_type);
+        const DocumentPdfResult result =
+            generator.write_document_pdf(document_id, *path, facturX.xml);
         std::string saved = heading->document_type + " saved to:\n" + utf8Text(*path);
         // Characters no font holds print as boxes; the user should know before sending it.
         if (!result.message().empty())
             saved += "\n\n" + result.message();
+        if (!facturX.why_not.empty())
+            saved += "\n\n" + facturX.why_not;
         systemServices().showInfo("Success", saved);
         if (!systemServices().openWithDefaultApplication(*path))
             throw std::runtime_error("No application opened " + utf8Text(*path));

@@ -1,6 +1,7 @@
 #include "views/RecordListPage.h"
 
 #include "kit/Button.h"
+#include "kit/ColumnRow.h"
 #include "kit/FailedAction.h"
 #include "kit/HeaderStrip.h"
 #include "kit/Label.h"
@@ -11,17 +12,14 @@ namespace corvanta {
 
 namespace {
 
-// Over the two buttons of a row: each 80 wide with 10 on either side.
-constexpr RecordListPage::Column actionsColumn = {"Actions", 180};
+// The "Actions" column over a row's two buttons, each 80 wide and 20 apart.
 constexpr int buttonWidth = 80;
+constexpr int buttonGap = 20;
+constexpr int actionsWidth = 2 * buttonWidth + buttonGap;
 constexpr int rowHeight = 50;
 constexpr int frameRadius = PANEL_RADIUS;
-
 // A row's cells stand side by side from the left, 10 px apart from their neighbours.
-void addCell(QHBoxLayout* cells, QWidget* cell, int width) {
-    cell->setFixedWidth(width);
-    place(cells, cell, Pad::xy(10, 0), Qt::AlignVCenter);
-}
+constexpr int cellPad = 10;
 
 } // namespace
 
@@ -49,43 +47,52 @@ void RecordListPage::create_widgets() {
     place(column, scroll_frame_, Pad::xy(20, 10), {}, 1);
 }
 
+// The rows take the strip's column widths, so that every cell stands under its heading
+// however wide the list is; on a narrow window the texts shrink alike and end in "…",
+// while the "Actions" column keeps its buttons whole.
 Frame* RecordListPage::createHeader() {
-    auto* header = new Frame(this, colors["header_bg"], frameRadius);
-    header->setFixedHeight(HeaderStrip::HEIGHT);
-    HeaderStrip::keepApartFromList(header, colors);
-    QHBoxLayout* row = hstack(header);
-    auto addTitle = [&](const Column& c) {
-        auto* label = new Label(header, c.title, arial_font(12, true), colors["text-primary"]);
-        label->setFixedWidth(c.width);
-        place(row, label, Pad::all(10), Qt::AlignVCenter);
-    };
+    std::vector<HeaderStrip::Column> columns;
     for (const Column& c : design_.columns)
-        addTitle(c);
-    addTitle(actionsColumn);
-    row->addStretch(1);
-    return header;
+        columns.push_back({c.title, c.width});
+    columns.push_back({"Actions", actionsWidth});
+    header_ = new HeaderStrip(this, colors, columns, cellPad);
+    clip_to_width(header_);
+    header_->keepWidth(design_.columns.size());
+    return header_;
 }
 
 QWidget* RecordListPage::createRow(int index, QWidget* parent) {
     const ListedRow listed = listedRow(index);
-    auto* row = new Frame(parent, colors["bg_tertiary"], frameRadius);
-    QHBoxLayout* cells = hstack(row);
+    std::vector<int> widths;
+    for (const Column& c : design_.columns)
+        widths.push_back(c.width);
+    widths.push_back(actionsWidth);
+    auto* row = new ColumnRow(parent, widths, cellPad, colors["bg_tertiary"], frameRadius);
+    row->followColumnsOf(header_);
     for (qsizetype i = 0; i < listed.cells.size(); ++i) {
         auto* label = new Label(row, listed.cells[i], arial_font(10), colors["text-primary"]);
-        addCell(cells, label, design_.columns.at(i).width);
+        label->setElided(true);
+        row->addCell(label);
     }
-    auto* edit = new Button(row, "✏️ Edit", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
+    auto* actions = new Frame(row);
+    QHBoxLayout* buttons = hstack(actions);
+    auto* edit =
+        new Button(actions, "✏️ Edit", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
+    edit->setFixedWidth(buttonWidth);
     connect(edit, &QAbstractButton::clicked, this, [this, id = listed.id] {
         runReportingFailure(design_.editFailure, [&] { editRecord(id); });
     });
-    addCell(cells, edit, buttonWidth);
-    auto* remove = new Button(row, "Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT);
+    place(buttons, edit, {}, Qt::AlignVCenter);
+    buttons->addSpacing(buttonGap);
+    auto* remove = new Button(actions, "Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT);
+    remove->setFixedWidth(buttonWidth);
     connect(remove, &QAbstractButton::clicked, this, [this, id = listed.id] {
         // Caught here already, so that the failure never unwinds through Qt's own frames.
         runReportingFailure(design_.deleteFailure, [&] { deleteRecord(id); });
     });
-    addCell(cells, remove, buttonWidth);
-    cells->addStretch(1);
+    place(buttons, remove, {}, Qt::AlignVCenter);
+    buttons->addStretch(1);
+    row->addCell(actions);
     return row;
 }
 

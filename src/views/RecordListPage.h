@@ -24,6 +24,7 @@
 
 namespace corvanta {
 
+class HeaderStrip;
 class RowList;
 
 class RecordListPage : public Page {
@@ -76,6 +77,7 @@ private:
 
     Design design_;
     RowList* scroll_frame_ = nullptr;
+    HeaderStrip* header_ = nullptr;
 };
 
 } // namespace corvanta

@@ -7,6 +7,7 @@
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
+#include "kit/TextTint.h"
 #include "views/CellLabel.h"
 #include "views/QtText.h"
 #include "views/SummaryCard.h"
@@ -16,6 +17,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QLegend>
 #include <QLegendMarker>
@@ -38,9 +40,31 @@ void setValue(Frame* card, const QString& text) {
     card->findChild<Label*>("value")->setText(text);
 }
 
+// A figure stands at its column's width in every row, so that the columns line up; the name
+// takes what the figures leave, which is the same in every row.
 void addCell(QHBoxLayout* row, QWidget* parent, const QString& text, const QString& color,
              int width, CellLabel::Give give = CellLabel::Figure) {
-    place(row, new CellLabel(parent, text, width, color, give), Pad::xy(5, 0), Qt::AlignVCenter);
+    auto* cell = new CellLabel(parent, text, width, color, give);
+    if (give == CellLabel::Figure)
+        cell->setFixedWidth(width);
+    place(row, cell, Pad::xy(2, 0), Qt::AlignVCenter);
+}
+
+// The widths of a list's columns: the name column keeps its own as its most; every other
+// is as wide as its widest text, so that no figure is cut and the name has the most room.
+std::vector<int> fittedWidths(const std::vector<QStringList>& rows, std::vector<int> widths,
+                              int nameColumn) {
+    const QFontMetrics metrics(arial_font(10));
+    for (int i = 0; i < int(widths.size()); ++i) {
+        if (i == nameColumn)
+            continue;
+        int widest = 0;
+        for (const QStringList& row : rows)
+            widest = std::max(widest, metrics.horizontalAdvance(row.at(i)));
+        // A pixel or two beyond the advance: the ellipsis test works on unrounded widths.
+        widths[i] = widest + 2;
+    }
+    return widths;
 }
 
 QColor withOpacity(const QString& color, double opacity) {
@@ -99,9 +123,9 @@ void ReportsView::create_widgets() {
     place(column, refresh_button, Pad::xy(0, 10), Qt::AlignRight);
     place(column, createCardRow(body), Pad::xy(0, 10));
     // Offers are no sales: their value stands on a line of its own, apart from the cards.
-    open_quotations_line_ =
-        new Label(body, "Open quotations: 0 worth " + money(0, DEFAULT_CURRENCY_SYMBOL),
-                  arial_font(12), colors["text_muted"]);
+    open_quotations_line_ = new Label(
+        body, "Open quotations: 0 worth " + money(0, DEFAULT_CURRENCY_SYMBOL), arial_font(12),
+        text_tint(colors["text_muted"], colors["bg_primary"], arial_font(12)));
     open_quotations_line_->setObjectName("open_quotations");
     place(column, open_quotations_line_, Pad::xy(5, 0), Qt::AlignLeft);
     place(column, createChartRow(body), Pad::xy(0, 10), {}, 1);
@@ -173,9 +197,9 @@ QWidget* ReportsView::createListRow(QWidget* parent) {
     top_customers_scroll = addPanelList(top_customers_frame);
     outstanding_frame = createPanel(row, "⚠️ Outstanding Invoices");
     outstanding_scroll = addPanelList(outstanding_frame);
-    // The outstanding rows have five cells to the customers' four: shared 2 to 3, both keep
+    // The outstanding rows have five cells to the customers' four: shared 7 to 11, both keep
     // their figures whole down to the smallest window.
-    placeSideBySide(row, top_customers_frame, 2, outstanding_frame, 3);
+    placeSideBySide(row, top_customers_frame, 7, outstanding_frame, 11);
     return row;
 }
 
@@ -404,20 +428,24 @@ void ReportsView::_load_top_customers(const std::string& currency) {
               Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
+    std::vector<QStringList> rows;
     for (std::size_t i = 0; i < customers.size(); ++i)
-        place(list, createCustomerRow(int(i) + 1, customers[i], currency), Pad::xy(0, 2));
+        rows.push_back({"#" + QString::number(i + 1), qs(customers[i].name),
+                        money(customers[i].total, currency),
+                        qs(countText(customers[i].count, "invoice"))});
+    const std::vector<int> widths = fittedWidths(rows, {40, 180, 120, 100}, 1);
+    for (const QStringList& texts : rows)
+        place(list, createCustomerRow(texts, widths), Pad::xy(0, 2));
 }
 
-QWidget* ReportsView::createCustomerRow(int rank, const TopCustomer& customer,
-                                        const std::string& currency) {
+QWidget* ReportsView::createCustomerRow(const QStringList& texts, const std::vector<int>& widths) {
     auto* row = new Frame(top_customers_scroll->body(), colors["bg_tertiary"]);
     row->setFixedHeight(50);
     QHBoxLayout* cells = hstack(row);
     const QString& text = colors["text-primary"];
-    addCell(cells, row, "#" + QString::number(rank), text, 40);
-    addCell(cells, row, qs(customer.name), text, 180, CellLabel::Name);
-    addCell(cells, row, money(customer.total, currency), text, 120);
-    addCell(cells, row, qs(countText(customer.count, "invoice")), text, 100);
+    for (int i = 0; i < texts.size(); ++i)
+        addCell(cells, row, texts[i], text, widths[i],
+                i == 1 ? CellLabel::Name : CellLabel::Figure);
     cells->addStretch(1);
     return row;
 }
@@ -434,13 +462,24 @@ void ReportsView::fillOutstanding(const OutstandingSummary& summary, const std::
     const std::vector<OutstandingDocument> documents = db_->get_oldest_outstanding(10);
     if (documents.empty()) {
         place(list,
-              new Label(outstanding_scroll->body(), "✅ No outstanding invoices!",
-                        arial_font(12, true), colors["accent_green"]),
+              new Label(
+                  outstanding_scroll->body(), "✅ No outstanding invoices!", arial_font(12, true),
+                  text_tint(colors["accent_green"], colors["bg_secondary"], arial_font(12, true))),
               Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
+    std::vector<QStringList> rows;
     for (const OutstandingDocument& document : documents)
-        place(list, createOutstandingRow(document, currency), Pad::xy(0, 2));
+        rows.push_back({qs(document.invoice_number), qs(document.customer_name),
+                        money(document.total_amount, currency), qs(document.date_created),
+                        qs(document.status)});
+    const std::vector<int> widths = fittedWidths(rows, {120, 150, 100, 80, 70}, 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QString statusColor = text_tint(
+            documents[i].status == "Unpaid" ? colors["accent_red"] : colors["accent_orange"],
+            colors["bg_tertiary"]);
+        place(list, createOutstandingRow(rows[i], statusColor, widths), Pad::xy(0, 2));
+    }
 }
 
 QWidget* ReportsView::createOutstandingCard(const OutstandingSummary& summary,
@@ -449,28 +488,25 @@ QWidget* ReportsView::createOutstandingCard(const OutstandingSummary& summary,
     QVBoxLayout* lines = vstack(card);
     place(lines,
           new Label(card, "Total Outstanding: " + money(summary.total, currency),
-                    arial_font(14, true), colors["accent_red"]),
+                    arial_font(14, true),
+                    text_tint(colors["accent_red"], colors["bg_tertiary"], arial_font(14, true))),
           Pad::xy(0, 10), Qt::AlignHCenter);
     place(lines,
           new Label(card, qs(countText(summary.count, "invoice") + " awaiting payment"),
-                    arial_font(10), colors["text_muted"]),
+                    arial_font(10), text_tint(colors["text_muted"], colors["bg_tertiary"])),
           Pad::xy(0, 5), Qt::AlignHCenter);
     return card;
 }
 
-QWidget* ReportsView::createOutstandingRow(const OutstandingDocument& document,
-                                           const std::string& currency) {
+QWidget* ReportsView::createOutstandingRow(const QStringList& texts, const QString& statusColor,
+                                           const std::vector<int>& widths) {
     auto* row = new Frame(outstanding_scroll->body(), colors["bg_tertiary"]);
     row->setFixedHeight(45);
     QHBoxLayout* cells = hstack(row);
     const QString& text = colors["text-primary"];
-    const QString& statusColor =
-        document.status == "Unpaid" ? colors["accent_red"] : colors["accent_orange"];
-    addCell(cells, row, qs(document.invoice_number), text, 120);
-    addCell(cells, row, qs(document.customer_name), text, 150, CellLabel::Name);
-    addCell(cells, row, money(document.total_amount, currency), text, 100);
-    addCell(cells, row, qs(document.date_created), text, 80);
-    addCell(cells, row, qs(document.status), statusColor, 70);
+    for (int i = 0; i < texts.size(); ++i)
+        addCell(cells, row, texts[i], i == 4 ? statusColor : text, widths[i],
+                i == 1 ? CellLabel::Name : CellLabel::Figure);
     cells->addStretch(1);
     return row;
 }

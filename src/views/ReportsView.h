@@ -100,9 +100,10 @@ private:
     void showMessage(Label* message, const QString& text);
     void styleChart(QChart& chart, const QString& title) const;
     void nameTheOnlySlice(QChart& chart, QPieSeries& slices, QPieSeries& shares) const;
-    QWidget* createCustomerRow(int rank, const TopCustomer& customer, const std::string& currency);
+    QWidget* createCustomerRow(const QStringList& texts, const std::vector<int>& widths);
     QWidget* createOutstandingCard(const OutstandingSummary& summary, const std::string& currency);
-    QWidget* createOutstandingRow(const OutstandingDocument& document, const std::string& currency);
+    QWidget* createOutstandingRow(const QStringList& texts, const QString& statusColor,
+                                  const std::vector<int>& widths);
 
     Label* open_quotations_line_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "kit/PageHost.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
+#include "kit/TextTint.h"
 #include "kit/TextVariable.h"
 #include "pdf/PreparedImageStore.h"
 #include "views/QtText.h"
@@ -142,7 +143,9 @@ void SettingsView::build_ui() {
     buildThemeSection(createSection("🎨 Appearance & Theme", text));
     buildBackupSection(createSection("💾 Backup & Restore", text));
     buildRecordsSection(createSection("🔒 Issued Documents", text));
-    Frame* danger = createSection("⚠️ Danger Zone", colors["accent_red"]);
+    Frame* danger =
+        createSection("⚠️ Danger Zone", text_tint(colors["accent_red"], colors["bg_secondary"],
+                                                      arial_font(16, true)));
     danger->setBorder(2, colors["accent_red"]);
     buildDangerSection(danger);
 }
@@ -252,7 +255,7 @@ void SettingsView::buildBackupSection(Frame* section) {
     QVBoxLayout* content = section->column();
     place(content,
           new Label(section, "⚠️ Backup your data regularly to prevent loss", arial_font(10),
-                    colors["accent_red"]),
+                    text_tint(colors["accent_red"], colors["bg_secondary"])),
           Pad::xy(0, 5), Qt::AlignHCenter);
     auto* row = new Frame(section);
     QHBoxLayout* buttons = hstack(row);
@@ -269,7 +272,8 @@ void SettingsView::buildBackupSection(Frame* section) {
 
 void SettingsView::buildDangerSection(Frame* section) {
     QVBoxLayout* content = section->column();
-    auto* warning = new Label(section, DANGER_WARNING, arial_font(10), colors["accent_red"]);
+    auto* warning = new Label(section, DANGER_WARNING, arial_font(10),
+                              text_tint(colors["accent_red"], colors["bg_secondary"]));
     warning->setAlignment(Qt::AlignHCenter);
     place(content, warning, Pad::xy(0, 10), Qt::AlignHCenter);
     auto* reset = makeButton(section, "🗑️ Reset All Data", colors["accent_red"]);

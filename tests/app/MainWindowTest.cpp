@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -122,6 +123,45 @@ TEST(MainWindowFocus, AfterTheMomentInFrontTheWindowIsActiveWithThePagesFirstCon
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "first");
+}
+
+// Ctrl+F puts the keyboard in the page's search box wherever it was, and the box's tooltip
+// names the key; a page without one leaves the focus where it is.
+TEST(MainWindowFind, CtrlFFocusesThePagesSearchBoxWhereThereIsOne) {
+    const PageRegistry pages({{"Dashboard",
+                               [](QWidget* parent) -> QWidget* {
+                                   auto* page = new Frame(parent);
+                                   auto* first = new QPushButton("first", page);
+                                   auto* search = new QLineEdit(page);
+                                   search->setObjectName("search_entry");
+                                   search->setText("last search");
+                                   QVBoxLayout* column = vstack(page);
+                                   column->addWidget(first);
+                                   column->addWidget(search);
+                                   return page;
+                               }},
+                              {"Customers", [](QWidget* parent) -> QWidget* {
+                                   auto* page = new Frame(parent);
+                                   vstack(page)->addWidget(new QPushButton("only", page));
+                                   return page;
+                               }}});
+    CaptureStdout quiet;
+    CorvantaApp window(pages);
+    window.show();
+    testing::runEventsFor(150);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* search = window.findChild<QLineEdit*>("search_entry");
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->toolTip().contains("Ctrl+F"));
+    ASSERT_NE(QApplication::focusWidget(), search);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), search);
+    EXPECT_EQ(search->selectedText(), "last search");
+
+    window.show_page("Customers");
+    QWidget* before = QApplication::focusWidget();
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
 TEST_F(MainWindowTest, SidebarHoldsTheLogoAndSixButtonsInOrder) {

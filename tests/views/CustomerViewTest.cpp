@@ -44,6 +44,10 @@ TEST_F(CustomerViewTest, HeaderRowsAndButtonsHaveTheirWidthsAndColours) {
     addCustomer("Ada");
     auto page = build<CustomerView>();
     const Palette& colors = get_current_colors();
+    // The columns take their widths where the page has room for them.
+    page->resize(900, 600);
+    page->show();
+    QCoreApplication::processEvents();
 
     auto* title = page->findChild<Label*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(title, nullptr);

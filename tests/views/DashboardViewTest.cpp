@@ -9,6 +9,7 @@
 #include "kit/Button.h"
 #include "kit/Label.h"
 #include "kit/ScrollableFrame.h"
+#include "kit/TextTint.h"
 #include "support/CaptureStdout.h"
 #include "support/TempDir.h"
 
@@ -154,7 +155,9 @@ TEST_F(DashboardViewTest, StatusTextTakesTheStatusColour) {
         const Case& c = cases[3 - i]; // newest first
         SCOPED_TRACE(c.status);
         EXPECT_EQ(rows[i].cells.at(3), c.status);
-        EXPECT_EQ(rows[i].statusColor, LIGHT_COLORS[c.color].toLower());
+        // The status colour's hue, tinted to read on the row.
+        EXPECT_EQ(rows[i].statusColor,
+                  text_tint(LIGHT_COLORS[c.color], LIGHT_COLORS["bg_tertiary"]));
     }
 }
 
@@ -372,7 +375,8 @@ TEST_F(DashboardViewTest, PageBuiltInDarkModeTakesTheDarkPalette) {
     EXPECT_EQ(card->fillColor(), DARK_COLORS["card_bg"]);
     EXPECT_EQ(page->recentList()->fillColor(), DARK_COLORS["bg_secondary"]);
     EXPECT_EQ(page->fillColor(), DARK_COLORS["bg_primary"]);
-    EXPECT_EQ(page->todaySalesValue()->textColor(), DARK_COLORS["accent_blue"].toLower());
+    EXPECT_EQ(page->todaySalesValue()->textColor(),
+              text_tint(DARK_COLORS["accent_blue"], DARK_COLORS["card_bg"], arial_font(20, true)));
 }
 
 TEST_F(DashboardViewTest, MainWindowBuildsItForTheDashboardName) {

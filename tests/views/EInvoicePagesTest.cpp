@@ -17,6 +17,9 @@
 
 #include <QApplication>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace corvanta::testing {
@@ -56,6 +59,49 @@ protected:
 
     FixedClock clock_{{2024, 3, 5, 14, 7, 9}};
 };
+
+// The names of the files a PDF carries, one a line, as pdfdetach lists them.
+std::string attachedFiles(const std::filesystem::path& pdf) {
+    std::string listed;
+    const std::string command = "pdfdetach -list '" + utf8Text(pdf) + "'";
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer{};
+        while (std::size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe))
+            listed.append(buffer.data(), read);
+        pclose(pipe);
+    }
+    std::string names;
+    for (std::size_t at = listed.find(": "); at != std::string::npos;
+         at = listed.find(": ", at + 1))
+        names += listed.substr(at + 2, listed.find('\n', at) - at - 2) + "\n";
+    return names;
+}
+
+// An invoice whose e-invoice can be made carries it in its PDF; one whose data is missing is
+// printed all the same, and the user is told what the e-invoice lacks.
+TEST_F(EInvoicePagesTest, AnInvoicesPdfCarriesItsEInvoiceOrSaysWhyNot) {
+    if (std::system("command -v pdfdetach >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdfdetach (poppler-utils) is not installed";
+    addDocument(addCustomer());
+    auto page = build<InvoiceView>();
+    const auto without = dir / "without.pdf";
+    services.fileAnswers = {without};
+    page->download_pdf();
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_THAT(shown()[0], HasSubstr("\n\nThe PDF carries no e-invoice data:\nYour company name "
+                                      "is missing."));
+    EXPECT_TRUE(std::filesystem::exists(without));
+    EXPECT_EQ(attachedFiles(without), "");
+
+    completeSeller();
+    services.messages.clear();
+    const auto with = dir / "with.pdf";
+    services.fileAnswers = {with};
+    page->download_pdf();
+    EXPECT_EQ(shown(),
+              std::vector<std::string>{"info|Success|Invoice saved to:\n" + utf8Text(with)});
+    EXPECT_EQ(attachedFiles(with), "factur-x.xml\n");
+}
 
 TEST_F(EInvoicePagesTest, AnInvoiceRowExportsInTheSyntaxPickedInTheSaveDialog) {
     completeSeller();

@@ -9,6 +9,7 @@
 #include "kit/Palette.h"
 #include "kit/ScrollableFrame.h"
 #include "kit/StatusDialog.h"
+#include "kit/TextTint.h"
 #include "kit/TextVariable.h"
 #include "support/FixedClock.h"
 #include "views/InvoiceView.h"
@@ -127,7 +128,8 @@ TEST_F(InvoiceViewTest, StartsEmptyWithItsTextsAndColours) {
               (QStringList{"Invoice", "Receipt", "Quotation", "Delivery Note", "Credit Note"}));
     EXPECT_EQ(page->doc_type_menu()->width(), 200);
     EXPECT_EQ(page->doc_info_label()->text(), "Creating: Invoice");
-    EXPECT_EQ(page->doc_info_label()->textColor(), QColor(colors["accent_blue"]).name());
+    EXPECT_EQ(page->doc_info_label()->textColor(),
+              text_tint(colors["accent_blue"], colors["bg_primary"], arial_font(12)));
     EXPECT_EQ(page->link_doc_combo()->values(), QStringList{"None"});
     EXPECT_EQ(page->link_doc_combo()->currentText(), "None");
     EXPECT_EQ(page->link_doc_combo()->maximumWidth(), 400);
@@ -783,12 +785,14 @@ TEST_F(InvoiceViewTest, RowsShowTypeAndStatusColoursAndTheCurrency) {
         EXPECT_EQ(rows[0], "Delivery Note|DN-202403-0001|2024-03-05|Ada|Partial|" + expected);
         auto* row = page->list_body()->findChild<Frame*>(QString(), Qt::FindDirectChildrenOnly);
         const QList<Label*> cells = row->findChildren<Label*>();
-        EXPECT_EQ(cells[0]->textColor(), "#6c757d");
-        EXPECT_EQ(cells[4]->textColor(), colors["accent_orange"]);
+        // The type's and status's hues, tinted to read on the row.
+        EXPECT_EQ(cells[0]->textColor(),
+                  text_tint("#6c757d", colors["bg_tertiary"], arial_font(10, true)));
+        EXPECT_EQ(cells[4]->textColor(), text_tint(colors["accent_orange"], colors["bg_tertiary"]));
         Button* status = buttonIn(row, "Partial");
         ASSERT_NE(status, nullptr);
         EXPECT_EQ(status->fillColor(), colors["accent_orange"]);
-        EXPECT_EQ(status->size(), QSize(70, 30));
+        EXPECT_EQ(status->size(), QSize(64, 30));
         EXPECT_EQ(row->height(), 45);
     }
 }
@@ -889,6 +893,7 @@ TEST_F(InvoiceViewTest, DeleteAsksFirst) {
 
 TEST_F(InvoiceViewTest, ExportNamesTheCharactersNoFontCouldPrint) {
     addDocument(addCustomer("Ada 🙂"), "Invoice");
+    store().set_attaches_einvoice_to_pdfs(false); // no word on the e-invoice data either
     auto page = build<InvoiceView>();
     const std::filesystem::path file = dir / "invoice.pdf";
     services.fileAnswers = {file};

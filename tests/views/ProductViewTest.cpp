@@ -165,6 +165,10 @@ INSTANTIATE_TEST_SUITE_P(Prices, ProductNonFinitePriceTest,
 TEST_F(ProductViewTest, HeaderAndRowCellsHaveTheirWidths) {
     store().add_product("Consulting", "Hourly Rate", 50);
     auto page = build<ProductView>();
+    // The columns take their widths where the page has room for them.
+    page->resize(900, 600);
+    page->show();
+    QCoreApplication::processEvents();
     auto* title = page->findChild<Label*>(QString(), Qt::FindDirectChildrenOnly);
     EXPECT_EQ(title->text(), "📦 Product Database");
 

@@ -9,6 +9,7 @@
 #include "kit/Button.h"
 #include "kit/Label.h"
 #include "kit/ScrollableFrame.h"
+#include "kit/TextTint.h"
 #include "support/CaptureStdout.h"
 
 #include <gtest/gtest.h>
@@ -365,8 +366,9 @@ TEST_F(ReportsViewTest, TwelveOutstandingAreCountedAndTheTenOldestListed) {
             page->outstanding_scroll->body()->findChildren<Frame*>(Qt::FindDirectChildrenOnly);
         return frames.at(row)->findChildren<Label*>().back()->textColor();
     };
-    EXPECT_EQ(statusCell(1), LIGHT_COLORS["accent_orange"].toLower());
-    EXPECT_EQ(statusCell(2), LIGHT_COLORS["accent_red"].toLower());
+    const QString& row = LIGHT_COLORS["bg_tertiary"];
+    EXPECT_EQ(statusCell(1), text_tint(LIGHT_COLORS["accent_orange"], row));
+    EXPECT_EQ(statusCell(2), text_tint(LIGHT_COLORS["accent_red"], row));
 }
 
 TEST_F(ReportsViewTest, OutstandingWithoutItsCustomerIsCountedButNotListed) {
