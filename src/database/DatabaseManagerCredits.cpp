@@ -170,6 +170,9 @@ std::string DatabaseManager::create_credit_note(std::int64_t invoice_id,
         requireFiniteAmounts({item.qty, item.price, item.total});
         if (item.qty <= 0 || item.total < 0)
             refuse("A credit note's quantities must be more than 0");
+        // what the line credits is what its quantity of the invoice's line is worth
+        if (std::fabs(item.total - item.qty * item.price) > centTolerance)
+            refuse("\"" + item.name + "\" is credited for other than its quantity times its price");
         subtotal += item.total;
     }
     requireFiniteAmounts({subtotal});

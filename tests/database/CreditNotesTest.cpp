@@ -148,7 +148,17 @@ INSTANTIATE_TEST_SUITE_P(
                 sameInvoice,
                 {{"Chair", 1, 100, 900}},
                 "Returned",
-                "exceeds the invoice's balance of 250.00"},
+                "credited for other than its quantity times its price"},
+        Refusal{"AnInvoiceTotalLoweredAroundTheStore",
+                [](std::int64_t invoice, DatabaseManager& db) {
+                    db.cursor().execute("UPDATE invoices SET total_amount = 50 WHERE id = ?",
+                                        {invoice});
+                    db.conn().commit();
+                    return invoice;
+                },
+                {{"Chair", 1, 100, 100}},
+                "Returned",
+                "exceeds the invoice's balance of 50.00"},
         Refusal{"WhatAnEarlierCreditTook",
                 [](std::int64_t invoice, DatabaseManager& db) {
                     db.create_credit_note(invoice, {{"Chair", 2, 100, 200}}, "Returned");
