@@ -48,6 +48,7 @@ constexpr const char* createInvoices = R"(CREATE TABLE IF NOT EXISTS invoices (
     total_amount REAL,
     linked_from_invoice_id INTEGER,
     linked_from_type TEXT,
+    due_date TEXT,
     FOREIGN KEY (customer_id) REFERENCES customers (id),
     FOREIGN KEY (linked_from_invoice_id) REFERENCES invoices (id)
 ))";
@@ -177,6 +178,7 @@ void DatabaseManager::add_missing_columns() {
                     "ALTER TABLE invoices ADD COLUMN linked_from_type TEXT"},
                    "✅ Added document linking columns");
     addEInvoiceColumns();
+    upgradePayments();
 }
 
 std::optional<std::string>
@@ -296,8 +298,8 @@ bool DatabaseManager::set_theme(const std::string& theme) {
 
 void DatabaseManager::reset_database() {
     Transaction tx(conn());
-    runPastProtection({"DELETE FROM invoice_items", "DELETE FROM invoices", "DELETE FROM customers",
-                       "DELETE FROM products"});
+    runPastProtection({"DELETE FROM payments", "DELETE FROM invoice_items", "DELETE FROM invoices",
+                       "DELETE FROM customers", "DELETE FROM products"});
     clearFigures();
     record_change("Data reset", "customers, products and documents deleted");
     tx.commit();

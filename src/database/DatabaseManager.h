@@ -4,6 +4,7 @@
 #include "database/ChangeRecord.h"
 #include "database/DocumentFigures.h"
 #include "database/EInvoiceSource.h"
+#include "database/PaymentRecords.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
 #include "database/SqliteConnection.h"
@@ -81,6 +82,7 @@ struct OutstandingDocument {
     double total_amount = 0;
     std::string date_created; // YYYY-MM-DD as stored
     std::string status;       // "Unpaid" or "Partial"
+    double balance = 0;       // what it still owes: an invoice's total less its payments
 };
 
 // The store: one connection to the database file and the queries and updates the pages use.
@@ -133,7 +135,8 @@ public:
                                 double discount, const std::string& doc_type = "Invoice",
                                 const std::string& status = "Unpaid",
                                 std::optional<std::int64_t> linked_doc_id = std::nullopt,
-                                const std::optional<std::string>& linked_doc_type = std::nullopt);
+                                const std::optional<std::string>& linked_doc_type = std::nullopt,
+                                const std::optional<std::string>& due_date = std::nullopt);
     void set_document_link(std::int64_t doc_id, std::optional<std::int64_t> parent_doc_id,
                            const std::string& link_type);
     // A customer's quotations and unpaid invoices, newest date first and in the order they
@@ -157,8 +160,11 @@ public:
     // customer is gone are left out, as in get_all_invoices.
     std::vector<ListedDocument> get_latest_documents(int limit);
     std::optional<DocumentHeading> get_document_heading(std::int64_t document_id);
-    // A "Paid" receipt linked to the invoice, and the invoice set to "Paid", in one commit:
-    // when the receipt cannot be stored, the invoice keeps its status.
+    // A "Paid" receipt linked to the invoice, and a payment of the receipt's total recorded
+    // against the invoice (which then follows its balance), in one commit: when either
+    // cannot be stored (a receipt for more than the balance is refused with PaymentRefused),
+    // the invoice keeps its status. A receipt for the amount of a payment recorded without
+    // one becomes that payment's receipt.
     std::string create_receipt_for_invoice(std::optional<std::int64_t> customer_id,
                                            const std::vector<LineRecord>& items, double tax_rate,
                                            double discount, std::int64_t invoice_id);
@@ -233,6 +239,44 @@ public:
     SqliteConnection& conn();
     SqliteCursor& cursor();
 
+    // Payments, balances, due dates and statements (DatabaseManagerPayments.cpp).
+    // An invoice's status follows its payments: none "Unpaid", some "Partial", all "Paid".
+    // Records the payment and the status it gives the invoice in one commit. Throws
+    // std::invalid_argument for an amount that is not finite, negative or less than a cent,
+    // a date that is not YYYY-MM-DD or an unknown method, and PaymentRefused for a payment
+    // larger than the balance or against a document that is no invoice.
+    Payment recordPayment(std::int64_t invoiceId, const PaymentEntry& entry);
+    // The invoice's payments by date.
+    std::vector<Payment> invoicePayments(std::int64_t invoiceId);
+    // Throws std::invalid_argument when no document has the id.
+    InvoiceBalance invoiceBalance(std::int64_t invoiceId);
+    // What update_invoice_status will do to an invoice's payments: "Paid" records the
+    // balance as one payment dated today (method "Other"); "Unpaid" removes every payment;
+    // "Partial" keeps payments that leave part of the total owed and otherwise removes
+    // them, leaving the invoice "Partial" without a recorded amount, as files written
+    // before payments hold it (it owes its whole total until a payment is recorded). Other
+    // document types have no payments: nothing.
+    StatusChange previewStatusChange(std::int64_t invoiceId, const std::string& newStatus);
+    // The newest documents with what each invoice owes and how late it is, as
+    // get_latest_documents lists them.
+    std::vector<DocumentBalance> latestBalances(int limit);
+    // The days from an invoice's date to its due date (the "payment_term_days" setting):
+    // 30 when unset or unreadable; 0 is "Due on receipt".
+    int paymentTermDays();
+    // Throws std::invalid_argument outside 0 to 3650 days.
+    void setPaymentTermDays(int days);
+    // Only invoices have due dates; throws std::invalid_argument for a date not YYYY-MM-DD.
+    void setDueDate(std::int64_t invoiceId, const std::string& dueDate);
+    // The owing invoices by how many days past their due date they are, today.
+    AgingSummary agingSummary();
+    // The owing invoices of one band, oldest first.
+    std::vector<DocumentBalance> agedInvoices(AgingBand band);
+    // The customer's invoices and payments dated from `from` to `to` (YYYY-MM-DD, both
+    // included) with the running balance, what was owed before and after, and how much of
+    // that is overdue at the period's end. Throws std::invalid_argument for an unknown
+    // customer or dates that are not a period.
+    CustomerStatement customerStatement(std::int64_t customerId, const std::string& from,
+                                        const std::string& to);
     // Figures kept in summary rows (DatabaseManagerSummaries.cpp): the sales figures above
     // read them, and every operation that moves a figure keeps them in its own commit.
     // check_figures recomputes the summaries from the documents and compares them with the
@@ -330,6 +374,37 @@ private:
     void runPastProtection(const std::vector<std::string>& statements);
     // A credit note's invoice number, invoice date and reason; none for other documents.
     std::optional<Row> creditHeading(std::int64_t document_id);
+    // The invoice's total less its credit notes: what a further credit note may take.
+    double uncreditedTotal(std::int64_t invoice_id);
+
+    // Payments (DatabaseManagerPayments.cpp)
+    struct PayableInvoice {
+        std::string number;
+        std::string status;
+        std::int64_t payments_cents = 0;
+        InvoiceBalance balance;
+    };
+    void upgradePayments();
+    // The given due date, checked, or the creation day plus the payment term.
+    std::string dueDateFor(const std::optional<std::string>& given, const LocalDateTime& created);
+    // Throws PaymentRefused when the document is missing or no invoice.
+    PayableInvoice payableInvoice(std::int64_t invoiceId);
+    [[noreturn]] void refuseOverpayment(const PayableInvoice& invoice, std::int64_t cents);
+    void insertPayment(std::int64_t invoiceId, std::int64_t cents, const std::string& date,
+                       const std::string& method, const std::string& reference,
+                       std::optional<std::int64_t> receiptId);
+    // Sets the invoice's status from its payments.
+    void settleStatus(std::int64_t invoiceId);
+    // The status dialog's rule (previewStatusChange), inside the caller's transaction.
+    void applyStatusChange(std::int64_t invoiceId, const std::string& newStatus);
+    // The payment a newly stored receipt records against its invoice.
+    void recordReceiptPayment(std::int64_t invoiceId, const std::string& receiptNumber);
+    // The payments of a document about to be deleted: its own, and those it was the receipt of.
+    void removeDocumentPayments(std::int64_t documentId);
+    // The invoices that have a payment the receipt came with.
+    std::vector<std::int64_t> invoicesPaidBy(std::int64_t receiptId);
+    std::vector<DocumentBalance> owingInvoices();
+    std::string owingIndex_; // the hint naming the owing invoices' index, once it exists
 
     const StoreContext& context_;
     std::filesystem::path db_name_;

@@ -3,7 +3,9 @@
 #include "database/DatabaseManager.h"
 
 #include "common/Formatting.h"
+#include "common/Money.h"
 #include "database/DatabaseError.h"
+#include "database/PaymentRecords.h"
 #include "database/Transaction.h"
 
 #include <algorithm>
@@ -108,12 +110,26 @@ double DatabaseManager::credited_total(std::int64_t invoice_id) {
                       ->at(0));
 }
 
+// What the invoice still asks for: its total less its credit notes, less its payments as
+// the ledger counts them.
 double DatabaseManager::invoice_balance(std::int64_t invoice_id) {
     const auto row =
-        cursor().execute("SELECT total_amount FROM invoices WHERE id = ?", {invoice_id}).fetchone();
+        cursor()
+            .execute("SELECT total_amount, status, (SELECT COALESCE(SUM(amount_cents), "
+                     "0) FROM payments WHERE invoice_id = ?) FROM invoices WHERE id = ?",
+                     {invoice_id, invoice_id})
+            .fetchone();
     if (!row)
         return 0;
-    return toReal(row->at(0)) - credited_total(invoice_id);
+    const double net = toReal(row->at(0)) - credited_total(invoice_id);
+    return amountFromCents(
+        InvoiceBalance::of(net, toText(row->at(1)), toInt(row->at(2))).balance_cents);
+}
+
+double DatabaseManager::uncreditedTotal(std::int64_t invoice_id) {
+    const auto row =
+        cursor().execute("SELECT total_amount FROM invoices WHERE id = ?", {invoice_id}).fetchone();
+    return row ? toReal(row->at(0)) - credited_total(invoice_id) : 0;
 }
 
 std::vector<CreditableLine> DatabaseManager::get_creditable_lines(std::int64_t invoice_id) {
@@ -151,7 +167,7 @@ DatabaseManager::get_creditable_invoices_for_customer(std::int64_t customer_id, 
         if (static_cast<int>(invoices.size()) >= limit)
             break;
         const std::int64_t id = toInt(row.at(0));
-        const double balance = invoice_balance(id);
+        const double balance = uncreditedTotal(id);
         if (balance > centTolerance)
             invoices.push_back({id, toText(row.at(1)), toText(row.at(2)), balance});
     }

@@ -48,7 +48,8 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
                                              double discount, const std::string& doc_type,
                                              const std::string& status,
                                              std::optional<std::int64_t> linked_doc_id,
-                                             const std::optional<std::string>& linked_doc_type) {
+                                             const std::optional<std::string>& linked_doc_type,
+                                             const std::optional<std::string>& due_date) {
     requireFiniteAmounts({tax_rate, discount});
     for (const auto& item : items)
         requireFiniteAmounts({item.qty, item.price, item.total});
@@ -67,11 +68,12 @@ std::string DatabaseManager::create_document(std::optional<std::int64_t> custome
 
     cursor().execute("INSERT INTO invoices (invoice_number, document_type, customer_id, "
                      "date_created, status, subtotal, tax_rate, tax_amount, discount, "
-                     "total_amount, linked_from_invoice_id, linked_from_type) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     "total_amount, linked_from_invoice_id, linked_from_type, due_date) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                      {number, doc_type, nullable(customer_id), isoDate(now), status, subtotal,
                       tax_rate, tax_amount, discount, total, nullable(linked_doc_id),
-                      nullable(linked_doc_type)});
+                      nullable(linked_doc_type),
+                      doc_type == "Invoice" ? Value(dueDateFor(due_date, now)) : Value()});
     const std::int64_t invoice_id = cursor().lastrowid();
     for (const auto& item : items)
         cursor().execute("INSERT INTO invoice_items (invoice_id, product_name, quantity, "
@@ -166,9 +168,13 @@ void DatabaseManager::delete_invoice(std::int64_t invoice_id) {
     std::vector<std::int64_t> moved = {invoice_id};
     if (const auto parent = linkedParent(invoice_id))
         moved.push_back(*parent);
+    // So is an invoice whose payment came with a deleted receipt.
+    for (const std::int64_t paid : invoicesPaidBy(invoice_id))
+        moved.push_back(paid);
     const FigureChange change = figuresBefore(moved);
     // described before it goes: the record keeps its number, total and customer
     const std::string description = documentDescription(invoice_id);
+    removeDocumentPayments(invoice_id);
     cursor().execute("DELETE FROM invoice_items WHERE invoice_id = ?", {invoice_id});
     cursor().execute("DELETE FROM invoices WHERE id = ?", {invoice_id});
     const bool deleted = cursor().rowcount() > 0;
@@ -186,7 +192,7 @@ void DatabaseManager::update_invoice_status(std::int64_t invoice_id,
         cursor()
             .execute("SELECT invoice_number, status FROM invoices WHERE id = ?", {invoice_id})
             .fetchone();
-    cursor().execute("UPDATE invoices SET status = ? WHERE id = ?", {new_status, invoice_id});
+    applyStatusChange(invoice_id, new_status);
     keepFigures(change);
     if (before)
         record_change("Status changed",

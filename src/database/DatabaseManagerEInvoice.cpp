@@ -117,10 +117,8 @@ EInvoiceSource DatabaseManager::get_einvoice_source(std::int64_t document_id) {
     // One read transaction, as for printing: the document, its items and the settings come
     // from one state of the file. A transaction the caller holds open is left to it.
     std::optional<Transaction> snapshot;
-    if (!conn().inTransaction()) {
-        conn().executeScript("BEGIN");
-        snapshot.emplace(conn());
-    }
+    if (!conn().inTransaction())
+        snapshot.emplace(conn()); // begins the read transaction itself
     const std::vector<Value> id = {document_id};
     EInvoiceSource source;
     source.seller = sellerFrom(cursor().execute("SELECT key, value FROM settings").fetchall());

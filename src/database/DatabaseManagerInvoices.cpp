@@ -39,14 +39,21 @@ std::string DatabaseManager::create_receipt_for_invoice(std::optional<std::int64
                                                         const std::vector<LineRecord>& items,
                                                         double tax_rate, double discount,
                                                         std::int64_t invoice_id) {
-    // The update opens the transaction that create_document commits with the receipt; when
-    // the receipt fails, both are rolled back and the invoice keeps its status.
+    // The receipt and the payment it records commit together: a receipt the invoice cannot
+    // take (more than its balance) is not stored either.
     Transaction tx(conn(), Transaction::Lock::Immediate);
     const FigureChange change = figuresBefore({invoice_id});
-    cursor().execute("UPDATE invoices SET status = 'Paid' WHERE id = ?", {invoice_id});
-    keepFigures(change);
     std::string number = create_document(customer_id, items, tax_rate, discount, "Receipt", "Paid",
                                          invoice_id, std::string("INVOICE"));
+    const std::optional<Row> paid =
+        cursor()
+            .execute("SELECT document_type FROM invoices WHERE id = ?", {invoice_id})
+            .fetchone();
+    if (paid && toText(paid->at(0)) == "Invoice")
+        recordReceiptPayment(invoice_id, number);
+    else if (paid)
+        cursor().execute("UPDATE invoices SET status = 'Paid' WHERE id = ?", {invoice_id});
+    keepFigures(change);
     tx.commit();
     return number;
 }

@@ -72,11 +72,7 @@ DocumentPrintout DatabaseManager::get_printed_document(std::int64_t document_id)
     // One read transaction: SQLite's lock is taken once instead of for every statement, and
     // the two reads of the invoices row cannot see different states. A transaction the
     // caller already holds open is left to the caller.
-    std::optional<Transaction> snapshot;
-    if (!conn().inTransaction()) {
-        conn().executeScript("BEGIN");
-        snapshot.emplace(conn());
-    }
+    Transaction snapshot(conn());
     DocumentPrintout printout;
     printout.settings = get_printing_settings();
     const std::vector<Value> id = {document_id};
@@ -105,8 +101,7 @@ DocumentPrintout DatabaseManager::get_printed_document(std::int64_t document_id)
                      id)
             .fetchone();
     const std::optional<Row> credit = creditHeading(document_id);
-    if (snapshot)
-        snapshot->commit();
+    snapshot.commit();
 
     if (header && totals)
         printout.document = toDocument(*header, customer, items, *totals);

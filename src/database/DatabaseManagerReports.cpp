@@ -1,5 +1,7 @@
 #include "database/DatabaseManager.h"
 
+#include "common/Money.h"
+
 namespace corvanta {
 
 namespace {
@@ -19,7 +21,8 @@ constexpr const char* createIndexes[] = {
 // Asked one status at a time, each branch walks its documents in date order and stops
 // after `limit` rows, instead of sorting every outstanding document.
 constexpr const char* oldestOfStatus =
-    "SELECT * FROM (SELECT i.invoice_number, c.name, i.total_amount, i.date_created, i.status "
+    "SELECT * FROM (SELECT i.invoice_number, c.name, i.total_amount, i.date_created, i.status, "
+    "(SELECT COALESCE(SUM(amount_cents), 0) FROM payments WHERE invoice_id = i.id) "
     "FROM invoices i JOIN customers c ON i.customer_id = c.id "
     "WHERE i.document_type = 'Invoice' AND i.status = ? ORDER BY i.date_created LIMIT ?)";
 
@@ -44,9 +47,12 @@ std::vector<OutstandingDocument> DatabaseManager::get_oldest_outstanding(int lim
         cursor().execute(sql, {std::string("Unpaid"), n, std::string("Partial"), n, n}).fetchall();
     std::vector<OutstandingDocument> documents;
     documents.reserve(rows.size());
-    for (const auto& row : rows)
+    for (const auto& row : rows) {
+        const std::string status = toText(row.at(4));
+        const InvoiceBalance owed = InvoiceBalance::of(toReal(row.at(2)), status, toInt(row.at(5)));
         documents.push_back({toText(row.at(0)), toText(row.at(1)), toReal(row.at(2)),
-                             toText(row.at(3)), toText(row.at(4))});
+                             toText(row.at(3)), status, amountFromCents(owed.balance_cents)});
+    }
     return documents;
 }
 

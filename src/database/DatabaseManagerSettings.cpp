@@ -20,7 +20,7 @@ void DatabaseManager::save_settings(
 void DatabaseManager::delete_business_data() {
     Transaction tx(conn());
     runPastProtection({"DELETE FROM customers", "DELETE FROM products", "DELETE FROM invoice_items",
-                       "DELETE FROM invoices"});
+                       "DELETE FROM payments", "DELETE FROM invoices"});
     clearFigures();
     record_change("Data reset", "customers, products and documents deleted");
     tx.commit();

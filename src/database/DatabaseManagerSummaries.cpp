@@ -25,6 +25,7 @@
 
 #include "database/DatabaseManager.h"
 
+#include "common/Money.h"
 #include "database/Transaction.h"
 
 #include <algorithm>
@@ -38,7 +39,9 @@ namespace corvanta {
 namespace {
 
 // The version of figuresOf the summaries of a file were built with.
-constexpr std::int64_t figureRules = 2; // 2: invoices less their credit notes
+// 2: an invoice's recorded payments come off what it has outstanding and count as paid.
+// 3: an invoice counts less its credit notes.
+constexpr std::int64_t figureRules = 3;
 
 constexpr const char* createFigureTables[] = {
     R"(CREATE TABLE IF NOT EXISTS figure_state (
@@ -111,6 +114,16 @@ std::vector<std::string> createCountingTriggers() {
         "status, date_created, customer_id, total_amount, linked_from_invoice_id ON invoices "
         "WHEN OLD.document_type IN " +
             counted + " OR NEW.document_type IN " + counted + " BEGIN " + countChange + " END",
+        // Payments move their invoice's outstanding and paid amounts.
+        std::string("CREATE TRIGGER IF NOT EXISTS figures_count_payment_insert AFTER INSERT ON "
+                    "payments BEGIN ") +
+            countChange + " END",
+        std::string("CREATE TRIGGER IF NOT EXISTS figures_count_payment_delete AFTER DELETE ON "
+                    "payments BEGIN ") +
+            countChange + " END",
+        std::string("CREATE TRIGGER IF NOT EXISTS figures_count_payment_update AFTER UPDATE OF "
+                    "invoice_id, amount_cents ON payments BEGIN ") +
+            countChange + " END",
     };
 }
 
@@ -119,6 +132,7 @@ constexpr const char* documentFiguresSql =
     "SELECT i.id, i.document_type, i.status, i.date_created, i.customer_id, i.total_amount, "
     "i.document_type = 'Quotation' AND EXISTS (SELECT 1 FROM invoices made "
     "WHERE made.linked_from_invoice_id = i.id AND made.document_type = 'Invoice'), "
+    "(SELECT COALESCE(SUM(p.amount_cents), 0) FROM payments p WHERE p.invoice_id = i.id), "
     // the sum credited_total forms, for the run's invoices at once
     "(SELECT COALESCE(SUM(c.total_amount), 0) FROM invoices c "
     "WHERE c.linked_from_invoice_id = i.id AND c.document_type = 'Credit Note') "
@@ -132,8 +146,10 @@ DocumentFigures figuresOf(const Row& row) {
     DocumentFigures f;
     const std::string type = toText(row.at(1));
     if (type == "Invoice") {
+        // an invoice counts at its total less its credit notes
+        const double net = toReal(row.at(5)) - toReal(row.at(8));
         const FigureAmount amount =
-            FigureAmount::of(toReal(row.at(5))) - FigureAmount::of(toReal(row.at(7)));
+            FigureAmount::of(toReal(row.at(5))) - FigureAmount::of(toReal(row.at(8)));
         f.invoice = true;
         f.status = toText(row.at(2));
         f.day = toOptionalText(row.at(3));
@@ -141,13 +157,19 @@ DocumentFigures figuresOf(const Row& row) {
             f.customer = toInt(row.at(4));
         f.total = amount;
         f.revenue = amount;
+        // The paid part as the ledger forms it; kept exact beside the exact total, so that
+        // an invoice without payments adds what it always added.
+        const std::int64_t paidCents =
+            InvoiceBalance::of(net, f.status, toInt(row.at(7))).paid_cents;
+        const FigureAmount paid = FigureAmount::of(amountFromCents(paidCents));
         if (f.status == "Paid") {
             f.paid = true;
             f.paidAmount = amount;
         }
         if (f.status == "Unpaid" || f.status == "Partial") {
             f.open = true;
-            f.outstanding = amount;
+            f.paidAmount = paid;
+            f.outstanding = amount - paid;
         }
     } else if (type == "Quotation" && toInt(row.at(6)) == 0) {
         f.openQuotation = true;

@@ -5,9 +5,12 @@
 namespace corvanta {
 
 Transaction::Transaction(SqliteConnection& connection, Lock lock)
-    : connection_(connection) {
-    if (lock == Lock::Immediate && !connection_.inTransaction())
-        connection_.executeScript("BEGIN IMMEDIATE");
+    : connection_(connection)
+    , nested_(connection.inTransaction()) {
+    // Begun here rather than by the first change, so that an operation called inside this
+    // one sees that it is nested.
+    if (!nested_)
+        connection_.executeScript(lock == Lock::Immediate ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 Transaction::~Transaction() {
@@ -21,7 +24,8 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    connection_.commit();
+    if (!nested_)
+        connection_.commit();
     done_ = true;
 }
 

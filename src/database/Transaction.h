@@ -7,6 +7,11 @@ class SqliteConnection;
 // The statements of one store operation: commit() makes them durable together; leaving the
 // scope without it (a failure) rolls back whatever they changed, so that no half-done
 // operation stays behind and no write lock outlives the operation.
+//
+// A transaction begun while another is open on the connection is part of it: its commit()
+// leaves the commit to the outer one, so that an operation made of other operations (a
+// receipt with the payment it records) commits once, whole. Its failure still rolls back
+// everything.
 class Transaction {
 public:
     enum class Lock {
@@ -26,6 +31,7 @@ public:
 
 private:
     SqliteConnection& connection_;
+    bool nested_;
     bool done_ = false;
 };
 

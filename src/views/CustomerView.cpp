@@ -1,13 +1,18 @@
 #include "views/CustomerView.h"
 
+#include "common/CalendarDate.h"
+#include "common/Clock.h"
+#include "common/PathText.h"
 #include "common/SystemServices.h"
 #include "database/DatabaseError.h"
 #include "database/TemporaryKeyError.h"
 #include "einvoice/CodeLists.h"
 #include "kit/EntryDialog.h"
 #include "kit/RowList.h"
+#include "pdf/StatementPdf.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace corvanta {
 
@@ -36,7 +41,8 @@ CustomerView::CustomerView(QWidget* parent)
                               "+ Add Customer",
                               {{"Name", 200}, {"Phone", 150}, {"Email", 200}},
                               "Failed to delete customer",
-                              "Failed to edit customer"}) {
+                              "Failed to edit customer",
+                              "📄 Statement"}) {
     create_widgets();
     load_data();
 }
@@ -120,6 +126,35 @@ void CustomerView::edit_customer(std::int64_t customer_id) {
         systemServices().showInfo("Success", "Customer updated!");
     } catch (const std::exception& e) {
         systemServices().showError("Error", e.what());
+    }
+}
+
+void CustomerView::statement(std::int64_t customerId) {
+    // Three calendar months up to today, unless the user asks for another period.
+    const LocalDateTime now = clock().now();
+    const int monthIndex = now.year * 12 + now.month - 1 - 2;
+    const std::string from = CalendarDate::of(monthIndex / 12, monthIndex % 12 + 1, 1).text();
+    const std::string to = CalendarDate::of(now.year, now.month, now.day).text();
+    const auto period = EntryDialog::ask(this, "Customer Statement",
+                                         {"From (YYYY-MM-DD)", "To (YYYY-MM-DD)"}, {from, to});
+    if (!period)
+        return;
+    try {
+        const std::string& first = period->at(0);
+        const std::string& last = period->at(1);
+        if (!CalendarDate::parse(first) || !CalendarDate::parse(last))
+            throw std::invalid_argument("Dates must be written as YYYY-MM-DD");
+        const std::optional<std::filesystem::path> path = systemServices().askSaveFileName(
+            {"Save Statement PDF", {{"PDF Files", "*.pdf"}}, ".pdf", "Statement-" + last + ".pdf"});
+        if (!path || path->empty())
+            return;
+        StatementPdf(db_).write(customerId, first, last, *path);
+        systemServices().showInfo("Success", "Statement saved to:\n" + utf8Text(*path));
+        if (!systemServices().openWithDefaultApplication(*path))
+            throw std::runtime_error("No application opened " + utf8Text(*path));
+    } catch (const std::exception& e) {
+        systemServices().showError("Error",
+                                   std::string("Failed to create statement:\n") + e.what());
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// The Customers page: every stored customer as a row with a "Delete" button, and an add
-// button that asks for a new one through the entry dialog. The page is built afresh on every
-// visit; building and filling it are not guarded, so a store failure there reaches whoever
-// builds the page.
+// The Customers page: every stored customer as a row with a "📄 Statement" and a "Delete"
+// button, and an add button that asks for a new one through the entry dialog. The page is
+// built afresh on every visit; building and filling it are not guarded, so a store failure
+// there reaches whoever builds the page.
 
 #include "views/RecordListPage.h"
 
@@ -29,12 +29,16 @@ public:
     // Opens the adding dialog filled with the stored customer, the tax PIN decrypted (or
     // marked unreadable and kept unless a new one is typed), and stores the changes.
     void edit_customer(std::int64_t customer_id);
+    // Asks for the period (the last three calendar months to start with) and a file, then
+    // writes the customer's statement there and opens it; failures show in "Error".
+    void statement(std::int64_t customerId);
 
 protected:
     ListedRow listedRow(int index) const override;
     void addRecord() override { add_customer(); }
     void deleteRecord(std::int64_t id) override { delete_customer(id); }
     void editRecord(std::int64_t id) override { edit_customer(id); }
+    void rowAction(std::int64_t id) override { statement(id); }
 
 private:
     struct ListedCustomer {

@@ -79,7 +79,10 @@ public:
 
     // The saved documents list (InvoiceViewList.cpp)
     void load_saved_invoices();
+    // The status dialog; a status that records or removes payments asks first.
     void change_status(std::int64_t document_id);
+    // The payment dialog for an invoice with a balance; the list shows the new balance.
+    void recordPayment(std::int64_t documentId);
     void download_specific_pdf(std::int64_t document_id);
     void download_pdf();
     // Asks for the buyer reference, payment terms and due date (and, without tax, the VAT
@@ -116,6 +119,8 @@ public:
     Entry* tax_entry() const { return tax_entry_; }
     Entry* discount_entry() const { return discount_entry_; }
     Label* total_lbl() const { return total_lbl_; }
+    // An invoice's due date; hidden for the other types.
+    Entry* due_date_entry() const { return due_date_entry_; }
     Frame* invoice_list_frame() const { return invoice_list_frame_; }
     Frame* list_body() const { return list_body_; }
     Button* add_item_button() const { return add_item_button_; }
@@ -149,12 +154,14 @@ private:
     // Asks for the postal address of the customer and stores it; false when cancelled
     // (InvoiceViewEInvoice.cpp).
     bool askCustomerAddress(const EInvoiceSource::Buyer& buyer);
+    void resetDueDate();
 
     // List rows
     void createListSection(QWidget* parent, QVBoxLayout* column);
     QWidget* createListHeader(QWidget* parent);
-    QWidget* createListRow(const ListedDocument& document, const std::string& currency);
-    QWidget* createListActions(QWidget* row, const ListedDocument& document);
+    QWidget* createListRow(const DocumentBalance& document, const std::string& currency);
+    QWidget* createListActions(QWidget* row, const DocumentBalance& document);
+    bool confirmStatusChange(std::int64_t documentId, const std::string& status);
     QWidget* createDebugRow(const RawTable& table, std::size_t index, const std::string& currency,
                             QWidget* parent);
     // The Factur-X XML an invoice's PDF carries, or why it carries none.
@@ -202,6 +209,8 @@ private:
     Button* add_item_button_ = nullptr;
     Button* pdf_button_ = nullptr;
     Button* save_button_ = nullptr;
+    Label* due_label_ = nullptr;
+    Entry* due_date_entry_ = nullptr;
     Frame* invoice_list_frame_ = nullptr;
     // What the list area shows now: the list or the debug listing.
     Frame* list_body_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include "views/InvoiceView.h"
 
+#include "common/CalendarDate.h"
+#include "common/Clock.h"
 #include "common/Formatting.h"
 #include "common/SystemServices.h"
 #include "kit/Button.h"
@@ -158,6 +160,14 @@ QWidget* InvoiceView::createCustomerRow(QWidget* parent) {
     connect(customer_combo_, &ComboBox::picked, this, [this] { load_linked_docs(); });
     place(box, customer_combo_, Pad::xy(5, 0), Qt::AlignVCenter);
     box->addStretch(1);
+    // Invoices only: the day the payment is due, the payment term after today to start with.
+    due_label_ = new Label(row, "Due date:", arial_font(12, true), colors["text-primary"]);
+    place(box, due_label_, Pad::xy(5, 0), Qt::AlignVCenter);
+    due_date_entry_ = new Entry(row, "YYYY-MM-DD");
+    due_date_entry_->setFixedWidth(110);
+    due_date_entry_->setColors(colors["input_bg"], colors["text-primary"]);
+    place(box, due_date_entry_, Pad::xy(5, 0), Qt::AlignVCenter);
+    resetDueDate();
     return row;
 }
 
@@ -282,8 +292,16 @@ void InvoiceView::load_products() {
     product_model_->setStringList(product_keys_);
 }
 
+void InvoiceView::resetDueDate() {
+    const LocalDateTime now = clock().now();
+    due_date_entry_->set(
+        CalendarDate::of(now.year, now.month, now.day).plusDays(db_.paymentTermDays()).text());
+}
+
 void InvoiceView::on_doc_type_change(const QString& type) {
     doc_info_label_->setText("Creating: " + type);
+    due_label_->setVisible(type == "Invoice");
+    due_date_entry_->setVisible(type == "Invoice");
     load_linked_docs();
 }
 
@@ -482,8 +500,14 @@ std::string InvoiceView::storeDocument(std::optional<std::int64_t> customer_id,
         return db_.create_receipt_for_invoice(customer_id, lines, tax_rate, discount,
                                               *selected_link_id_);
     }
+    std::optional<std::string> due;
+    if (type == "Invoice") {
+        due = due_date_entry_->get();
+        if (!CalendarDate::parse(*due))
+            throw std::invalid_argument("Due date must be a date as YYYY-MM-DD (e.g., 2024-04-04)");
+    }
     return db_.create_document(customer_id, lines, tax_rate, discount, type, "Unpaid",
-                               selected_link_id_, selected_link_type_);
+                               selected_link_id_, selected_link_type_, due);
 }
 
 void InvoiceView::save_invoice() {
@@ -535,6 +559,7 @@ void InvoiceView::resetForm() {
     items_.clear();
     tax_entry_->clear();
     discount_entry_->clear();
+    resetDueDate();
     calculate_totals();
     load_saved_invoices();
 }

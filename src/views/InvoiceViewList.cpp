@@ -2,7 +2,10 @@
 
 #include "views/InvoiceView.h"
 
+#include "common/CalendarDate.h"
+#include "common/Clock.h"
 #include "common/Formatting.h"
+#include "common/Money.h"
 #include "common/PathText.h"
 #include "common/SystemServices.h"
 #include "common/WorkFiles.h"
@@ -10,6 +13,7 @@
 #include "kit/Button.h"
 #include "kit/ColumnRow.h"
 #include "kit/Label.h"
+#include "kit/PaymentDialog.h"
 #include "kit/Placement.h"
 #include "kit/RowList.h"
 #include "kit/StatusDialog.h"
@@ -37,16 +41,16 @@ constexpr int debugRowHeight = 90;
 // the customer cell gives way first, down to customerFloor; narrower still, the other text
 // cells shrink alike, but the number, date and amount never below their widest text, so
 // that none of them is cut: the customer name, the type and the status give way. The
-// actions cell is always as wide as its three buttons, so that each stays whole and in
-// reach; the delete button is as wide as its icon and word.
+// actions cell is always as wide as its buttons, so that each stays whole and in reach;
+// the delete button is as wide as its icon and word, the invoice-only ones show their sign.
 constexpr int cellMargin = 2;
 constexpr int customerFloor = 80;
 constexpr int statusButtonWidth = 64;
 constexpr int pdfButtonWidth = 56;
 constexpr int deleteButtonWidth = 70;
-constexpr int einvoiceButtonWidth = 36;
+constexpr int signButtonWidth = 36;
 constexpr int actionsWidth =
-    statusButtonWidth + pdfButtonWidth + deleteButtonWidth + einvoiceButtonWidth + 4 * 4;
+    statusButtonWidth + pdfButtonWidth + deleteButtonWidth + 2 * signButtonWidth + 5 * 4;
 
 enum class Cell { Type, Number, Date, Customer, Status, Amount, Actions };
 
@@ -60,8 +64,8 @@ constexpr Column listColumns[] = {{Cell::Type, "Type", 80},
                                   {Cell::Number, "Doc #", 120},
                                   {Cell::Date, "Date", 100},
                                   {Cell::Customer, "Customer", 150},
-                                  {Cell::Status, "Status", 80},
-                                  {Cell::Amount, "Amount", 100},
+                                  {Cell::Status, "Status", 140},
+                                  {Cell::Amount, "Amount", 110},
                                   {Cell::Actions, "Actions", actionsWidth}};
 
 const QString& type_color(const Palette& colors, const std::string& type) {
@@ -108,16 +112,35 @@ void addTextCell(ColumnRow* row, Cell cell, const QString& text, const QFont& fo
     row->addCell(label);
 }
 
+// "Unpaid · 12 days late" for an invoice past its due date with a balance, else the status.
+QString statusText(const DocumentBalance& document) {
+    if (document.days_late <= 0)
+        return qs(document.status);
+    return qs(document.status) + " · " + QString::number(document.days_late) +
+           (document.days_late == 1 ? " day late" : " days late");
+}
+
+// The total; for an invoice paid in part, what it still owes beneath it.
+QString amountText(const DocumentBalance& document, const std::string& currency) {
+    QString total = qs(formatMoney(document.total_amount, currency));
+    const bool partlyPaid = document.document_type == "Invoice" && document.balance_cents > 0 &&
+                            document.balance_cents < storedCentsFrom(document.total_amount);
+    if (!partlyPaid)
+        return total;
+    return total + "\n" + qs(formatMoney(amountFromCents(document.balance_cents), currency)) +
+           " due";
+}
+
 // The texts of a document's cells, in column order up to the actions.
-std::vector<QString> cellTexts(const ListedDocument& document, const std::string& currency) {
+std::vector<QString> cellTexts(const DocumentBalance& document, const std::string& currency) {
     return {qs(document.document_type), qs(document.invoice_number),
             qs(document.date_created),  qs(document.customer_name),
-            qs(document.status),        qs(formatMoney(document.total_amount, currency))};
+            statusText(document),       amountText(document, currency)};
 }
 
 // Each column that may not give way is at least as wide as its title and the widest of its
 // texts in the list.
-void keepTextsWhole(ColumnRow* header, const std::vector<ListedDocument>& documents,
+void keepTextsWhole(ColumnRow* header, const std::vector<DocumentBalance>& documents,
                     const std::string& currency) {
     const QFontMetrics title(arial_font(12, true));
     const QFontMetrics type(arial_font(10, true));
@@ -125,11 +148,13 @@ void keepTextsWhole(ColumnRow* header, const std::vector<ListedDocument>& docume
     std::vector<int> least;
     for (const Column& c : listColumns)
         least.push_back(title.horizontalAdvance(c.title));
-    for (const ListedDocument& document : documents) {
+    for (const DocumentBalance& document : documents) {
         const std::vector<QString> texts = cellTexts(document, currency);
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const QFontMetrics& metrics = Cell(i) == Cell::Type ? type : text;
-            least[i] = std::max(least[i], metrics.horizontalAdvance(texts[i]));
+            // a two-line amount is as wide as its wider line
+            for (const QString& line : texts[i].split('\n'))
+                least[i] = std::max(least[i], metrics.horizontalAdvance(line));
         }
     }
     for (const Column& c : listColumns)
@@ -196,7 +221,7 @@ QVBoxLayout* InvoiceView::clearList() {
 
 void InvoiceView::load_saved_invoices() {
     QVBoxLayout* column = clearList();
-    const std::vector<ListedDocument> documents = db_.get_latest_documents(listedDocuments);
+    const std::vector<DocumentBalance> documents = db_.latestBalances(listedDocuments);
     const std::string currency = currencySymbol();
     if (documents.empty()) {
         auto* note =
@@ -205,11 +230,11 @@ void InvoiceView::load_saved_invoices() {
         return;
     }
     keepTextsWhole(list_header_, documents, currency);
-    for (const ListedDocument& document : documents)
+    for (const DocumentBalance& document : documents)
         place(column, createListRow(document, currency), Pad::xy(0, 2));
 }
 
-QWidget* InvoiceView::createListRow(const ListedDocument& document, const std::string& currency) {
+QWidget* InvoiceView::createListRow(const DocumentBalance& document, const std::string& currency) {
     auto* row =
         new ColumnRow(list_body_, columnWidths(), cellMargin, colors["bg_tertiary"], frameRadius);
     row->setFixedHeight(45);
@@ -226,17 +251,20 @@ QWidget* InvoiceView::createListRow(const ListedDocument& document, const std::s
             addTextCell(row, c.cell, shown, arial_font(10, true),
                         text_tint(type_color(colors, document.document_type), behind,
                                   arial_font(10, true)));
-        else
+        else if (c.cell == Cell::Status)
             addTextCell(row, c.cell, shown, arial_font(10),
-                        c.cell == Cell::Status
-                            ? text_tint(status_color(colors, document.status), behind)
-                            : colors["text-primary"]);
+                        text_tint(document.days_late > 0 ? colors["accent_red"]
+                                                         : status_color(colors, document.status),
+                                  behind));
+        else
+            addTextCell(row, c.cell, shown, arial_font(c.cell == Cell::Amount ? 9 : 10),
+                        colors["text-primary"]);
     }
     row->addCell(createListActions(row, document));
     return row;
 }
 
-QWidget* InvoiceView::createListActions(QWidget* row, const ListedDocument& document) {
+QWidget* InvoiceView::createListActions(QWidget* row, const DocumentBalance& document) {
     const std::int64_t id = document.id;
     const std::string& status = document.status;
     auto* actions = new Frame(row);
@@ -256,20 +284,26 @@ QWidget* InvoiceView::createListActions(QWidget* row, const ListedDocument& docu
         [this, id] { download_specific_pdf(id); });
     add("🗑️ Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT, deleteButtonWidth,
         [this, id] { delete_invoice(id); });
-    // Only an invoice is an e-invoice; other rows keep the place empty, so that every row's
-    // buttons stand where the row above has them.
-    // The button shows its sign alone, so that the row keeps its texts whole at the smallest
-    // window; its tooltip and its dialog carry the full name.
-    if (document.document_type == "Invoice") {
-        Button* einvoice = add("🧾", colors["bg_tertiary"], colors["text-primary"],
-                               einvoiceButtonWidth, [this, id] { export_einvoice(id); });
-        einvoice->setToolTip("🧾 E-Invoice (XML)");
-        einvoice->setAccessibleName("🧾 E-Invoice (XML)");
-    } else {
-        auto* gap = new QWidget(actions);
-        gap->setFixedSize(einvoiceButtonWidth, 30);
-        place(buttons, gap, Pad::xy(2, 0), Qt::AlignVCenter);
-    }
+    // An invoice's own actions show their sign alone, so that the row keeps its texts whole
+    // at the smallest window; tooltip, accessible name and dialog carry the full name. Other
+    // rows keep the places empty, so that every row's buttons stand where the row above has
+    // them.
+    const auto addSign = [&](bool shown, const QString& sign, const QString& name,
+                             const QString& fill, const QString& color, auto action) {
+        if (!shown) {
+            auto* gap = new QWidget(actions);
+            gap->setFixedSize(signButtonWidth, 30);
+            place(buttons, gap, Pad::xy(2, 0), Qt::AlignVCenter);
+            return;
+        }
+        Button* button = add(sign, fill, color, signButtonWidth, action);
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+    };
+    addSign(document.balance_cents > 0, "💳", "💳 Pay", colors["accent_green"],
+            fixed_colors::BUTTON_TEXT, [this, id] { recordPayment(id); });
+    addSign(document.document_type == "Invoice", "🧾", "🧾 E-Invoice (XML)",
+            colors["bg_tertiary"], colors["text-primary"], [this, id] { export_einvoice(id); });
     return actions;
 }
 
@@ -285,6 +319,8 @@ void InvoiceView::change_status(std::int64_t document_id) {
     if (!status)
         return;
     try {
+        if (!confirmStatusChange(document_id, *status))
+            return;
         db_.update_invoice_status(document_id, *status);
         systemServices().showInfo("Success", "Invoice status updated to " + *status + "!");
         load_saved_invoices();
@@ -303,6 +339,68 @@ InvoiceView::FacturX InvoiceView::facturXFor(std::int64_t document_id,
     if (made.ok())
         return {made.xml, {}};
     return {std::nullopt, "The PDF carries no e-invoice data:\n" + made.message()};
+}
+
+bool InvoiceView::confirmStatusChange(std::int64_t documentId, const std::string& status) {
+    const StatusChange change = db_.previewStatusChange(documentId, status);
+    const std::string currency = currencySymbol();
+    if (change.records_cents > 0)
+        return systemServices().askYesNo(
+            "Confirm", "Record a payment of " +
+                           formatMoney(amountFromCents(change.records_cents), currency) +
+                           " dated today for the remaining balance?");
+    if (change.removes_count > 0)
+        return systemServices().askYesNo(
+            "Confirm", "This removes the " + std::to_string(change.removes_count) +
+                           (change.removes_count == 1 ? " payment" : " payments") +
+                           " recorded for this invoice (" +
+                           formatMoney(amountFromCents(change.removes_cents), currency) +
+                           "). Continue?");
+    return true;
+}
+
+void InvoiceView::recordPayment(std::int64_t documentId) {
+    try {
+        const std::optional<DocumentHeading> heading = db_.get_document_heading(documentId);
+        if (!heading)
+            throw std::runtime_error("Document not found");
+        const std::int64_t balance = db_.invoiceBalance(documentId).balance_cents;
+        const std::string currency = currencySymbol();
+        QStringList methods;
+        for (const char* method : paymentMethods)
+            methods << method;
+        const LocalDateTime now = clock().now();
+        const PaymentDialog::Values start{formatTwoDecimals(amountFromCents(balance)),
+                                          CalendarDate::of(now.year, now.month, now.day).text(),
+                                          paymentMethods[0], ""};
+        const QString title = qs(heading->invoice_number + " · Balance " +
+                                 formatMoney(amountFromCents(balance), currency));
+        std::int64_t recorded = 0;
+        const bool done = PaymentDialog::ask(
+            this, title, start, methods,
+            [&](const PaymentDialog::Values& v) -> std::optional<std::string> {
+                const std::optional<double> amount = parseTypedNumber(v.amount);
+                if (!amount)
+                    return "Amount must be a number (e.g., 600.00)";
+                try {
+                    recorded =
+                        db_.recordPayment(documentId, {*amount, v.date, v.method, v.reference})
+                            .amount_cents;
+                    return std::nullopt;
+                } catch (const std::exception& e) {
+                    return e.what();
+                }
+            });
+        if (!done)
+            return;
+        const std::int64_t left = db_.invoiceBalance(documentId).balance_cents;
+        systemServices().showInfo(
+            "Success", "Payment of " + formatMoney(amountFromCents(recorded), currency) +
+                           " recorded. Balance: " + formatMoney(amountFromCents(left), currency));
+        load_saved_invoices();
+    } catch (const std::exception& e) {
+        systemServices().showError("Error", std::string("Failed to record payment:\n") + e.what());
+    }
 }
 
 void InvoiceView::download_specific_pdf(std::int64_t document_id) {

@@ -12,10 +12,15 @@ namespace corvanta {
 
 namespace {
 
-// The "Actions" column over a row's two buttons, each 80 wide and 20 apart.
+// The "Actions" column over a row's buttons, each 80 wide and 20 apart.
 constexpr int buttonWidth = 80;
 constexpr int buttonGap = 20;
-constexpr int actionsWidth = 2 * buttonWidth + buttonGap;
+// A page's own row action ("📄 Statement") is wider, for its word.
+constexpr int rowActionWidth = 100;
+
+int actionsWidthFor(bool rowAction) {
+    return 2 * buttonWidth + buttonGap + (rowAction ? rowActionWidth + buttonGap : 0);
+}
 constexpr int rowHeight = 50;
 constexpr int frameRadius = PANEL_RADIUS;
 // A row's cells stand side by side from the left, 10 px apart from their neighbours.
@@ -54,7 +59,7 @@ Frame* RecordListPage::createHeader() {
     std::vector<HeaderStrip::Column> columns;
     for (const Column& c : design_.columns)
         columns.push_back({c.title, c.width});
-    columns.push_back({"Actions", actionsWidth});
+    columns.push_back({"Actions", actionsWidthFor(design_.rowActionText != nullptr)});
     header_ = new HeaderStrip(this, colors, columns, cellPad);
     clip_to_width(header_);
     header_->keepWidth(design_.columns.size());
@@ -66,7 +71,7 @@ QWidget* RecordListPage::createRow(int index, QWidget* parent) {
     std::vector<int> widths;
     for (const Column& c : design_.columns)
         widths.push_back(c.width);
-    widths.push_back(actionsWidth);
+    widths.push_back(actionsWidthFor(design_.rowActionText != nullptr));
     auto* row = new ColumnRow(parent, widths, cellPad, colors["bg_tertiary"], frameRadius);
     row->followColumnsOf(header_);
     for (qsizetype i = 0; i < listed.cells.size(); ++i) {
@@ -84,6 +89,16 @@ QWidget* RecordListPage::createRow(int index, QWidget* parent) {
     });
     place(buttons, edit, {}, Qt::AlignVCenter);
     buttons->addSpacing(buttonGap);
+    if (design_.rowActionText) {
+        auto* action = new Button(actions, design_.rowActionText, colors["accent_blue"],
+                                  fixed_colors::BUTTON_TEXT);
+        action->setFixedWidth(rowActionWidth);
+        connect(action, &QAbstractButton::clicked, this, [this, id = listed.id] {
+            runReportingFailure(design_.rowActionText, [&] { rowAction(id); });
+        });
+        place(buttons, action, {}, Qt::AlignVCenter);
+        buttons->addSpacing(buttonGap);
+    }
     auto* remove = new Button(actions, "Delete", colors["accent_red"], fixed_colors::BUTTON_TEXT);
     remove->setFixedWidth(buttonWidth);
     connect(remove, &QAbstractButton::clicked, this, [this, id = listed.id] {
@@ -95,5 +110,7 @@ QWidget* RecordListPage::createRow(int index, QWidget* parent) {
     row->addCell(actions);
     return row;
 }
+
+void RecordListPage::rowAction(std::int64_t) {}
 
 } // namespace corvanta

@@ -45,6 +45,8 @@ public:
         const char* deleteFailure;
         // The same when an edit fails before its own error box.
         const char* editFailure;
+        // A button of the page's own before "Delete" on every row (rowAction), or none.
+        const char* rowActionText = nullptr;
     };
 
     // Builds the title, the add button, the header strip and the empty list.
@@ -68,6 +70,8 @@ protected:
     virtual void deleteRecord(std::int64_t id) = 0;
     // Opens the adding dialog filled with the record and stores what the user changed.
     virtual void editRecord(std::int64_t id) = 0;
+    // What the design's row action does; pages without one never see it called.
+    virtual void rowAction(std::int64_t id);
 
     DatabaseManager db_;
 

@@ -2,12 +2,14 @@
 
 #include "common/CountText.h"
 #include "common/Formatting.h"
+#include "common/Money.h"
 #include "kit/Button.h"
 #include "kit/FailedAction.h"
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 #include "kit/TextTint.h"
+#include "views/AgedInvoicesDialog.h"
 #include "views/CellLabel.h"
 #include "views/QtText.h"
 #include "views/SummaryCard.h"
@@ -130,6 +132,7 @@ void ReportsView::create_widgets() {
     place(column, open_quotations_line_, Pad::xy(5, 0), Qt::AlignLeft);
     place(column, createChartRow(body), Pad::xy(0, 10), {}, 1);
     place(column, createListRow(body), Pad::xy(0, 10), {}, 1);
+    place(column, createAgingRow(body), Pad::xy(0, 10));
 }
 
 QWidget* ReportsView::createCardRow(QWidget* parent) {
@@ -203,6 +206,59 @@ QWidget* ReportsView::createListRow(QWidget* parent) {
     return row;
 }
 
+QWidget* ReportsView::createAgingRow(QWidget* parent) {
+    auto* row = new Frame(parent);
+    auto* panel = createPanel(row, "⏰ Unpaid Invoices by Days Late");
+    place(hstack(row), panel, Pad::xy(5, 0), {}, 1);
+    auto* bands = new Frame(panel);
+    QHBoxLayout* cards = hstack(bands);
+    for (int band = 0; band < agingBandCount; ++band) {
+        auto* card = new Frame(bands, colors["bg_tertiary"], 10);
+        card->setObjectName(QString("aging_%1").arg(band));
+        QVBoxLayout* lines = card->column();
+        const AgingBand which = AgingBand(band);
+        const bool late = which != AgingBand::Current;
+        place(lines,
+              new Label(card, agingBandLabel(which), arial_font(11, true),
+                        late ? text_tint(colors["accent_red"], colors["bg_tertiary"],
+                                         arial_font(11, true))
+                             : colors["text-primary"]),
+              Pad::xy(10, 8), Qt::AlignHCenter);
+        auto* figures = new Label(card, "0 invoices\n", arial_font(10), colors["text-primary"]);
+        figures->setObjectName("value");
+        figures->setAlignment(Qt::AlignCenter);
+        place(lines, figures, Pad::xy(10, 2), Qt::AlignHCenter);
+        auto* view = new Button(card, "View", colors["accent_blue"], fixed_colors::BUTTON_TEXT);
+        view->setFixedWidth(80);
+        connect(view, &QAbstractButton::clicked, this, [this, which] {
+            runReportingFailure("Failed to list the invoices", [&] { showAgedInvoices(which); });
+        });
+        place(lines, view, Pad::xy(10, 8), Qt::AlignHCenter);
+        place(cards, card, Pad::xy(5, 0), {}, 1);
+        aging_cards_.push_back(card);
+    }
+    place(panel->column(), bands, {10, 0, 10, 10});
+    return row;
+}
+
+void ReportsView::fillAging(const std::string& currency) {
+    const AgingSummary summary = db_->agingSummary();
+    for (int band = 0; band < agingBandCount; ++band) {
+        const AgingTotal& total = summary[std::size_t(band)];
+        const QString count =
+            QString::number(total.count) + (total.count == 1 ? " invoice" : " invoices");
+        setValue(aging_cards_[std::size_t(band)],
+                 count + "\n" + money(amountFromCents(total.balance_cents), currency));
+    }
+}
+
+void ReportsView::showAgedInvoices(AgingBand band) {
+    const auto setting = db_->get_setting("currency");
+    const std::string currency = setting && !setting->empty() ? *setting : "$";
+    AgedInvoicesDialog::showInvoices(this, QString("Unpaid invoices: ") + agingBandLabel(band),
+                                     db_->agedInvoices(band), currency);
+}
+
 void ReportsView::load_reports() {
     colors = get_current_colors();
     const std::string currency = db_->get_currency_symbol();
@@ -227,6 +283,7 @@ void ReportsView::load_reports() {
     _load_top_customers(currency);
     outstanding_scroll->clear();
     fillOutstanding(outstanding, currency);
+    fillAging(currency);
 }
 
 void ReportsView::clear_charts() {
@@ -471,7 +528,7 @@ void ReportsView::fillOutstanding(const OutstandingSummary& summary, const std::
     std::vector<QStringList> rows;
     for (const OutstandingDocument& document : documents)
         rows.push_back({qs(document.invoice_number), qs(document.customer_name),
-                        money(document.total_amount, currency), qs(document.date_created),
+                        money(document.balance, currency), qs(document.date_created),
                         qs(document.status)});
     const std::vector<int> widths = fittedWidths(rows, {120, 150, 100, 80, 70}, 1);
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -55,6 +55,10 @@ public:
     void _load_outstanding_list(const std::string& currency);
     // The recolour walk, then a full load in the new colours.
     void refresh_colors() override;
+    // The owing invoices of one aging band, in a dialog, as the band's "View" shows them.
+    void showAgedInvoices(AgingBand band);
+    // The aging panel's cards, Current first; each card's figures are its label "value".
+    const std::vector<Frame*>& agingCards() const { return aging_cards_; }
     // The page's own store object; tests close it to make the page's calls fail.
     DatabaseManager& store() const { return *db_; }
 
@@ -85,6 +89,8 @@ private:
     QWidget* createCardRow(QWidget* parent);
     QWidget* createChartRow(QWidget* parent);
     QWidget* createListRow(QWidget* parent);
+    QWidget* createAgingRow(QWidget* parent);
+    void fillAging(const std::string& currency);
     Frame* createPanel(QWidget* parent, const QString& title);
     Label* addMessageLabel(Frame* panel);
     ScrollableFrame* addPanelList(Frame* panel);
@@ -106,6 +112,7 @@ private:
                                   const std::vector<int>& widths);
 
     Label* open_quotations_line_ = nullptr;
+    std::vector<Frame*> aging_cards_;
 };
 
 } // namespace corvanta

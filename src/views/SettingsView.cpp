@@ -20,10 +20,12 @@
 #include "views/QtText.h"
 
 #include <cctype>
+#include <charconv>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -57,7 +59,25 @@ constexpr CompanyField companyFields[] = {
     {"BIC", einvoice_keys::bic, ""},
     {"Account Number", einvoice_keys::accountNumber, ""},
     {"Bank Name", einvoice_keys::bankName, ""},
+    {"Payment Term (days)", "payment_term_days", "30"},
 };
+
+constexpr const char* paymentTermKey = "payment_term_days";
+constexpr int longestPaymentTerm = 3650;
+
+// The days typed for the payment term, "Due on receipt" being 0; nothing when the text is
+// no whole number of days the store takes.
+std::optional<int> typedPaymentTerm(const std::string& typed) {
+    const std::string text = QString::fromStdString(typed).trimmed().toStdString();
+    if (QString::fromStdString(text).compare("Due on receipt", Qt::CaseInsensitive) == 0)
+        return 0;
+    int days = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, days);
+    if (text.empty() || ec != std::errc() || ptr != end || days < 0 || days > longestPaymentTerm)
+        return std::nullopt;
+    return days;
+}
 
 struct BrandingItem {
     const char* name;
@@ -308,8 +328,20 @@ void SettingsView::load_settings() {
 void SettingsView::save_settings() {
     try {
         std::vector<std::pair<std::string, std::string>> values;
-        for (const CompanyField& field : companyFields)
-            values.emplace_back(field.key, entries_.at(field.label)->get());
+        for (const CompanyField& field : companyFields) {
+            std::string value = entries_.at(field.label)->get();
+            if (field.key == std::string_view(paymentTermKey)) {
+                const std::optional<int> days = typedPaymentTerm(value);
+                if (!days) {
+                    systemServices().showError(
+                        "Error", "Payment term must be a whole number of days from 0 to 3650 "
+                                 "(0 or \"Due on receipt\" for payment on receipt)");
+                    return;
+                }
+                value = std::to_string(*days);
+            }
+            values.emplace_back(field.key, std::move(value));
+        }
         db_->save_settings(values);
         systemServices().showInfo("Success", "Settings saved!");
     } catch (const std::exception& e) {

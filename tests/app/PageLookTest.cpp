@@ -186,12 +186,12 @@ std::vector<int> cellEdges(QWidget* row, QWidget& window) {
 }
 
 // Headings (strips in `header_bg` holding only labels) over the rows below them, and the
-// rows of each list among themselves (frames in `bg_tertiary` holding labels), by the left
-// edges of their cells.
+// rows of each list among themselves (frames in `bg_tertiary` holding labels, stacked one
+// above the other: cards side by side are no list), by the left edges of their cells.
 std::vector<std::string> misalignedCells(QWidget& window) {
     const Palette& colors = get_current_colors();
     std::vector<Frame*> headers;
-    std::map<QWidget*, std::vector<Frame*>> rowsByList;
+    std::map<std::pair<QWidget*, int>, std::vector<Frame*>> rowsByList;
     for (Frame* frame : window.findChildren<Frame*>()) {
         if (!visible(frame, window))
             continue;
@@ -202,7 +202,7 @@ std::vector<std::string> misalignedCells(QWidget& window) {
         if (frame->fillColor() == colors["header_bg"] && onlyLabels && children.size() >= 2)
             headers.push_back(frame);
         else if (frame->fillColor() == colors["bg_tertiary"] && !children.isEmpty())
-            rowsByList[frame->parentWidget()].push_back(frame);
+            rowsByList[{frame->parentWidget(), frame->x()}].push_back(frame);
     }
     std::vector<std::string> misaligned;
     const auto compare = [&](QWidget* first, QWidget* other, const char* what) {

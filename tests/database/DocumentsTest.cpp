@@ -268,12 +268,12 @@ TEST_F(DocumentsTest, RawListingNamesTheColumnsInTheTableOrder) {
     addDocument(std::nullopt, 1);
     const RawTable raw = store().debug_get_all_invoices_raw();
     const auto& rows = raw.rows;
-    EXPECT_THAT(raw.columns,
-                ElementsAre("id", "invoice_number", "document_type", "customer_id", "date_created",
-                            "status", "subtotal", "tax_rate", "tax_amount", "discount",
-                            "total_amount", "linked_from_invoice_id", "linked_from_type"));
+    EXPECT_THAT(raw.columns, ElementsAre("id", "invoice_number", "document_type", "customer_id",
+                                         "date_created", "status", "subtotal", "tax_rate",
+                                         "tax_amount", "discount", "total_amount",
+                                         "linked_from_invoice_id", "linked_from_type", "due_date"));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].size(), 13u);
+    EXPECT_EQ(rows[0].size(), 14u);
 }
 
 TEST_F(DocumentsTest, DeletingADocumentRemovesItsItemsOnly) {

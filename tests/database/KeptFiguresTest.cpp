@@ -77,6 +77,19 @@ public:
                           .fetchone()
                           ->at(0));
     }
+    // What the payments recorded on the invoices still awaiting payment add up to: they come
+    // off the outstanding amounts and count as paid.
+    double paidOnOpen(DatabaseManager& db, const std::string& where,
+                      const std::vector<Value>& p = {}) {
+        return toReal(db.cursor()
+                          .execute("SELECT TOTAL(p.amount_cents) / 100 FROM payments p JOIN "
+                                   "invoices i ON i.id = p.invoice_id WHERE i.document_type = "
+                                   "'Invoice' AND i.status IN ('Unpaid', 'Partial') AND " +
+                                       where,
+                                   p)
+                          .fetchone()
+                          ->at(0));
+    }
     std::int64_t count(DatabaseManager& db, const std::string& where) {
         return toInt(db.cursor()
                          .execute("SELECT COUNT(*) FROM invoices WHERE document_type = "
@@ -104,8 +117,10 @@ public:
             char key[16];
             std::snprintf(key, sizeof key, "%s-%02d", m.month.substr(4).c_str(), month);
             t.add("month " + m.month,
-                  money(roundToCents(sum(db, "status = 'Paid' AND substr(date_created, 1, 7) = ?",
-                                         {std::string(key)}))));
+                  money(roundToCents(
+                      sum(db, "status = 'Paid' AND substr(date_created, 1, 7) = ?",
+                          {std::string(key)}) +
+                      paidOnOpen(db, "substr(i.date_created, 1, 7) = ?", {std::string(key)}))));
         }
         for (const char* status : {"Paid", "Partial", "Unpaid"})
             t.add(std::string("status ") + status,
@@ -113,20 +128,23 @@ public:
                       money(roundToCents(sum(db, "status = ?", {std::string(status)}))));
         for (const auto& row :
              db.cursor()
-                 .execute("SELECT c.name, TOTAL(i.total_amount) AS t, COUNT(*) FROM invoices i "
-                          "JOIN customers c ON c.id = i.customer_id WHERE i.document_type = "
-                          "'Invoice' AND i.status = 'Paid' GROUP BY c.id ORDER BY t DESC, c.id "
-                          "LIMIT 5")
+                 .execute("SELECT c.name, TOTAL(x.amount) AS t, TOTAL(x.paid) FROM (SELECT "
+                          "customer_id, total_amount AS amount, 1 AS paid FROM invoices WHERE "
+                          "document_type = 'Invoice' AND status = 'Paid' UNION ALL SELECT "
+                          "i.customer_id, p.amount_cents / 100.0, 0 FROM payments p JOIN "
+                          "invoices i ON i.id = p.invoice_id WHERE i.document_type = 'Invoice' "
+                          "AND i.status IN ('Unpaid', 'Partial')) x JOIN customers c ON c.id = "
+                          "x.customer_id GROUP BY c.id ORDER BY t DESC, c.id LIMIT 5")
                  .fetchall())
-            t.add("top",
-                  toText(row.at(0)) + " " + money(toReal(row.at(1))) + " " + toText(row.at(2)));
+            t.add("top", toText(row.at(0)) + " " + money(toReal(row.at(1))) + " " +
+                             std::to_string(toInt(row.at(2))));
         const auto dates = db.cursor()
                                .execute("SELECT MIN(date_created), MAX(date_created) FROM "
                                         "invoices WHERE document_type = 'Invoice' AND " +
                                         open)
                                .fetchone();
         t.add("outstanding", std::to_string(count(db, open)) + " " +
-                                 money(roundToCents(sum(db, open))) + " " +
+                                 money(roundToCents(sum(db, open) - paidOnOpen(db, "1"))) + " " +
                                  (isNull(dates->at(0)) ? "N/A" : toText(dates->at(0))) + " " +
                                  (isNull(dates->at(1)) ? "N/A" : toText(dates->at(1))));
         for (const auto& row :
@@ -272,6 +290,30 @@ INSTANTIATE_TEST_SUITE_P(
                        t.store().delete_invoice(self.firstOf("Invoice", "Partial"));
                        t.store().delete_invoice(self.firstOf("Quotation", "Unpaid"));
                        t.store().delete_invoice(self.firstOf("Receipt", "Paid"));
+                   }},
+        ChangeCase{"Payments",
+                   [](KeptFiguresTest& t) {
+                       auto& self = static_cast<KeptFiguresAfterChangeTest&>(t);
+                       const auto unpaid = self.firstOf("Invoice", "Unpaid");
+                       t.store().recordPayment(unpaid, {1.25, "2024-03-01", "Cash", ""});
+                       t.store().recordPayment(unpaid, {2.5, "2024-03-02", "M-Pesa", "QK1"});
+                       const auto partial = self.firstOf("Invoice", "Partial");
+                       t.store().recordPayment(partial, {3, "2024-03-03", "Card", ""});
+                       t.store().update_invoice_status(partial, "Paid");
+                       const auto other = self.firstOf("Invoice", "Unpaid");
+                       t.store().recordPayment(other, {0.5, "2024-03-04", "Cash", ""});
+                       t.store().update_invoice_status(other, "Unpaid");
+                   }},
+        ChangeCase{"ReceiptForLessAndItsDeletion",
+                   [](KeptFiguresTest& t) {
+                       auto& self = static_cast<KeptFiguresAfterChangeTest&>(t);
+                       const auto invoice = self.firstOf("Invoice", "Unpaid");
+                       t.store().create_receipt_for_invoice(1, {{"Item", 1, 2, 2}}, 0, 0, invoice);
+                       const auto kept = self.firstOf("Invoice", "Unpaid");
+                       t.store().create_receipt_for_invoice(1, {{"Item", 1, 1, 1}}, 0, 0, kept);
+                       t.store().delete_invoice(
+                           toInt(t.query("SELECT MAX(id) FROM invoices")[0][0]));
+                       t.store().delete_invoice(invoice);
                    }},
         ChangeCase{"Receipt",
                    [](KeptFiguresTest& t) {

@@ -69,12 +69,16 @@ const TableCase schema[] = {
       "customer_id INTEGER 0 - 0", "date_created TEXT 0 - 0", "status TEXT 0 'Unpaid' 0",
       "subtotal REAL 0 - 0", "tax_rate REAL 0 - 0", "tax_amount REAL 0 - 0", "discount REAL 0 - 0",
       "total_amount REAL 0 - 0", "linked_from_invoice_id INTEGER 0 - 0",
-      "linked_from_type TEXT 0 - 0"}},
+      "linked_from_type TEXT 0 - 0", "due_date TEXT 0 - 0"}},
     {"invoice_items",
      {"id INTEGER 0 - 1", "invoice_id INTEGER 0 - 0", "product_name TEXT 0 - 0",
       "quantity INTEGER 0 - 0", "unit_price REAL 0 - 0", "total_price REAL 0 - 0",
       "unit TEXT 0 'C62' 0"}},
     {"settings", {"key TEXT 0 - 1", "value TEXT 0 - 0"}},
+    {"payments",
+     {"id INTEGER 0 - 1", "invoice_id INTEGER 1 - 0", "amount_cents INTEGER 1 - 0",
+      "date TEXT 1 - 0", "method TEXT 1 - 0", "reference TEXT 0 - 0", "receipt_id INTEGER 0 - 0",
+      "created_at TIMESTAMP 0 CURRENT_TIMESTAMP 0"}},
 };
 
 class StoreTest : public StoreFixture {};
@@ -98,6 +102,7 @@ TEST_F(StoreTest, FreshFileGetsItsTablesInOrderAndPrintsOnlyTheConnectionLine) {
     for (const char* own : {"number_series", "figure_state", "figure_statuses", "figure_days",
                             "figure_customers", "figure_quotations"})
         EXPECT_THAT(tables, Contains(own));
+    EXPECT_THAT(tables, Contains("payments"));
     for (const auto& t : schema)
         EXPECT_THAT(columnsOf(db, t.table), ElementsAreArray(t.columns)) << t.table;
 }
@@ -122,7 +127,7 @@ TEST_F(StoreTest, IdsAreAutoincrementAndForeignKeysAreTableConstraintsLeftUnenfo
     EXPECT_NO_THROW(store().create_document(999, {}, 0, 0));
 }
 
-TEST_F(StoreTest, OlderDatabaseGetsTheFourColumnsAppendedWithTheirDefaults) {
+TEST_F(StoreTest, OlderDatabaseGetsTheFiveColumnsAppendedWithTheirDefaults) {
     {
         SqliteConnection old(dbPath());
         old.executeScript("CREATE TABLE invoices (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -137,20 +142,21 @@ TEST_F(StoreTest, OlderDatabaseGetsTheFourColumnsAppendedWithTheirDefaults) {
     EXPECT_THAT(out.lines(),
                 ElementsAre("✅ Database connected: " + dbPath().string(),
                             "✅ Added missing document_type column", "✅ Added missing status column",
-                            "✅ Added document linking columns"));
+                            "✅ Added document linking columns", "✅ Added due date column"));
 
     const RawTable raw = db.debug_get_all_invoices_raw();
     const auto& names = raw.columns;
     const auto& rows = raw.rows;
-    ASSERT_EQ(names.size(), 13u);
-    EXPECT_THAT(
-        std::vector<std::string>(names.end() - 4, names.end()),
-        ElementsAre("document_type", "status", "linked_from_invoice_id", "linked_from_type"));
+    ASSERT_EQ(names.size(), 14u);
+    EXPECT_THAT(std::vector<std::string>(names.end() - 5, names.end()),
+                ElementsAre("document_type", "status", "linked_from_invoice_id", "linked_from_type",
+                            "due_date"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][raw.column("document_type")], Value{"Invoice"});
     EXPECT_EQ(rows[0][raw.column("status")], Value{"Unpaid"});
     EXPECT_TRUE(isNull(rows[0][raw.column("linked_from_invoice_id")]));
     EXPECT_TRUE(isNull(rows[0][raw.column("linked_from_type")]));
+    EXPECT_TRUE(isNull(rows[0][raw.column("due_date")])) << "read as its date plus the term";
     EXPECT_EQ(raw.column("document_type"), 9u);
     EXPECT_THROW(raw.column("missing"), std::out_of_range);
 
@@ -168,10 +174,11 @@ TEST_F(StoreTest, InvoicesLackingOnlyTheLinkTypeAreLeftAsTheyAre) {
     }
     CaptureStdout out;
     DatabaseManager db(dbPath());
-    EXPECT_THAT(out.lines(), ElementsAre("✅ Database connected: " + dbPath().string()));
+    EXPECT_THAT(out.lines(), ElementsAre("✅ Database connected: " + dbPath().string(),
+                                         "✅ Added due date column"));
     EXPECT_THAT(columnNames(db, "invoices"),
                 ElementsAre("id", "invoice_number", "document_type", "customer_id", "status",
-                            "linked_from_invoice_id"));
+                            "linked_from_invoice_id", "due_date"));
 }
 
 TEST_F(StoreTest, UpgradeStepThatTheEngineRefusesIsSkippedAndTheNextStillRuns) {

@@ -45,7 +45,7 @@ TEST_F(CustomerViewTest, HeaderRowsAndButtonsHaveTheirWidthsAndColours) {
     auto page = build<CustomerView>();
     const Palette& colors = get_current_colors();
     // The columns take their widths where the page has room for them.
-    page->resize(900, 600);
+    page->resize(1100, 600);
     page->show();
     QCoreApplication::processEvents();
 
@@ -64,7 +64,7 @@ TEST_F(CustomerViewTest, HeaderRowsAndButtonsHaveTheirWidthsAndColours) {
             header.emplace_back(label->text(), label->width());
     }
     EXPECT_EQ(header, (std::vector<std::pair<QString, int>>{
-                          {"Name", 200}, {"Phone", 150}, {"Email", 200}, {"Actions", 180}}));
+                          {"Name", 200}, {"Phone", 150}, {"Email", 200}, {"Actions", 300}}));
 
     auto* add = page->findChild<Button*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(add, nullptr);
@@ -79,8 +79,13 @@ TEST_F(CustomerViewTest, HeaderRowsAndButtonsHaveTheirWidthsAndColours) {
     for (Label* cell : row->findChildren<Label*>())
         cellWidths.push_back(cell->width());
     EXPECT_EQ(cellWidths, (std::vector<int>{200, 150, 200}));
+    Button* statement = rowButton(*page->scroll_frame(), 0, "📄 Statement");
+    ASSERT_NE(statement, nullptr);
+    EXPECT_EQ(statement->text(), "📄 Statement");
+    EXPECT_EQ(statement->width(), 100);
+    EXPECT_EQ(statement->fillColor(), colors["accent_blue"]);
     Button* remove = deleteButton(*page->scroll_frame(), 0);
-    EXPECT_EQ(remove->text(), "Delete");
+    ASSERT_NE(remove, nullptr);
     EXPECT_EQ(remove->width(), 80);
     EXPECT_EQ(remove->fillColor(), colors["accent_red"]);
     EXPECT_EQ(remove->textColor(), "#ffffff");

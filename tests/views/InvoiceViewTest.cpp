@@ -1055,5 +1055,34 @@ TEST_F(InvoiceViewTest, ACreditNoteNeedsItsInvoiceAndAReason) {
     EXPECT_EQ(documentCount(), 1);
 }
 
+TEST_F(InvoiceViewTest, AnInvoiceIsDueAfterTheTermOrOnTheDayTyped) {
+    addCustomer("Ada");
+    store().setPaymentTermDays(14);
+    auto page = filled({{"", "1", "10"}});
+    EXPECT_EQ(page->due_date_entry()->get(), "2024-03-19");
+    page->due_date_entry()->set("2024-04-30");
+    page->save_invoice();
+    EXPECT_EQ(store().latestBalances(1).front().due_date, "2024-04-30");
+    EXPECT_EQ(page->due_date_entry()->get(), "2024-03-19") << "ready for the next invoice";
+
+    pick(page->customer_combo(), "Ada (0700)");
+    addRow(*page, {"", "1", "10"});
+    page->due_date_entry()->set("next week");
+    page->save_invoice();
+    EXPECT_EQ(shown().back(),
+              "error|Error|Due date must be a date as YYYY-MM-DD (e.g., 2024-04-04)");
+    EXPECT_EQ(documentCount(), 1);
+}
+
+TEST_F(InvoiceViewTest, OnlyInvoicesShowADueDate) {
+    auto page = build<InvoiceView>();
+    page->show();
+    EXPECT_TRUE(page->due_date_entry()->isVisible());
+    page->doc_type_menu()->pick("Quotation");
+    EXPECT_FALSE(page->due_date_entry()->isVisible());
+    page->doc_type_menu()->pick("Invoice");
+    EXPECT_TRUE(page->due_date_entry()->isVisible());
+}
+
 } // namespace
 } // namespace corvanta::testing

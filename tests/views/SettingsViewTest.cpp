@@ -198,6 +198,27 @@ TEST_F(SettingsViewTest, FailingSaveLeavesAllFiveKeysAsTheyWere) {
     EXPECT_NO_THROW(store().save_setting("currency", "$"));
 }
 
+TEST_F(SettingsViewTest, PaymentTermIsThirtyDaysUntilSetAndTakesWholeDaysOnly) {
+    auto page = build<SettingsView>();
+    EXPECT_EQ(entryText(*page, "Payment Term (days)"), "30");
+    for (const auto& [typed, stored] : std::vector<std::pair<std::string, std::string>>{
+             {" 14 ", "14"}, {"Due on receipt", "0"}, {"0", "0"}}) {
+        page->entries().at("Payment Term (days)")->set(typed);
+        page->save_settings();
+        EXPECT_EQ(setting("payment_term_days"), stored) << typed;
+    }
+    EXPECT_EQ(store().paymentTermDays(), 0);
+    for (const char* typed : {"-1", "ten", "3651", "1.5", ""}) {
+        page->entries().at("Company Name")->set("Not saved");
+        page->entries().at("Payment Term (days)")->set(typed);
+        page->save_settings();
+        EXPECT_EQ(setting("payment_term_days"), "0") << typed;
+        EXPECT_NE(setting("company_name"), "Not saved") << typed;
+    }
+    EXPECT_EQ(shown().back(), "error|Error|Payment term must be a whole number of days from 0 "
+                              "to 3650 (0 or \"Due on receipt\" for payment on receipt)");
+}
+
 // One branding item, its settings key and the start of its stored copy's name.
 struct Branding {
     const char* item;
