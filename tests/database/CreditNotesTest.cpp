@@ -1,5 +1,7 @@
 #include "StoreFixture.h"
 
+#include "database/PaymentRecords.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -88,6 +90,16 @@ TEST_F(CreditNotesTest, APartialCreditLeavesTheRestToCreditLater) {
                                          "Order cancelled"),
               "CN-202403-0002");
     EXPECT_EQ(statusOf(invoice), "Credited");
+}
+
+TEST_F(CreditNotesTest, TheBalanceIsTheTotalLessCreditsAndPayments) {
+    const auto invoice = addInvoice();
+    store().create_credit_note(invoice, {{"Chair", 1, 100, 100}}, "Returned");
+    store().recordPayment(invoice, {50, "2024-03-05", "Cash", ""});
+    EXPECT_DOUBLE_EQ(store().invoice_balance(invoice), 100);
+    // what a further credit note may take is not lessened by the payment
+    EXPECT_THAT(store().get_creditable_invoices_for_customer(customer),
+                ElementsAre(CreditableInvoice{invoice, "INV-202403-0001", "2024-03-05", 150}));
 }
 
 struct Refusal {
