@@ -15,6 +15,7 @@
 
 #include <iostream>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace corvanta {
@@ -121,8 +122,15 @@ int runApplication(QApplication& app, const std::filesystem::path& appDir,
     if (context.temporaryKey())
         systemServices().showWarning("Encryption Key", context.keyWarning() + TEMPORARY_KEY_TEXT);
     std::cout << "🚀 Starting Corvanta Offline..." << std::endl;
+    // A database this start creates protects its issued invoices from the first one on; a
+    // file that exists keeps its setting (none, so off, for a file of an earlier build).
+    std::error_code ec;
+    const bool newDatabase = !std::filesystem::exists(context.dbPath(), ec) ||
+                             std::filesystem::file_size(context.dbPath(), ec) == 0;
     {
         DatabaseManager db;
+        if (newDatabase)
+            db.set_protects_issued_invoices(true);
         initialize_database(db);
         // The theme last chosen on the settings page (Light when none), set before any
         // window exists, so that the window and the settings page's theme menu agree.

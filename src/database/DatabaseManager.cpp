@@ -110,6 +110,7 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     createSummaries();
     createChangeRecord();
     createSearchTables();
+    upgradeForCreditNotes();
 }
 
 DatabaseManager::~DatabaseManager() {
@@ -298,8 +299,8 @@ bool DatabaseManager::set_theme(const std::string& theme) {
 
 void DatabaseManager::reset_database() {
     Transaction tx(conn());
-    for (const char* table : {"payments", "invoice_items", "invoices", "customers", "products"})
-        cursor().execute(std::string("DELETE FROM ") + table);
+    runPastProtection({"DELETE FROM payments", "DELETE FROM invoice_items", "DELETE FROM invoices",
+                       "DELETE FROM customers", "DELETE FROM products"});
     clearFigures();
     record_change("Data reset", "customers, products and documents deleted");
     tx.commit();

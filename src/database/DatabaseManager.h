@@ -322,6 +322,36 @@ public:
     std::vector<ExportedLineItem> exportedItemsAfter(std::int64_t after_id, int limit);
     void importCustomers(const std::vector<NewCustomer>& customers);
     void importProducts(const std::vector<NewProduct>& products);
+    // Credit notes and protected issued invoices (DatabaseManagerCredits.cpp). A credit
+    // note is a "Credit Note" linked to its invoice; an invoice's balance is its total less
+    // its credit notes, and one credited in full is "Credited".
+    // The sum of the credit notes issued against the invoice; 0 when there are none.
+    double credited_total(std::int64_t invoice_id);
+    double invoice_balance(std::int64_t invoice_id);
+    // The invoice's lines with the quantities no credit note has taken yet (lines taken in
+    // full left out); empty when the id is no invoice.
+    std::vector<CreditableLine> get_creditable_lines(std::int64_t invoice_id);
+    // The customer's invoices with something left to credit, newest first.
+    std::vector<CreditableInvoice> get_creditable_invoices_for_customer(std::int64_t customer_id,
+                                                                        int limit = 10);
+    // Stores a credit note of the given lines against the invoice, with the invoice's tax
+    // rate and its discount in proportion, and the reason; the invoice becomes "Credited"
+    // when nothing of it remains. Throws std::invalid_argument, storing nothing, when the id
+    // is no invoice, the reason is empty, a line is not one of the invoice's or asks for more
+    // than remains of it, or the credit exceeds the invoice's balance.
+    std::string create_credit_note(std::int64_t invoice_id, const std::vector<LineRecord>& items,
+                                   const std::string& reason);
+    // "Protect issued invoices": while on, the engine refuses to delete an issued invoice,
+    // receipt or credit note or to change its number, type, customer, amounts or lines. Off
+    // unless turned on; start-up turns it on for a database it creates.
+    bool protects_issued_invoices();
+    void set_protects_issued_invoices(bool on);
+    // The types the protection covers.
+    static bool isIssuedType(const std::string& doc_type);
+    // The invoice a credit note for this document would credit: an invoice itself, or the
+    // invoice a receipt paid; none for other documents.
+    std::optional<std::int64_t> invoice_to_credit(std::int64_t document_id);
+    std::optional<std::int64_t> get_document_customer_id(std::int64_t document_id);
 
 private:
     // The indexes behind the sales figures and the reports page; a file that cannot take
@@ -370,6 +400,16 @@ private:
     void addEInvoiceColumns();
     bool tableHasColumn(const std::string& table, const std::string& column);
     std::string nextDocumentNumber(const std::string& doc_type, const LocalDateTime& now);
+    // The credit notes' reasons and the protection's
+    // triggers; a file that cannot take them still opens.
+    void upgradeForCreditNotes();
+    // The reset's deletions with the protection stepped past, inside the caller's
+    // transaction; the protection is as before once they are done.
+    void runPastProtection(const std::vector<std::string>& statements);
+    // A credit note's invoice number, invoice date and reason; none for other documents.
+    std::optional<Row> creditHeading(std::int64_t document_id);
+    // The invoice's total less its credit notes: what a further credit note may take.
+    double uncreditedTotal(std::int64_t invoice_id);
 
     // Payments (DatabaseManagerPayments.cpp)
     struct PayableInvoice {

@@ -22,6 +22,8 @@ std::string prefixFor(const std::string& doc_type) {
         return "QUO";
     if (doc_type == "Delivery Note")
         return "DN";
+    if (doc_type == "Credit Note")
+        return "CN";
     return "DOC";
 }
 

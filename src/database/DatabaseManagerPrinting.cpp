@@ -100,10 +100,16 @@ DocumentPrintout DatabaseManager::get_printed_document(std::int64_t document_id)
                      "FROM invoices WHERE id = ?",
                      id)
             .fetchone();
+    const std::optional<Row> credit = creditHeading(document_id);
     snapshot.commit();
 
     if (header && totals)
         printout.document = toDocument(*header, customer, items, *totals);
+    if (printout.document && credit) {
+        printout.document->credited_invoice_number = toText(credit->at(0));
+        printout.document->credited_invoice_date = toText(credit->at(1));
+        printout.document->credit_reason = toText(credit->at(2));
+    }
     return printout;
 }
 

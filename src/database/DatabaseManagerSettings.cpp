@@ -19,8 +19,8 @@ void DatabaseManager::save_settings(
 
 void DatabaseManager::delete_business_data() {
     Transaction tx(conn());
-    for (const char* table : {"customers", "products", "invoice_items", "payments", "invoices"})
-        cursor().execute(std::string("DELETE FROM ") + table);
+    runPastProtection({"DELETE FROM customers", "DELETE FROM products", "DELETE FROM invoice_items",
+                       "DELETE FROM payments", "DELETE FROM invoices"});
     clearFigures();
     record_change("Data reset", "customers, products and documents deleted");
     tx.commit();

@@ -40,7 +40,8 @@ namespace {
 
 // The version of figuresOf the summaries of a file were built with.
 // 2: an invoice's recorded payments come off what it has outstanding and count as paid.
-constexpr std::int64_t figureRules = 2;
+// 3: an invoice counts less its credit notes.
+constexpr std::int64_t figureRules = 3;
 
 constexpr const char* createFigureTables[] = {
     R"(CREATE TABLE IF NOT EXISTS figure_state (
@@ -98,7 +99,7 @@ constexpr const char* createFigureTables[] = {
 };
 
 constexpr const char* countChange = "UPDATE figure_state SET unaccounted = unaccounted + 1;";
-constexpr const char* countedTypes = "('Invoice', 'Quotation')";
+constexpr const char* countedTypes = "('Invoice', 'Quotation', 'Credit Note')";
 
 std::vector<std::string> createCountingTriggers() {
     const std::string counted = countedTypes;
@@ -131,17 +132,24 @@ constexpr const char* documentFiguresSql =
     "SELECT i.id, i.document_type, i.status, i.date_created, i.customer_id, i.total_amount, "
     "i.document_type = 'Quotation' AND EXISTS (SELECT 1 FROM invoices made "
     "WHERE made.linked_from_invoice_id = i.id AND made.document_type = 'Invoice'), "
-    "(SELECT COALESCE(SUM(p.amount_cents), 0) FROM payments p WHERE p.invoice_id = i.id) "
+    "(SELECT COALESCE(SUM(p.amount_cents), 0) FROM payments p WHERE p.invoice_id = i.id), "
+    // the sum credited_total forms, for the run's invoices at once
+    "(SELECT COALESCE(SUM(c.total_amount), 0) FROM invoices c "
+    "WHERE c.linked_from_invoice_id = i.id AND c.document_type = 'Credit Note') "
     "FROM invoices i WHERE i.document_type IN ('Invoice', 'Quotation') AND ";
 
 // The rule: what one document adds to the figures. Only invoices count in money figures; a
 // receipt is the evidence of an invoice's payment, not a second sale, and quotations and
-// delivery notes are no sales at all.
+// delivery notes are no sales at all. An invoice counts at its total less its credit notes,
+// wherever it counts; a credit note adds nothing of its own.
 DocumentFigures figuresOf(const Row& row) {
     DocumentFigures f;
     const std::string type = toText(row.at(1));
-    const FigureAmount amount = FigureAmount::of(toReal(row.at(5)));
     if (type == "Invoice") {
+        // an invoice counts at its total less its credit notes
+        const double net = toReal(row.at(5)) - toReal(row.at(8));
+        const FigureAmount amount =
+            FigureAmount::of(toReal(row.at(5))) - FigureAmount::of(toReal(row.at(8)));
         f.invoice = true;
         f.status = toText(row.at(2));
         f.day = toOptionalText(row.at(3));
@@ -152,7 +160,7 @@ DocumentFigures figuresOf(const Row& row) {
         // The paid part as the ledger forms it; kept exact beside the exact total, so that
         // an invoice without payments adds what it always added.
         const std::int64_t paidCents =
-            InvoiceBalance::of(toReal(row.at(5)), f.status, toInt(row.at(7))).paid_cents;
+            InvoiceBalance::of(net, f.status, toInt(row.at(7))).paid_cents;
         const FigureAmount paid = FigureAmount::of(amountFromCents(paidCents));
         if (f.status == "Paid") {
             f.paid = true;
@@ -165,7 +173,7 @@ DocumentFigures figuresOf(const Row& row) {
         }
     } else if (type == "Quotation" && toInt(row.at(6)) == 0) {
         f.openQuotation = true;
-        f.quoted = amount;
+        f.quoted = FigureAmount::of(toReal(row.at(5)));
     }
     return f;
 }

@@ -49,6 +49,10 @@ struct PrintedDocument {
     double tax_amount = 0;
     double discount = 0;
     double total_amount = 0;
+    // A credit note's invoice (its number and date) and the reason given; empty otherwise.
+    std::string credited_invoice_number;
+    std::string credited_invoice_date;
+    std::string credit_reason;
 };
 
 // Everything one PDF is drawn from, read from one state of the database.

@@ -121,6 +121,25 @@ struct RawTable {
     std::size_t column(const std::string& name) const;
 };
 
+// Credit notes (DatabaseManagerCredits.cpp)
+
+// One line of an invoice with what no credit note has taken of it yet.
+struct CreditableLine {
+    std::string product_name;
+    double remaining_qty = 0;
+    double unit_price = 0;
+    bool operator==(const CreditableLine&) const = default;
+};
+
+// An invoice a credit note may be made from: one with something left to credit.
+struct CreditableInvoice {
+    std::int64_t id = 0;
+    std::string invoice_number;
+    std::string date_created;
+    double balance = 0; // its total less its credit notes
+    bool operator==(const CreditableInvoice&) const = default;
+};
+
 } // namespace corvanta
 
 namespace corvanta {

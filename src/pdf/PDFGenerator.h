@@ -65,6 +65,7 @@ private:
                        const BrandingImages& images) const;
     double draw_branding_header(PdfCanvas& canvas, const BrandingImages& images) const;
     void draw_customer_block(PdfCanvas& canvas, const PrintedDocument& doc, double y_start) const;
+    void draw_credit_reference(PdfCanvas& canvas, const PrintedDocument& doc, double y) const;
     double draw_table(PdfCanvas& canvas, const PrintedDocument& doc, double table_y,
                       std::size_t first, std::size_t count) const;
     void draw_table_header(PdfCanvas& canvas, const PrintedDocument& doc, double table_y) const;

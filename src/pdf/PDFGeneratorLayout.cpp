@@ -109,9 +109,40 @@ bool showsStatus(const std::string& type) {
     return type == "Invoice" || type == "Receipt" || type == kDeliveryNote;
 }
 
+// A reason in lines of at most `width` characters, broken between words where it can be.
+std::vector<std::string> wrappedLines(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string word = text.substr(start, end - start);
+        start = end + 1;
+        while (word.size() > width) { // a word longer than a line is cut
+            if (!line.empty())
+                lines.push_back(std::exchange(line, {}));
+            std::size_t cut = width;
+            while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80)
+                --cut; // never inside a UTF-8 character
+            lines.push_back(word.substr(0, cut));
+            word.erase(0, cut);
+        }
+        if (!line.empty() && line.size() + 1 + word.size() > width)
+            lines.push_back(std::exchange(line, {}));
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
 std::string grandTotalLabel(const std::string& type) {
     if (type == "Receipt")
         return "Amount Paid:";
+    if (type == "Credit Note")
+        return "Total Credited:";
     if (type == "Quotation")
         return "Estimated Total:";
     return "Grand Total:";
@@ -190,6 +221,28 @@ void PDFGenerator::draw_customer_block(PdfCanvas& canvas, const PrintedDocument&
     if (showsStatus(doc.document_type)) {
         canvas.drawText("Status: " + doc.status, kRight, y_start - 55, PdfFont::HelveticaBold, 8,
                         statusColour(doc.status), TextAlign::Right);
+    }
+    if (!doc.credited_invoice_number.empty())
+        draw_credit_reference(canvas, doc, y_start - 55);
+}
+
+// Under the credit note's number: the invoice it credits and why, the reason in as many
+// lines as it takes down to the item table.
+void PDFGenerator::draw_credit_reference(PdfCanvas& canvas, const PrintedDocument& doc,
+                                         double y) const {
+    canvas.drawText("Credit for invoice " + doc.credited_invoice_number + " of " +
+                        doc.credited_invoice_date,
+                    kRight, y, PdfFont::HelveticaBold, 8, kBlack, TextAlign::Right);
+    constexpr std::size_t lineWidth = 60;
+    constexpr std::size_t mostLines = 5;
+    std::vector<std::string> lines = wrappedLines("Reason: " + doc.credit_reason, lineWidth);
+    if (lines.size() > mostLines) {
+        lines.resize(mostLines);
+        lines.back() += " …";
+    }
+    for (const std::string& line : lines) {
+        y -= 12;
+        canvas.drawText(line, kRight, y, PdfFont::Helvetica, 8, kBlack, TextAlign::Right);
     }
 }
 

@@ -105,6 +105,11 @@ public:
     // Sorts by the column, or the other way when it sorts already.
     void sortDocumentsBy(DocumentSort sort);
     void exportDocuments(CsvExportKind kind);
+    // Credit notes (InvoiceViewCredit.cpp)
+    // The editor set to a credit note for the invoice: its customer, the invoice in the link
+    // box and the lines that remain to credit.
+    void start_credit_note(std::int64_t invoice_id);
+    void save_credit_note(const std::vector<LineRecord>& lines);
 
     // What tests, the benchmarks and the render tool look at.
     const std::vector<ItemRow>& items() const { return items_; }
@@ -189,6 +194,13 @@ private:
     void loadFoundDocuments(QVBoxLayout* column, const std::string& currency);
     const ListedDocument* foundDocument(int index);
     void markSortedTitle();
+
+    // Credit notes
+    QStringList creditLinkEntries(std::int64_t customer_id);
+    void fillCreditLines(std::int64_t invoice_id);
+    // With protection on, an issued document's Delete offers a credit note instead; true
+    // when it did (or said why it cannot), false when the deletion goes ahead as ever.
+    bool offerCreditInstead(std::int64_t document_id);
 
     DatabaseManager db_;
 

@@ -111,8 +111,8 @@ QWidget* InvoiceView::createHeaderRow(QWidget* parent) {
     box->addStretch(1);
     doc_type_var_ = new TextVariable("Invoice", this);
     doc_type_menu_ =
-        new OptionMenu(row, {"Invoice", "Receipt", "Quotation", "Delivery Note"}, doc_type_var_,
-                       [this](const QString& type) { on_doc_type_change(type); });
+        new OptionMenu(row, {"Invoice", "Receipt", "Quotation", "Delivery Note", "Credit Note"},
+                       doc_type_var_, [this](const QString& type) { on_doc_type_change(type); });
     doc_type_menu_->setFixedWidth(200);
     doc_type_menu_->setColors(colors["bg_tertiary"], colors["text-primary"]);
     doc_type_menu_->setButtonColor(colors["accent_blue"]);
@@ -332,6 +332,8 @@ void InvoiceView::load_linked_docs() {
         } else if (type == "Delivery Note") {
             addInvoices();
             addQuotations();
+        } else if (type == "Credit Note") {
+            entries << creditLinkEntries(*customer);
         }
     }
     // The shown text and the selection stay until the user picks again.
@@ -354,6 +356,8 @@ void InvoiceView::on_link_change() {
         selected_link_type_ = "QUOTATION";
     else
         selected_link_type_ = "DELIVERY_NOTE";
+    if (doc_type_var_->get() == "Credit Note" && selected_link_type_ == "INVOICE")
+        fillCreditLines(*id);
 }
 
 void InvoiceView::add_item_row() {
@@ -523,6 +527,10 @@ void InvoiceView::save_invoice() {
     }
     if (draft.lines.empty()) {
         systemServices().showError("Error", "Please add at least one item");
+        return;
+    }
+    if (doc_type_var_->get() == "Credit Note") {
+        save_credit_note(draft.lines);
         return;
     }
     if (!draft.tax_rate) {

@@ -75,6 +75,8 @@ const QString& type_color(const Palette& colors, const std::string& type) {
         return colors["accent_green"];
     if (type == "Quotation")
         return colors["accent_orange"];
+    if (type == "Credit Note")
+        return colors["accent_red"];
     return fixed_colors::GREY;
 }
 
@@ -458,6 +460,8 @@ void InvoiceView::download_pdf() {
 }
 
 void InvoiceView::delete_invoice(std::int64_t document_id) {
+    if (offerCreditInstead(document_id))
+        return;
     if (!systemServices().askYesNo(
             "Confirm Delete",
             "Are you sure you want to delete this document?\n\nThis cannot be undone!"))

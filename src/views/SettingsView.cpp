@@ -164,6 +164,7 @@ void SettingsView::build_ui() {
     buildBrandingSection(createSection("Branding (Logo, Stamp, Signature)", text));
     buildThemeSection(createSection("🎨 Appearance & Theme", text));
     buildBackupSection(createSection("💾 Backup & Restore", text));
+    buildRecordsSection(createSection("🔒 Issued Documents", text));
     Frame* danger =
         createSection("⚠️ Danger Zone", text_tint(colors["accent_red"], colors["bg_secondary"],
                                                       arial_font(16, true)));

@@ -51,6 +51,10 @@ public:
     void restore_backup();
     // Asks, deletes every customer, product and document, and ends the process with 0.
     void reset_all_data();
+    // Issued documents (SettingsViewRecords.cpp): turning the protection off asks first.
+    void set_protects_issued_invoices(bool on);
+    // Shows verify_change_record()'s message.
+    void verify_records();
 
     struct BrandingWidgets {
         Label* label = nullptr; // "No file uploaded" or the stored copy's file name
@@ -75,6 +79,7 @@ private:
     void buildThemeSection(Frame* section);
     void buildBackupSection(Frame* section);
     void buildDangerSection(Frame* section);
+    void buildRecordsSection(Frame* section);
     // The installed run's data folder: backups take it and restores write into it, so the
     // branding copies go into its assets to travel with every backup.
     std::filesystem::path backupFolder() const;
@@ -86,6 +91,7 @@ private:
     OptionMenu* theme_menu_ = nullptr;
     ScrollableFrame* scroll_ = nullptr;
     QCheckBox* attach_einvoice_ = nullptr;
+    QCheckBox* protect_box_ = nullptr;
 };
 
 } // namespace corvanta

@@ -100,6 +100,28 @@ TEST_F(StartupTest, FirstStartPrintsItsLinesInOrderAndSeeds) {
     EXPECT_EQ(check.get_setting("company_name"), "My Business Inc");
 }
 
+TEST_F(StartupTest, ADatabaseTheFirstStartCreatesIsProtectedAndAnEarlierOneIsNot) {
+    {
+        CaptureStdout quiet;
+        TempDir fresh;
+        appDir = fresh / "Corvanta";
+        startAndClose();
+        DatabaseManager check;
+        EXPECT_TRUE(check.protects_issued_invoices());
+        // a later start leaves the setting as the user left it
+        check.set_protects_issued_invoices(false);
+        check.close();
+        startAndClose();
+        EXPECT_FALSE(DatabaseManager().protects_issued_invoices());
+    }
+    CaptureStdout quiet;
+    appDir = dir / "Corvanta";
+    StoreContext::setUp(appDir);
+    DatabaseManager(std::nullopt).add_product("Chair", "", 5); // a file of an earlier build
+    startAndClose();
+    EXPECT_FALSE(DatabaseManager().protects_issued_invoices());
+}
+
 TEST_F(StartupTest, LaterStartAddsNothing) {
     {
         CaptureStdout quiet;

@@ -4,13 +4,17 @@
 #include "common/Formatting.h"
 #include "kit/ComboBox.h"
 #include "kit/Entry.h"
+#include "kit/EntryDialog.h"
 #include "kit/OptionMenu.h"
 #include "kit/Palette.h"
 #include "kit/ScrollableFrame.h"
 #include "kit/StatusDialog.h"
 #include "kit/TextTint.h"
+#include "kit/TextVariable.h"
 #include "support/FixedClock.h"
 #include "views/InvoiceView.h"
+
+#include <gmock/gmock.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -121,7 +125,7 @@ TEST_F(InvoiceViewTest, StartsEmptyWithItsTextsAndColours) {
     const Palette& colors = get_current_colors();
     EXPECT_EQ(page->doc_type_var()->get(), "Invoice");
     EXPECT_EQ(page->doc_type_menu()->values(),
-              (QStringList{"Invoice", "Receipt", "Quotation", "Delivery Note"}));
+              (QStringList{"Invoice", "Receipt", "Quotation", "Delivery Note", "Credit Note"}));
     EXPECT_EQ(page->doc_type_menu()->width(), 200);
     EXPECT_EQ(page->doc_info_label()->text(), "Creating: Invoice");
     EXPECT_EQ(page->doc_info_label()->textColor(),
@@ -975,6 +979,80 @@ TEST_F(InvoiceViewTest, AFailureWhileBuildingIsPrintedAndThePageStays) {
     EXPECT_NE(out.text().find("no such column: description"), std::string::npos);
     EXPECT_NE(page.customer_combo(), nullptr);
     EXPECT_NE(page.invoice_list_frame(), nullptr);
+}
+
+// With "Protect issued invoices" on, an invoice's Delete offers a credit note, which the
+// editor then holds: the invoice's customer, the invoice in the link box and its lines.
+TEST_F(InvoiceViewTest, ProtectedInvoiceOffersACreditNoteInsteadOfDeleting) {
+    const std::int64_t ada = addCustomer("Ada");
+    store().create_document(ada, {{"Chair", 2, 100, 200}, {"Lamp", 1, 50, 50}}, 0, 0);
+    const std::int64_t invoice = documentCount();
+    store().set_protects_issued_invoices(true);
+    auto page = build<InvoiceView>();
+    services.yesNoAnswers = {true};
+    buttonIn(page->invoice_list_frame(), "🗑️ Delete")->click();
+    flushDeletes();
+
+    EXPECT_EQ(documentCount(), 1);
+    EXPECT_EQ(shown(), std::vector<std::string>{
+                           "question|Issue a credit note|Invoice INV-202403-0001 is issued and "
+                           "cannot be deleted while \"Protect issued invoices\" is on.\n\n"
+                           "Issue a credit note for its invoice instead?"});
+    EXPECT_EQ(page->doc_type_var()->get(), "Credit Note");
+    EXPECT_EQ(page->customer_combo()->currentText(), "Ada (0700)");
+    EXPECT_EQ(page->link_doc_combo()->currentText(), "[1] INV: INV-202403-0001 (KES250.00)");
+    EXPECT_EQ(page->selected_link_id(), invoice);
+    ASSERT_EQ(page->items().size(), 2u);
+    EXPECT_EQ(page->items()[0].qty->get(), "2");
+    EXPECT_EQ(page->items()[1].price->get(), "50");
+
+    // a partial credit: one chair, the lamp's row removed
+    page->items()[0].qty->set("1");
+    page->remove_item_row(page->items()[1].frame);
+    flushDeletes();
+    EntryDialog::ScopedResponder answer(typing({"One chair returned"}));
+    services.messages.clear();
+    page->save_invoice();
+    EXPECT_EQ(shown(), std::vector<std::string>{
+                           "info|Success|Credit Note CN-202403-0001 saved successfully!"});
+    EXPECT_DOUBLE_EQ(store().invoice_balance(invoice), 150);
+    EXPECT_EQ(store().get_printed_document(documentCount()).document->credit_reason,
+              "One chair returned");
+    EXPECT_EQ(listedRows(*page)[0], "Credit Note|CN-202403-0001|2024-03-05|Ada|Issued|KES100.00");
+}
+
+TEST_F(InvoiceViewTest, ProtectedStoreRefusesTheDebugDeleteAndQuotationsStillGo) {
+    const std::int64_t ada = addCustomer("Ada");
+    const std::int64_t invoice = addDocument(ada, "Invoice");
+    const std::int64_t quotation = addDocument(ada, "Quotation");
+    store().set_protects_issued_invoices(true);
+    auto page = build<InvoiceView>();
+    services.yesNoAnswers = {true, true};
+    page->force_delete_invoice(invoice);
+    page->delete_invoice(quotation);
+    EXPECT_EQ(documentCount(), 1);
+    const auto messages = shown();
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_THAT(messages[1], ::testing::HasSubstr("error|Error|Failed to delete:\nAn issued "
+                                                  "invoice cannot be deleted"));
+    EXPECT_EQ(messages[3], "info|Success|Document deleted successfully!");
+}
+
+TEST_F(InvoiceViewTest, ACreditNoteNeedsItsInvoiceAndAReason) {
+    const std::int64_t ada = addCustomer("Ada");
+    addDocument(ada, "Invoice");
+    auto page = build<InvoiceView>();
+    page->doc_type_var()->set("Credit Note");
+    pick(page->customer_combo(), "Ada (0700)");
+    addRow(*page, {"Item", "1", "100"});
+    page->save_invoice();
+    pick(page->link_doc_combo(), page->link_options().at(1));
+    EntryDialog::ScopedResponder answer(typing({" "}));
+    page->save_invoice();
+    EXPECT_EQ(shown(), (std::vector<std::string>{
+                           "error|Error|Please pick the invoice to credit in the link box",
+                           "error|Error|A credit note needs a reason"}));
+    EXPECT_EQ(documentCount(), 1);
 }
 
 TEST_F(InvoiceViewTest, AnInvoiceIsDueAfterTheTermOrOnTheDayTyped) {

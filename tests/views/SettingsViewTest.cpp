@@ -18,6 +18,7 @@
 #endif
 #include "views/SettingsView.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QImage>
@@ -654,6 +655,46 @@ TEST_F(SettingsViewTest, BackupOfThePageRestoredThroughThePageBringsBackTheBrand
     // The next start reads the restored database.
     CaptureStdout quiet;
     EXPECT_EQ(DatabaseManager().get_setting("logo_path"), fs::absolute(copy).string());
+}
+
+TEST_F(SettingsViewTest, ProtectIssuedInvoicesShowsTheStoredSettingAndTurningItOffAsks) {
+    store().set_protects_issued_invoices(true);
+    auto page = build<SettingsView>();
+    auto* box = page->findChild<QCheckBox*>("protect_issued_invoices");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Protect issued invoices");
+    EXPECT_TRUE(box->isChecked());
+
+    services.yesNoAnswers = {false, true};
+    box->click(); // answered No: stays on
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(store().protects_issued_invoices());
+    box->click();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(store().protects_issued_invoices());
+    box->click(); // turning it on asks nothing
+    EXPECT_TRUE(store().protects_issued_invoices());
+    const std::string question = "question|Protect issued invoices|Turn off the protection of "
+                                 "issued invoices?\n\nInvoices and receipts can then be deleted.";
+    EXPECT_EQ(shown(), (std::vector<std::string>{question, question}));
+}
+
+TEST_F(SettingsViewTest, VerifyRecordsShowsTheCheckOfTheRecordOfChanges) {
+    store().save_setting("company_name", "Duka");
+    auto page = build<SettingsView>();
+    auto* verify = page->findChild<QAbstractButton*>("verify_records");
+    ASSERT_NE(verify, nullptr);
+    EXPECT_EQ(verify->text(), "Verify records");
+    verify->click();
+    store().cursor().execute("DROP TRIGGER change_log_no_UPDATE");
+    store().cursor().execute("UPDATE change_log SET details = 'x'");
+    store().conn().commit();
+    verify->click();
+    const auto messages = shown();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "info|Verify records|All 1 records are intact.");
+    EXPECT_EQ(messages[1].rfind("warning|Verify records|", 0), 0u) << messages[1];
+    EXPECT_NE(messages[1].find("x"), std::string::npos) << messages[1];
 }
 
 } // namespace
