@@ -52,11 +52,17 @@ constexpr int longestPaymentTerm = 3650;
 constexpr const char* paidByInvoice =
     "(SELECT COALESCE(SUM(amount_cents), 0) FROM payments WHERE invoice_id = i.id)";
 
+// What an invoice aliased `i` can be paid: its total less its credit notes (by the index on
+// the link, so a list pays one look-up a row).
+constexpr const char* netTotal =
+    "(i.total_amount - COALESCE((SELECT SUM(k.total_amount) FROM invoices k "
+    "WHERE k.linked_from_invoice_id = i.id AND k.document_type = 'Credit Note'), 0))";
+
 // The columns DocumentBalance is made from, in this order, for invoices aliased `i`.
 const std::string balanceColumns =
     std::string("i.id, i.invoice_number, i.document_type, i.date_created, c.name, "
                 "i.total_amount, i.status, i.due_date, ") +
-    paidByInvoice;
+    paidByInvoice + ", " + netTotal;
 
 Payment paymentFrom(const Row& r) {
     std::optional<std::int64_t> receipt;
@@ -98,7 +104,7 @@ DocumentBalance balanceFrom(const Row& r, int term, CalendarDate on) {
     d.status = toText(r.at(6));
     if (d.document_type != "Invoice")
         return d;
-    d.balance_cents = InvoiceBalance::of(d.total_amount, d.status, toInt(r.at(8))).balance_cents;
+    d.balance_cents = InvoiceBalance::of(toReal(r.at(9)), d.status, toInt(r.at(8))).balance_cents;
     d.due_date = dueDateOf(r.at(7), d.date_created, term);
     d.days_late = daysLate(d.due_date, d.balance_cents, on);
     return d;
@@ -192,7 +198,7 @@ void DatabaseManager::setDueDate(std::int64_t invoiceId, const std::string& dueD
 InvoiceBalance DatabaseManager::invoiceBalance(std::int64_t invoiceId) {
     const std::optional<Row> row =
         cursor()
-            .execute(std::string("SELECT i.total_amount, i.status, ") + paidByInvoice +
+            .execute(std::string("SELECT ") + netTotal + ", i.status, " + paidByInvoice +
                          " FROM invoices i WHERE i.id = ?",
                      {invoiceId})
             .fetchone();
@@ -214,9 +220,8 @@ std::vector<Payment> DatabaseManager::invoicePayments(std::int64_t invoiceId) {
 DatabaseManager::PayableInvoice DatabaseManager::payableInvoice(std::int64_t invoiceId) {
     const std::optional<Row> row =
         cursor()
-            .execute(std::string("SELECT i.invoice_number, i.document_type, i.total_amount, "
-                                 "i.status, ") +
-                         paidByInvoice + " FROM invoices i WHERE i.id = ?",
+            .execute(std::string("SELECT i.invoice_number, i.document_type, ") + netTotal +
+                         ", i.status, " + paidByInvoice + " FROM invoices i WHERE i.id = ?",
                      {invoiceId})
             .fetchone();
     if (!row)
@@ -431,12 +436,11 @@ AgingSummary DatabaseManager::agingSummary() {
     const int term = paymentTermDays();
     const CalendarDate on = today();
     // Only what the bands need, read from the index alone.
-    const std::vector<Row> rows =
-        cursor()
-            .execute(std::string("SELECT i.date_created, i.total_amount, "
-                                 "i.status, i.due_date, ") +
-                     paidByInvoice + " FROM invoices i" + owingIndex_ + owingCondition)
-            .fetchall();
+    const std::vector<Row> rows = cursor()
+                                      .execute(std::string("SELECT i.date_created, ") + netTotal +
+                                               ", i.status, i.due_date, " + paidByInvoice +
+                                               " FROM invoices i" + owingIndex_ + owingCondition)
+                                      .fetchall();
     AgingSummary summary{};
     for (const Row& row : rows) {
         const std::int64_t balance =

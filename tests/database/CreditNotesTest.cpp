@@ -102,6 +102,19 @@ TEST_F(CreditNotesTest, TheBalanceIsTheTotalLessCreditsAndPayments) {
                 ElementsAre(CreditableInvoice{invoice, "INV-202403-0001", "2024-03-05", 150}));
 }
 
+// The ledger's balances (the saved list, the payment's cap, the aging) take credits off too.
+TEST_F(CreditNotesTest, ThePaymentsLedgerOwesTheTotalLessCredits) {
+    const auto invoice = addInvoice(); // 250
+    store().create_credit_note(invoice, {{"Chair", 1, 100, 100}}, "Returned");
+    EXPECT_EQ(store().invoiceBalance(invoice).balance_cents, 15000);
+    EXPECT_EQ(store().latestBalances(5).at(1).balance_cents, 15000);
+    EXPECT_THROW(store().recordPayment(invoice, {150.01, "2024-03-05", "Cash", ""}),
+                 std::invalid_argument);
+    store().recordPayment(invoice, {150, "2024-03-05", "Cash", ""});
+    EXPECT_EQ(store().invoiceBalance(invoice).balance_cents, 0);
+    EXPECT_EQ(statusOf(invoice), "Paid");
+}
+
 struct Refusal {
     const char* name;
     std::function<std::int64_t(std::int64_t invoice, DatabaseManager&)> target;
