@@ -76,18 +76,6 @@ std::filesystem::path resolveName(const StoreContext& context,
     return context.appDir() / *name;
 }
 
-Customer customerFrom(const Row& r) {
-    return {toInt(r.at(0)),  toText(r.at(1)),
-            toText(r.at(2)), toText(r.at(3)),
-            toText(r.at(4)), toOptionalText(r.at(5)),
-            toText(r.at(6)), {toText(r.at(7)), toText(r.at(8)), toText(r.at(9)), toText(r.at(10))}};
-}
-
-Product productFrom(const Row& r) {
-    return {toInt(r.at(0)),  toText(r.at(1)), toText(r.at(2)),
-            toReal(r.at(3)), toText(r.at(4)), unitOrDefault(r.at(5))};
-}
-
 std::string currentDirectory() {
     std::error_code ec;
     return utf8Text(std::filesystem::current_path(ec));
@@ -226,8 +214,7 @@ void DatabaseManager::add_customer(const std::string& name, const std::string& p
 std::vector<Customer> DatabaseManager::get_all_customers() {
     return toRecords<Customer>(
         cursor()
-            .execute("SELECT id, name, phone, email, address, tax_pin, created_at, street, "
-                     "city, post_code, country FROM customers ORDER BY id")
+            .execute(std::string("SELECT ") + CUSTOMER_COLUMNS + " FROM customers ORDER BY id")
             .fetchall(),
         customerFrom);
 }
@@ -254,8 +241,7 @@ void DatabaseManager::add_product(const std::string& name, const std::string& de
 std::vector<Product> DatabaseManager::get_all_products() {
     return toRecords<Product>(
         cursor()
-            .execute("SELECT id, name, description, price, created_at, unit FROM products "
-                     "ORDER BY id")
+            .execute(std::string("SELECT ") + PRODUCT_COLUMNS + " FROM products ORDER BY id")
             .fetchall(),
         productFrom);
 }

@@ -19,33 +19,23 @@ void requireOneRow(const SqliteCursor& cursor, const char* missing) {
 std::optional<Customer> DatabaseManager::get_customer(std::int64_t customer_id) {
     const std::optional<Row> r =
         cursor()
-            .execute("SELECT id, name, phone, email, address, tax_pin, created_at, street, "
-                     "city, post_code, country FROM customers WHERE id = ?",
+            .execute(std::string("SELECT ") + CUSTOMER_COLUMNS + " FROM customers WHERE id = ?",
                      {customer_id})
             .fetchone();
     if (!r)
         return std::nullopt;
-    return Customer{toInt(r->at(0)),
-                    toText(r->at(1)),
-                    toText(r->at(2)),
-                    toText(r->at(3)),
-                    toText(r->at(4)),
-                    toOptionalText(r->at(5)),
-                    toText(r->at(6)),
-                    {toText(r->at(7)), toText(r->at(8)), toText(r->at(9)), toText(r->at(10))}};
+    return customerFrom(*r);
 }
 
 std::optional<Product> DatabaseManager::get_product(std::int64_t product_id) {
     const std::optional<Row> r =
         cursor()
-            .execute("SELECT id, name, description, price, created_at, unit FROM products "
-                     "WHERE id = ?",
+            .execute(std::string("SELECT ") + PRODUCT_COLUMNS + " FROM products WHERE id = ?",
                      {product_id})
             .fetchone();
     if (!r)
         return std::nullopt;
-    return Product{toInt(r->at(0)),  toText(r->at(1)), toText(r->at(2)),
-                   toReal(r->at(3)), toText(r->at(4)), unitOrDefault(r->at(5))};
+    return productFrom(*r);
 }
 
 void DatabaseManager::update_customer(std::int64_t customer_id, const std::string& name,

@@ -329,24 +329,15 @@ std::vector<Customer> DatabaseManager::searchCustomers(const CustomerSearch& sea
     const Filter f = customerFilter(search);
     const auto rows =
         cursor()
-            .execute("SELECT id, name, phone, email, address, tax_pin, created_at, street, city, "
-                     "post_code, country FROM customers" +
-                         f.where + orderBy(customerColumn(search.sort), search.direction, "id") +
+            .execute(std::string("SELECT ") + CUSTOMER_COLUMNS + " FROM customers" + f.where +
+                         orderBy(customerColumn(search.sort), search.direction, "id") +
                          " LIMIT ? OFFSET ?",
                      withRange(f.params, range))
             .fetchall();
     std::vector<Customer> customers;
     customers.reserve(rows.size());
     for (const auto& r : rows)
-        customers.push_back(
-            {toInt(r.at(0)),
-             toText(r.at(1)),
-             toText(r.at(2)),
-             toText(r.at(3)),
-             toText(r.at(4)),
-             toOptionalText(r.at(5)),
-             toText(r.at(6)),
-             {toText(r.at(7)), toText(r.at(8)), toText(r.at(9)), toText(r.at(10))}});
+        customers.push_back(customerFrom(r));
     return customers;
 }
 
@@ -360,16 +351,15 @@ std::vector<Product> DatabaseManager::searchProducts(const ProductSearch& search
     const Filter f = productFilter(search);
     const auto rows =
         cursor()
-            .execute("SELECT id, name, description, price, created_at, unit FROM products" +
-                         f.where + orderBy(productColumn(search.sort), search.direction, "id") +
+            .execute(std::string("SELECT ") + PRODUCT_COLUMNS + " FROM products" + f.where +
+                         orderBy(productColumn(search.sort), search.direction, "id") +
                          " LIMIT ? OFFSET ?",
                      withRange(f.params, range))
             .fetchall();
     std::vector<Product> products;
     products.reserve(rows.size());
     for (const auto& r : rows)
-        products.push_back({toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toReal(r.at(3)),
-                            toText(r.at(4)), unitOrDefault(r.at(5))});
+        products.push_back(productFrom(r));
     return products;
 }
 

@@ -9,37 +9,27 @@ namespace corvanta {
 
 std::vector<Customer> DatabaseManager::customersAfter(std::int64_t after_id, int limit) {
     const auto rows = cursor()
-                          .execute("SELECT id, name, phone, email, address, tax_pin, created_at, "
-                                   "street, city, post_code, country "
-                                   "FROM customers WHERE id > ? ORDER BY id LIMIT ?",
+                          .execute(std::string("SELECT ") + CUSTOMER_COLUMNS +
+                                       " FROM customers WHERE id > ? ORDER BY id LIMIT ?",
                                    {after_id, std::int64_t{limit}})
                           .fetchall();
     std::vector<Customer> customers;
     customers.reserve(rows.size());
     for (const auto& r : rows)
-        customers.push_back(
-            {toInt(r.at(0)),
-             toText(r.at(1)),
-             toText(r.at(2)),
-             toText(r.at(3)),
-             toText(r.at(4)),
-             toOptionalText(r.at(5)),
-             toText(r.at(6)),
-             {toText(r.at(7)), toText(r.at(8)), toText(r.at(9)), toText(r.at(10))}});
+        customers.push_back(customerFrom(r));
     return customers;
 }
 
 std::vector<Product> DatabaseManager::productsAfter(std::int64_t after_id, int limit) {
     const auto rows = cursor()
-                          .execute("SELECT id, name, description, price, created_at, unit "
-                                   "FROM products WHERE id > ? ORDER BY id LIMIT ?",
+                          .execute(std::string("SELECT ") + PRODUCT_COLUMNS +
+                                       " FROM products WHERE id > ? ORDER BY id LIMIT ?",
                                    {after_id, std::int64_t{limit}})
                           .fetchall();
     std::vector<Product> products;
     products.reserve(rows.size());
     for (const auto& r : rows)
-        products.push_back({toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toReal(r.at(3)),
-                            toText(r.at(4)), unitOrDefault(r.at(5))});
+        products.push_back(productFrom(r));
     return products;
 }
 

@@ -50,6 +50,14 @@ struct Product {
     bool operator==(const Product&) const = default;
 };
 
+// The columns a customer or product is read from, in the order customerFrom and
+// productFrom take them, for every query that lists them.
+inline constexpr const char* CUSTOMER_COLUMNS =
+    "id, name, phone, email, address, tax_pin, created_at, street, city, post_code, country";
+inline constexpr const char* PRODUCT_COLUMNS = "id, name, description, price, created_at, unit";
+Customer customerFrom(const Row& r);
+Product productFrom(const Row& r);
+
 // A quotation or unpaid invoice that a new document may link to.
 struct DocumentCandidate {
     std::int64_t id = 0;

@@ -40,7 +40,7 @@ struct DocumentSearch {
     // or more find them anywhere.
     std::string text;
     std::optional<std::string> documentType; // exactly this type
-    std::optional<std::string> status;        // exactly this status
+    std::optional<std::string> status;       // exactly this status
     std::optional<std::string> dateFrom;     // YYYY-MM-DD, inclusive
     std::optional<std::string> dateTo;       // YYYY-MM-DD, inclusive
     DocumentSort sort = DocumentSort::Added;
