@@ -149,13 +149,13 @@ std::string PdfCanvas::writeAttachment(PdfFileWriter& file) const {
                               std::to_string(facturX_->size()) + " /CreationDate " + date +
                               " /ModDate " + date + " >>",
                           *facturX_);
-    const std::size_t spec = file.allocate();
-    file.object(spec, "<< /Type /Filespec /F " + name + " /UF " + name + " /Desc " +
-                          pdf_metadata::textString("Factur-X invoice") +
-                          " /AFRelationship /Alternative /EF << /F " + reference(data) + " /UF " +
-                          reference(data) + " >> >>");
-    return " /Names << /EmbeddedFiles << /Names [ " + name + " " + reference(spec) +
-           " ] >> >> /AF [ " + reference(spec) + " ]";
+    const std::size_t fileSpec = file.allocate();
+    file.object(fileSpec, "<< /Type /Filespec /F " + name + " /UF " + name + " /Desc " +
+                              pdf_metadata::textString("Factur-X invoice") +
+                              " /AFRelationship /Alternative /EF << /F " + reference(data) +
+                              " /UF " + reference(data) + " >> >>");
+    return " /Names << /EmbeddedFiles << /Names [ " + name + " " + reference(fileSpec) +
+           " ] >> >> /AF [ " + reference(fileSpec) + " ]";
 }
 
 // The catalogue and page tree first, then whatever they refer to, numbered as written.

@@ -62,13 +62,13 @@ protected:
         return store().cursor().lastrowid();
     }
 
-    std::int64_t addDocument(const DocumentSpec& spec,
+    std::int64_t addDocument(const DocumentSpec& wanted,
                              std::optional<std::int64_t> customer = std::nullopt,
                              const std::string& type = "Invoice") {
         if (!customer)
-            customer = addCustomer(spec.buyer_tax_pin);
-        store().create_document(customer, spec.items, spec.tax_rate, spec.discount, type,
-                                spec.status);
+            customer = addCustomer(wanted.buyer_tax_pin);
+        store().create_document(customer, wanted.items, wanted.tax_rate, wanted.discount, type,
+                                wanted.status);
         return toInt(store().cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0));
     }
 

@@ -101,8 +101,8 @@ TEST_F(EInvoiceFixture, RandomDocumentsTotalTheStoresToTheCent) {
     einvoice::ExportOptions options;
     options.payment_terms = "Payable within 14 days";
     for (int n = 0; n < 1000; ++n) {
-        const DocumentSpec spec = randomDocument(random);
-        const std::int64_t id = addDocument(spec, customer);
+        const DocumentSpec wanted = randomDocument(random);
+        const std::int64_t id = addDocument(wanted, customer);
         const auto source = store().get_einvoice_source(id);
         const auto& doc = *source.document;
         for (const SyntaxPaths* p : {&ciiPaths, &ublPaths}) {
