@@ -441,8 +441,10 @@ void InvoiceView::download_specific_pdf(std::int64_t document_id) {
         if (!facturX.why_not.empty())
             saved += "\n\n" + facturX.why_not;
         systemServices().showInfo("Success", saved);
+        // The file is whole by now: only showing it failed, so that is what the user hears.
         if (!systemServices().openWithDefaultApplication(*path))
-            throw std::runtime_error("No application opened " + utf8Text(*path));
+            systemServices().showWarning(
+                "Warning", "The PDF was saved, but no application opened it:\n" + utf8Text(*path));
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Failed to generate PDF:\n") + e.what());
         removeStaleWorkFiles(path->parent_path()); // what a PDF written when killed left there

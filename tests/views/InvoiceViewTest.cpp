@@ -930,14 +930,17 @@ TEST_F(InvoiceViewTest, ExportAsksForTheFileThenWritesAndOpensIt) {
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
     EXPECT_EQ(services.openedFiles, std::vector<std::filesystem::path>{file});
 
-    // The success box comes first; a viewer that does not open is reported after it.
+    // The success box comes first; a viewer that does not open is reported after it, as
+    // what it is: the file was saved.
     services.messages.clear();
     services.openSucceeds = false;
     services.fileAnswers = {file};
     page->download_pdf();
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[0].rfind("info|Success|", 0), 0u);
-    EXPECT_EQ(shown()[1].rfind("error|Error|Failed to generate PDF:\n", 0), 0u);
+    EXPECT_EQ(shown()[1],
+              "warning|Warning|The PDF was saved, but no application opened it:\n" + file.string());
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
 }
 
 TEST_F(InvoiceViewTest, AFailingExportSaysWhyAndLeavesNoFile) {
