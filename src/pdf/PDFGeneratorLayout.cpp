@@ -44,6 +44,8 @@ constexpr double kTableWidth = 496;
 constexpr double kBandHeight = 32;
 constexpr double kItemX = kLeft + 15;
 constexpr double kQtyX = kLeft + 210 + 35;
+// An item's name ends before the quantity's column begins.
+constexpr double kItemWidth = 210 - 15 - 5;
 constexpr double kPriceX = kLeft + 210 + 62 + 112 - 15;
 constexpr double kTotalX = kLeft + kTableWidth - 15;
 
@@ -271,6 +273,31 @@ void PDFGenerator::draw_table_header(PdfCanvas& canvas, const PrintedDocument& d
     heading(deliveryNote ? "Total" : "Amount", kTotalX, TextAlign::Right);
 }
 
+namespace {
+
+// The text as it fits `width` in the rows' font: whole, or cut after a whole character and
+// ended in "…", so that a long name never runs over the figures beside it.
+std::string fitted(const PdfCanvas& canvas, const std::string& text, double width) {
+    const auto fits = [&](const std::string& t) {
+        return canvas.textWidth(t, PdfFont::Helvetica, 9) <= width;
+    };
+    if (fits(text))
+        return text;
+    std::string cut = text;
+    while (!cut.empty()) {
+        // back to the start of the last UTF-8 character, then drop it
+        std::size_t last = cut.size() - 1;
+        while (last > 0 && (static_cast<unsigned char>(cut[last]) & 0xC0) == 0x80)
+            --last;
+        cut.erase(last);
+        if (fits(cut + "…"))
+            return cut + "…";
+    }
+    return "…";
+}
+
+} // namespace
+
 void PDFGenerator::draw_row(PdfCanvas& canvas, const PrintedDocument& doc, std::size_t index,
                             double row_y) const {
     const PrintedDocument::Item& item = doc.items[index];
@@ -282,7 +309,7 @@ void PDFGenerator::draw_row(PdfCanvas& canvas, const PrintedDocument& doc, std::
     const auto cell = [&](const std::string& text, double x, TextAlign align) {
         canvas.drawText(text, x, baseline, PdfFont::Helvetica, 9, kBlack, align);
     };
-    cell(item.product_name, kItemX, TextAlign::Left);
+    cell(fitted(canvas, item.product_name, kItemWidth), kItemX, TextAlign::Left);
     cell(quantityText(item.quantity), kQtyX, TextAlign::Centre);
     if (doc.document_type != kDeliveryNote)
         cell(formatMoney(item.unit_price, branding_.currency), kPriceX, TextAlign::Right);

@@ -72,6 +72,24 @@ TEST_F(PdfLayout, EveryTextStandsAtItsDesignedPlace) {
     EXPECT_EQ(pdf.lines().size(), std::size(expected)) << "no other text on the page";
 }
 
+// A name too long for its column ends in an ellipsis before the quantity; the figures beside
+// it stay where they stand.
+TEST_F(PdfLayout, ALongItemNameStopsBeforeTheQuantity) {
+    const std::string name = "Bardzo długa nazwa produktu: żółć gęślą jaźń — usługa "
+                             "konsultingowa w zakresie wdrożenia systemu";
+    const PdfInspector pdf = print(invoice({{name, 3, 2.5, 7.5}}));
+    PdfTextLine shown;
+    for (const PdfTextLine& line : pdf.lines())
+        if (line.text.rfind("Bardzo", 0) == 0)
+            shown = line;
+    ASSERT_FALSE(shown.text.empty());
+    EXPECT_LT(shown.text.size(), name.size());
+    EXPECT_EQ(shown.text.substr(shown.text.size() - 3), "…");
+    EXPECT_LT(shown.right, 260);
+    EXPECT_TRUE(pdf.contains("3"));
+    EXPECT_TRUE(pdf.contains("KES7.50"));
+}
+
 TEST_F(PdfLayout, TextsCarryTheirColours) {
     const PdfInspector pdf = print(invoice(twoItems()));
 
