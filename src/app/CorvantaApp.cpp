@@ -71,7 +71,10 @@ void CorvantaApp::createShortcuts() {
     connect(quit, &QShortcut::activated, this, &QWidget::close);
     // Guarded as a navigation click is: a page that cannot be built ends only this key.
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(refresh, &QShortcut::activated, this, [this] { sidebar->select(current_page_name); });
+    connect(refresh, &QShortcut::activated, this, [this] {
+        sidebar->select(current_page_name);
+        focusFirstControl();
+    });
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, &CorvantaApp::focusSearchBox);
 }
@@ -92,6 +95,7 @@ void CorvantaApp::focusSearchBox() {
 
 void CorvantaApp::create_sidebar() {
     sidebar = new Sidebar(this, [this](const std::string& name) { show_page(name); });
+    connect(sidebar, &Sidebar::chosenByKey, this, &CorvantaApp::focusFirstControl);
     grid_->addWidget(sidebar, 0, 0);
 }
 

@@ -39,7 +39,10 @@ Sidebar::Sidebar(QWidget* parent, OnSelect on_select)
         place(column, button, Pad::xy(10, 5));
         connect(button, &QAbstractButton::clicked, this, [this, page] { select(page); });
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(key++)), this);
-        connect(shortcut, &QShortcut::activated, this, [this, page] { select(page); });
+        connect(shortcut, &QShortcut::activated, this, [this, page] {
+            select(page);
+            emit chosenByKey();
+        });
     }
 }
 

@@ -37,6 +37,10 @@ public:
 
     Label* logo = nullptr;
 
+signals:
+    // A page was chosen with its Ctrl+digit key: a keyboard user goes on in the page.
+    void chosenByKey();
+
 protected:
     // The toolkit's own frame colour, taken at every paint so that it follows the mode.
     void paintEvent(QPaintEvent* event) override;

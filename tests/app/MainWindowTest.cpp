@@ -164,6 +164,34 @@ TEST(MainWindowFind, CtrlFFocusesThePagesSearchBoxWhereThereIsOne) {
     EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
+// A page chosen by its key, or built again with F5, takes the keyboard to its first control,
+// so that Space does not press the sidebar button that last had the focus.
+TEST(MainWindowFocus, APageChosenByKeyTakesTheKeyboard) {
+    const auto withButton = [](const char* name) {
+        return [name](QWidget* parent) -> QWidget* {
+            auto* page = new Frame(parent);
+            auto* first = new QPushButton(name, page);
+            first->setObjectName(name);
+            vstack(page)->addWidget(first);
+            return page;
+        };
+    };
+    const PageRegistry pages(
+        {{"Dashboard", withButton("dashboard")}, {"Customers", withButton("customers")}});
+    CaptureStdout quiet;
+    CorvantaApp window(pages);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.sidebar->button("Dashboard")->setFocus(Qt::TabFocusReason);
+    QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_2));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "customers");
+    window.sidebar->button("Customers")->setFocus(Qt::TabFocusReason);
+    QTest::keySequence(&window, QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "customers");
+}
+
 TEST_F(MainWindowTest, SidebarHoldsTheLogoAndSixButtonsInOrder) {
     EXPECT_EQ(window->sidebar->width(), 200);
     EXPECT_EQ(window->sidebar->logo->text(), "Corvanta");
