@@ -37,7 +37,7 @@ bool pythonPresent() {
     return std::system("python3 -c 'import csv' >/dev/null 2>&1") == 0;
 }
 
-// The file as Python's csv module reads it.
+// The file as python3's csv module reads it.
 Records readByPython(const std::filesystem::path& file) {
     const std::string command =
         std::string("python3 '") + CSV_READER_SCRIPT + "' '" + file.string() + "'";

@@ -1,4 +1,4 @@
-# Reads a CSV file with Python's own csv module and prints each record on one line, its
+# Reads a CSV file with python3's own csv module and prints each record on one line, its
 # fields as hex of their UTF-8 bytes, so that the C++ test compares them exactly.
 import csv
 import sys
