@@ -165,12 +165,9 @@ std::string UblWriter::write(const Invoice& invoice) {
     const bool credit = invoice.credit_note;
     XmlWriter xml;
     xml.start(credit ? "CreditNote" : "Invoice");
-    xml.attribute("xmlns", credit ? "urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2"
-                                  : "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2");
-    xml.attribute("xmlns:cac",
-                  "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
-    xml.attribute("xmlns:cbc",
-                  "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2");
+    xml.attribute("xmlns", credit ? ubl_namespace::CREDIT_NOTE : ubl_namespace::INVOICE);
+    xml.attribute("xmlns:cac", ubl_namespace::AGGREGATE);
+    xml.attribute("xmlns:cbc", ubl_namespace::BASIC);
     xml.element("cbc:CustomizationID", invoice.customization_id);
     if (!invoice.profile_id.empty())
         xml.element("cbc:ProfileID", invoice.profile_id);

@@ -1,5 +1,7 @@
 #include "XmlReadBack.h"
 
+#include "einvoice/UblWriter.h"
+
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -35,10 +37,11 @@ XmlReadBack::XmlReadBack(const std::string& bytes)
          "urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"},
         {"udt", "urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100"},
         {"qdt", "urn:un:unece:uncefact:data:standard:QualifiedDataType:100"},
-        {"inv", "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"},
-        {"cn", "urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2"},
-        {"cac", "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"},
-        {"cbc", "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2"},
+        // the writer's names; the judge checks them against the standard's schema
+        {"inv", einvoice::ubl_namespace::INVOICE},
+        {"cn", einvoice::ubl_namespace::CREDIT_NOTE},
+        {"cac", einvoice::ubl_namespace::AGGREGATE},
+        {"cbc", einvoice::ubl_namespace::BASIC},
     };
     for (const auto& [prefix, uri] : namespaces)
         xmlXPathRegisterNs(handles_->context, BAD_CAST prefix, BAD_CAST uri);

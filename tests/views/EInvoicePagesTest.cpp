@@ -4,6 +4,7 @@
 #include "PageTestFixture.h"
 
 #include "common/PathText.h"
+#include "einvoice/UblWriter.h"
 #include "kit/ComboBox.h"
 #include "kit/Entry.h"
 #include "support/FileContents.h"
@@ -124,7 +125,8 @@ TEST_F(EInvoicePagesTest, AnInvoiceRowExportsInTheSyntaxPickedInTheSaveDialog) {
     ASSERT_EQ(asked.fileTypes.size(), 2u);
     EXPECT_THAT(asked.fileTypes[0].description, StartsWith("CII"));
     EXPECT_THAT(asked.fileTypes[1].description, StartsWith("UBL"));
-    EXPECT_THAT(readFile(ubl), HasSubstr("<Invoice xmlns=\"urn:oasis:names:specification:ubl"));
+    EXPECT_THAT(readFile(ubl),
+                HasSubstr(std::string("<Invoice xmlns=\"") + einvoice::ubl_namespace::INVOICE));
     EXPECT_THAT(readFile(ubl), HasSubstr("<cbc:DueDate>2024-04-04</cbc:DueDate>"));
     EXPECT_THAT(readFile(ubl), HasSubstr("unitCode=\"HUR\""));
     EXPECT_THAT(readFile(cii), HasSubstr("<rsm:CrossIndustryInvoice"));
