@@ -3,6 +3,7 @@
 #include "pdf/PDFGenerator.h"
 
 #include "pdf/BrandingImages.h"
+#include "pdf/DocumentStyle.h"
 #include "pdf/PdfCanvas.h"
 #include "pdf/TablePagination.h"
 
@@ -22,20 +23,8 @@ namespace corvanta {
 
 namespace {
 
-constexpr double kWidth = PdfCanvas::kPageWidth;
-constexpr double kHeight = PdfCanvas::kPageHeight;
-constexpr double kLeft = 50;
-constexpr double kRight = kWidth - 50;
+using namespace document_style;
 
-constexpr Rgb kBrandBlue = Rgb::fromHex("#2B7CB9");
-constexpr Rgb kContactGrey = Rgb::fromHex("#555555");
-constexpr Rgb kDetailGrey = Rgb::fromHex("#333333");
-constexpr Rgb kBlack = Rgb::fromHex("#000000");
-constexpr Rgb kWhite = Rgb::fromHex("#FFFFFF");
-constexpr Rgb kEvenRowFill = Rgb::fromHex("#F8F9FA");
-constexpr Rgb kRowOutline = Rgb::fromHex("#DEE2E6");
-constexpr Rgb kFooterGrey = Rgb::fromHex("#999999");
-constexpr Rgb kUnpaidRed = Rgb::fromHex("#dc3545");
 constexpr Rgb kPaidGreen = Rgb::fromHex("#28a745");
 constexpr Rgb kOtherStatusOrange = Rgb::fromHex("#fd7e14");
 

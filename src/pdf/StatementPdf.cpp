@@ -9,6 +9,7 @@
 #include "common/TemporaryFile.h"
 #include "database/DatabaseManager.h"
 #include "database/PrintedDocument.h"
+#include "pdf/DocumentStyle.h"
 
 #include <string>
 #include <vector>
@@ -17,22 +18,10 @@ namespace corvanta {
 
 namespace {
 
-constexpr double kWidth = PdfCanvas::kPageWidth;
-constexpr double kHeight = PdfCanvas::kPageHeight;
-constexpr double kLeft = 50;
-constexpr double kRight = kWidth - 50;
-constexpr double kTableWidth = kRight - kLeft;
+using namespace document_style;
 
-// The documents' own colours, so that a statement looks like the invoices it lists.
-constexpr Rgb kBrandBlue = Rgb::fromHex("#2B7CB9");
-constexpr Rgb kContactGrey = Rgb::fromHex("#555555");
-constexpr Rgb kDetailGrey = Rgb::fromHex("#333333");
-constexpr Rgb kBlack = Rgb::fromHex("#000000");
-constexpr Rgb kWhite = Rgb::fromHex("#FFFFFF");
-constexpr Rgb kEvenRowFill = Rgb::fromHex("#F8F9FA");
-constexpr Rgb kRowOutline = Rgb::fromHex("#DEE2E6");
-constexpr Rgb kFooterGrey = Rgb::fromHex("#999999");
-constexpr Rgb kOverdueRed = Rgb::fromHex("#dc3545");
+constexpr double kTableWidth = kRight - kLeft;
+constexpr Rgb kOverdueRed = kUnpaidRed;
 
 // Columns: date, reference, description, then the three amounts right-aligned.
 constexpr double kDateX = kLeft + 8;
