@@ -396,6 +396,7 @@ void replaceProcess(const std::filesystem::path& program,
     std::_Exit(0);
 #else
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

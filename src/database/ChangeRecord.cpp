@@ -22,7 +22,7 @@ const char* const REFUSED = "The record of changes cannot be altered";
 std::string hex(const unsigned char* bytes, unsigned length) {
     static const char digits[] = "0123456789abcdef";
     std::string text;
-    text.reserve(length * 2);
+    text.reserve(std::size_t{length} * 2);
     for (unsigned i = 0; i < length; ++i) {
         text += digits[bytes[i] >> 4];
         text += digits[bytes[i] & 0xf];

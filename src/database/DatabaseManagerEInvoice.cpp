@@ -26,7 +26,7 @@ constexpr std::array<AddedColumn, 6> einvoiceColumns = {{
     {"invoice_items", "unit", "ALTER TABLE invoice_items ADD COLUMN unit TEXT DEFAULT 'C62'"},
 }};
 
-std::string orDefault(std::string value, const char* fallback) {
+std::string orDefault(const std::string& value, const char* fallback) {
     return value.empty() ? fallback : value;
 }
 

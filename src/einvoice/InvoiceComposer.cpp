@@ -78,7 +78,7 @@ bool isDate(const std::string& text) {
 // A VAT identifier carries the country that issued it in front; a number without one (a
 // KRA PIN such as P051234567X) gets the party's country.
 std::string vatIdentifier(const std::string& number, const std::string& country) {
-    const std::string id = withoutSpaces(number);
+    std::string id = withoutSpaces(number);
     if (id.empty())
         return {};
     const std::string prefix = id.substr(0, 2);

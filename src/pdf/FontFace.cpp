@@ -102,8 +102,8 @@ void FontFace::readMetrics(const std::vector<std::uint8_t>& bytes,
     const FreeTypeFace ft(bytes, file);
     const FT_Face face = ft.get();
     const double scale = 1000.0 / face->units_per_EM;
-    const auto units = [scale](double fontUnits) {
-        return static_cast<int>(std::lround(fontUnits * scale));
+    const auto units = [scale](FT_Pos fontUnits) {
+        return static_cast<int>(std::lround(static_cast<double>(fontUnits) * scale));
     };
 
     advances_.resize(static_cast<std::size_t>(face->num_glyphs));
@@ -111,7 +111,7 @@ void FontFace::readMetrics(const std::vector<std::uint8_t>& bytes,
         FT_Fixed advance = 0;
         if (FT_Get_Advance(face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE, &advance) != 0)
             throw PdfError("Cannot read the glyph widths of " + file.string());
-        advances_[static_cast<std::size_t>(glyph)] = units(static_cast<double>(advance));
+        advances_[static_cast<std::size_t>(glyph)] = units(advance);
     }
     FT_UInt glyph = 0;
     for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0;
@@ -136,7 +136,8 @@ void FontFace::readMetrics(const std::vector<std::uint8_t>& bytes,
     const double weight = os2 ? os2->usWeightClass : 400;
     stemV_ = static_cast<int>(std::lround(50 + weight * weight / (65.0 * 65.0)));
     const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
-    italicAngle_ = post ? static_cast<int>(std::lround(post->italicAngle / 65536.0)) : 0;
+    italicAngle_ =
+        post ? static_cast<int>(std::lround(static_cast<double>(post->italicAngle) / 65536.0)) : 0;
 
     if (FT_Load_Glyph(face, 0, FT_LOAD_NO_SCALE) != 0)
         throw PdfError("Cannot read the missing glyph of " + file.string());

@@ -161,7 +161,7 @@ std::string PdfCanvas::writeAttachment(PdfFileWriter& file) const {
 // The catalogue and page tree first, then whatever they refer to, numbered as written.
 std::vector<std::uint8_t> PdfCanvas::save() const {
     // The streams, and a little for each object's dictionary and the cross-references.
-    std::size_t expected = 64 * 1024 + 1024 * pages_.size();
+    std::size_t expected = std::size_t{64} * 1024 + 1024 * pages_.size();
     for (const PreparedImage* image : images_)
         expected += image->byteSize();
     PdfFileWriter file(expected);

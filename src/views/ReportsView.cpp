@@ -526,6 +526,7 @@ void ReportsView::fillOutstanding(const OutstandingSummary& summary, const std::
         return;
     }
     std::vector<QStringList> rows;
+    rows.reserve(documents.size());
     for (const OutstandingDocument& document : documents)
         rows.push_back({qs(document.invoice_number), qs(document.customer_name),
                         money(document.balance, currency), qs(document.date_created),
