@@ -87,7 +87,7 @@ struct OutstandingDocument {
     double total_amount = 0;
     std::string date_created; // YYYY-MM-DD as stored
     std::string status;       // "Unpaid" or "Partial"
-    double balance = 0;       // what it still owes: an invoice's total less its payments
+    double balance = 0;       // what it still owes: its total less its credit notes and payments
 };
 
 // The store: one connection to the database file and the queries and updates the pages use.
@@ -408,6 +408,7 @@ private:
     void runPastProtection(const std::vector<std::string>& statements);
     // A credit note's invoice number, invoice date and reason; none for other documents.
     std::optional<Row> creditHeading(std::int64_t document_id);
+    std::vector<Row> creditNotesOf(std::int64_t invoiceId);
     // The invoice's total less its credit notes: what a further credit note may take.
     double uncreditedTotal(std::int64_t invoice_id);
 

@@ -6,6 +6,7 @@
 #include "common/CalendarDate.h"
 #include "common/Formatting.h"
 #include "common/Money.h"
+#include "database/InvoiceBalanceSql.h"
 #include "database/Transaction.h"
 
 #include <algorithm>
@@ -48,15 +49,8 @@ constexpr const char* paymentTermKey = "payment_term_days";
 constexpr int defaultPaymentTerm = 30;
 constexpr int longestPaymentTerm = 3650;
 
-// The sum of one invoice's payments, for a query over invoices aliased `i`.
-constexpr const char* paidByInvoice =
-    "(SELECT COALESCE(SUM(amount_cents), 0) FROM payments WHERE invoice_id = i.id)";
-
-// What an invoice aliased `i` can be paid: its total less its credit notes (by the index on
-// the link, so a list pays one look-up a row).
-constexpr const char* netTotal =
-    "(i.total_amount - COALESCE((SELECT SUM(k.total_amount) FROM invoices k "
-    "WHERE k.linked_from_invoice_id = i.id AND k.document_type = 'Credit Note'), 0))";
+constexpr const char* paidByInvoice = balance_sql::PAID_CENTS;
+constexpr const char* netTotal = balance_sql::NET_TOTAL;
 
 // The columns DocumentBalance is made from, in this order, for invoices aliased `i`.
 const std::string balanceColumns =
@@ -463,6 +457,17 @@ std::vector<DocumentBalance> DatabaseManager::agedInvoices(AgingBand band) {
     return owing;
 }
 
+// An invoice's credit notes: date, number, total and reason, oldest first.
+std::vector<Row> DatabaseManager::creditNotesOf(std::int64_t invoiceId) {
+    return cursor()
+        .execute("SELECT k.date_created, k.invoice_number, k.total_amount, r.reason "
+                 "FROM invoices k LEFT JOIN credit_notes r ON r.document_id = k.id "
+                 "WHERE k.linked_from_invoice_id = ? AND k.document_type = 'Credit Note' "
+                 "ORDER BY k.date_created, k.id",
+                 {invoiceId})
+        .fetchall();
+}
+
 CustomerStatement DatabaseManager::customerStatement(std::int64_t customerId,
                                                      const std::string& from,
                                                      const std::string& to) {
@@ -473,7 +478,7 @@ CustomerStatement DatabaseManager::customerStatement(std::int64_t customerId,
     const int term = paymentTermDays();
     const CalendarDate end = *CalendarDate::parse(to);
 
-    // One read of the customer, its invoices and their payments.
+    // One read of the customer, its invoices, their payments and credit notes.
     Transaction read(conn());
     const std::optional<Row> customer =
         cursor()
@@ -517,15 +522,31 @@ CustomerStatement DatabaseManager::customerStatement(std::int64_t customerId,
                  "Payment, " + p.method + (p.reference.empty() ? "" : " " + p.reference), 0,
                  p.amount_cents, 0});
         }
-        // Paid before payments were recorded: the whole of it, on the invoice's own date.
+        double credited = 0;
+        std::int64_t creditedByEnd = 0;
+        for (const Row& note : creditNotesOf(id)) {
+            credited += toReal(note.at(2));
+            if (toText(note.at(0)) > to)
+                continue;
+            const std::int64_t cents = storedCentsFrom(toReal(note.at(2)));
+            creditedByEnd += cents;
+            const std::string reason = toText(note.at(3));
+            entries.push_back(
+                {StatementLine::Kind::CreditNote, toText(note.at(0)), number,
+                 "Credit note " + toText(note.at(1)) + (reason.empty() ? "" : ", " + reason), 0,
+                 cents, 0});
+        }
+        // Paid before payments were recorded: the whole of it, less its credit notes, on the
+        // invoice's own date.
         const std::int64_t unrecorded =
-            InvoiceBalance::of(toReal(invoice.at(3)), status, allPaid).paid_cents - allPaid;
+            InvoiceBalance::of(toReal(invoice.at(3)) - credited, status, allPaid).paid_cents -
+            allPaid;
         if (unrecorded > 0) {
             paidByEnd += unrecorded;
             entries.push_back({StatementLine::Kind::Payment, date, number,
                                "Paid (no payment recorded)", 0, unrecorded, 0});
         }
-        const std::int64_t owing = total - paidByEnd;
+        const std::int64_t owing = total - creditedByEnd - paidByEnd;
         const std::string due = dueDateOf(invoice.at(5), date, term);
         if (owing > 0 && daysLate(due, owing, end) > 0)
             statement.overdue_cents += owing;

@@ -1,6 +1,7 @@
 #include "database/DatabaseManager.h"
 
 #include "common/Money.h"
+#include "database/InvoiceBalanceSql.h"
 
 namespace corvanta {
 
@@ -20,10 +21,12 @@ constexpr const char* createIndexes[] = {
 // One status's oldest invoices with their customers; the outer query merges the two.
 // Asked one status at a time, each branch walks its documents in date order and stops
 // after `limit` rows, instead of sorting every outstanding document.
-constexpr const char* oldestOfStatus =
-    "SELECT * FROM (SELECT i.invoice_number, c.name, i.total_amount, i.date_created, i.status, "
-    "(SELECT COALESCE(SUM(amount_cents), 0) FROM payments WHERE invoice_id = i.id) "
-    "FROM invoices i JOIN customers c ON i.customer_id = c.id "
+// What each still owes is its total less its credit notes and payments.
+const std::string oldestOfStatus =
+    std::string("SELECT * FROM (SELECT i.invoice_number, c.name, i.total_amount, i.date_created, "
+                "i.status, ") +
+    balance_sql::PAID_CENTS + ", " + balance_sql::NET_TOTAL +
+    " FROM invoices i JOIN customers c ON i.customer_id = c.id "
     "WHERE i.document_type = 'Invoice' AND i.status = ? ORDER BY i.date_created LIMIT ?)";
 
 } // namespace
@@ -40,8 +43,7 @@ void DatabaseManager::create_indexes() {
 }
 
 std::vector<OutstandingDocument> DatabaseManager::get_oldest_outstanding(int limit) {
-    const std::string sql =
-        std::string(oldestOfStatus) + " UNION ALL " + oldestOfStatus + " ORDER BY 4 LIMIT ?";
+    const std::string sql = oldestOfStatus + " UNION ALL " + oldestOfStatus + " ORDER BY 4 LIMIT ?";
     const std::int64_t n = limit;
     const auto rows =
         cursor().execute(sql, {std::string("Unpaid"), n, std::string("Partial"), n, n}).fetchall();
@@ -49,7 +51,7 @@ std::vector<OutstandingDocument> DatabaseManager::get_oldest_outstanding(int lim
     documents.reserve(rows.size());
     for (const auto& row : rows) {
         const std::string status = toText(row.at(4));
-        const InvoiceBalance owed = InvoiceBalance::of(toReal(row.at(2)), status, toInt(row.at(5)));
+        const InvoiceBalance owed = InvoiceBalance::of(toReal(row.at(6)), status, toInt(row.at(5)));
         documents.push_back({toText(row.at(0)), toText(row.at(1)), toReal(row.at(2)),
                              toText(row.at(3)), status, amountFromCents(owed.balance_cents)});
     }

@@ -101,10 +101,10 @@ using AgingSummary = std::array<AgingTotal, agingBandCount>;
 
 // One line of a customer's statement, in date order.
 struct StatementLine {
-    enum class Kind { Invoice, Payment }; // credit notes will join them
+    enum class Kind { Invoice, Payment, CreditNote }; // the order of lines on one day
     Kind kind = Kind::Invoice;
     std::string date;
-    std::string reference; // the invoice's number; a payment's invoice number and method
+    std::string reference; // the invoice's number, also on its payments and credit notes
     std::string description;
     std::int64_t charge_cents = 0;  // what the line adds to the balance
     std::int64_t credit_cents = 0;  // what it takes off

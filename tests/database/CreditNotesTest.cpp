@@ -9,6 +9,9 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace corvanta {
 namespace {
@@ -248,6 +251,45 @@ TEST_F(CreditNotesTest, FiguresCountAnInvoiceLessItsCredits) {
     EXPECT_EQ(store().get_outstanding_summary().count, 0);
     EXPECT_DOUBLE_EQ(store().get_outstanding_summary().total, 0);
     EXPECT_DOUBLE_EQ(store().get_sales_summary().total_revenue, 200);
+}
+
+// The oldest outstanding on the reports page and a customer's statement owe what the
+// figures owe: the invoice less its credit notes and payments.
+TEST_F(CreditNotesTest, OldestOutstandingAndStatementTakeCreditsOff) {
+    const auto unpaid = addInvoice("Unpaid");
+    store().create_credit_note(unpaid, {{"Chair", 1, 100, 100}}, "One chair broken");
+    store().recordPayment(unpaid, {50, "2024-03-05", "Cash", ""});
+    const auto oldest = store().get_oldest_outstanding(10);
+    ASSERT_EQ(oldest.size(), 1u);
+    EXPECT_DOUBLE_EQ(oldest[0].total_amount, 250);
+    EXPECT_DOUBLE_EQ(oldest[0].balance, 250 - 100 - 50);
+    EXPECT_DOUBLE_EQ(store().get_outstanding_summary().total, oldest[0].balance);
+
+    const auto statement = store().customerStatement(customer, "2024-03-01", "2024-03-31");
+    std::vector<std::tuple<std::string, std::int64_t, std::int64_t, std::int64_t>> lines;
+    for (const StatementLine& l : statement.lines)
+        lines.emplace_back(l.description, l.charge_cents, l.credit_cents, l.balance_cents);
+    EXPECT_THAT(lines, ElementsAre(std::tuple{"Invoice", 25000, 0, 25000},
+                                   std::tuple{"Payment, Cash", 0, 5000, 20000},
+                                   std::tuple{"Credit note CN-202403-0001, One chair broken", 0,
+                                              10000, 10000}));
+    EXPECT_EQ(statement.owed_cents, 10000);
+}
+
+// Stored "Paid" before payments were recorded, a credited invoice was paid what it still
+// asked for: the statement must not count its credit twice.
+TEST_F(CreditNotesTest, AStatementOfACreditedPaidInvoiceOwesNothing) {
+    const auto paid = addInvoice("Paid");
+    store().create_credit_note(paid, {{"Lamp", 1, 50, 50}}, "Returned");
+    const auto statement = store().customerStatement(customer, "2024-03-01", "2024-03-31");
+    std::vector<std::pair<std::string, std::int64_t>> credits;
+    for (const StatementLine& l : statement.lines)
+        if (l.credit_cents != 0)
+            credits.emplace_back(l.description, l.credit_cents);
+    EXPECT_THAT(credits, ElementsAre(std::pair{"Paid (no payment recorded)", 20000},
+                                     std::pair{"Credit note CN-202403-0001, Returned", 5000}));
+    EXPECT_EQ(statement.owed_cents, 0);
+    EXPECT_EQ(statement.overdue_cents, 0);
 }
 
 class ProtectionTest : public CreditNotesTest {
