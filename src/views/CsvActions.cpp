@@ -97,7 +97,7 @@ void exportCsvThroughDialog(DatabaseManager& db, CsvExportKind kind,
     if (!path || path->empty())
         return;
     try {
-        const std::filesystem::path file = db.db_name();
+        const std::filesystem::path& file = db.db_name();
         systemServices().runWithProgress(
             "Exporting " + utf8Text(path->filename()), [&](const ProgressReporter& progress) {
                 // A connection of its own: the page's stays

@@ -71,7 +71,7 @@ std::vector<int> fittedWidths(const std::vector<QStringList>& rows, std::vector<
 
 QColor withOpacity(const QString& color, double opacity) {
     QColor c(color);
-    c.setAlphaF(opacity);
+    c.setAlphaF(static_cast<float>(opacity));
     return c;
 }
 
