@@ -24,7 +24,8 @@ class CorvantaApp : public QWidget, public PageHost {
     Q_OBJECT
 public:
     // Opens the window's store object and shows the Dashboard page; a failure on the way
-    // reaches the caller.
+    // reaches the caller. A file that needs a one-time build (an earlier build's) gets it
+    // once the window shows, behind a progress dialog, and the page after it.
     explicit CorvantaApp(const PageRegistry& pages = PageRegistry::pages());
     ~CorvantaApp() override;
 
@@ -47,6 +48,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The builds an earlier build's file needs, behind a progress dialog, then the page.
+    void runOneTimeBuilds();
     void stayInFrontBriefly();
     void focusFirstControl();
     void createShortcuts();

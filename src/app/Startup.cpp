@@ -128,7 +128,8 @@ int runApplication(QApplication& app, const std::filesystem::path& appDir,
     const bool newDatabase = !std::filesystem::exists(context.dbPath(), ec) ||
                              std::filesystem::file_size(context.dbPath(), ec) == 0;
     {
-        DatabaseManager db;
+        // The window runs a build the file needs once it shows (CorvantaApp).
+        DatabaseManager db(context, std::nullopt, DatabaseManager::OneTimeBuilds::Deferred);
         if (newDatabase)
             db.set_protects_issued_invoices(true);
         initialize_database(db);

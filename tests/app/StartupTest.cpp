@@ -8,6 +8,7 @@
 #include "kit/Appearance.h"
 #include "support/CaptureStdout.h"
 #include "support/CrashedRestore.h"
+#include "support/EarlierFile.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 
@@ -213,6 +214,43 @@ TEST_F(StartupTest, CloseButtonClosesTheStoreDestroysTheWindowAndEndsWithZero) {
     EXPECT_TRUE(storeClosed);
     EXPECT_TRUE(window.isNull());
     cleanup_plots(); // a second time changes nothing
+}
+
+// A large file of an earlier build: the window shows at once with no page, the build runs on
+// a thread of its own while the window's event loop goes on (timers fire, it repaints), and
+// then the page shows what the built figures say.
+TEST_F(StartupTest, AnEarlierLargeFileIsBuiltBehindTheShownWindow) {
+    testing::writeEarlierFile(appDir / "Corvanta.db", 10000);
+    CaptureStdout quiet;
+    bool pageWhileBuilding = true;
+    int ticksWhileBuilding = 0;
+    std::string pageAfter;
+    QTimer::singleShot(0, [&] {
+        auto* window = testing::findTopLevel<CorvantaApp>();
+        ASSERT_NE(window, nullptr);
+        pageWhileBuilding = window->current_page_frame != nullptr;
+        auto* poll = new QTimer(window);
+        QObject::connect(poll, &QTimer::timeout, window, [&, window] {
+            if (!window->current_page_frame) {
+                ++ticksWhileBuilding;
+                return;
+            }
+            pageAfter = window->current_page_name;
+            window->close();
+        });
+        poll->start(2);
+    });
+    EXPECT_EQ(runApplication(*qApp, appDir), 0);
+
+    EXPECT_FALSE(pageWhileBuilding);
+    EXPECT_GE(ticksWhileBuilding, 2);
+    EXPECT_EQ(pageAfter, "Dashboard");
+    DatabaseManager check;
+    EXPECT_FALSE(check.oneTimeBuildDue());
+    EXPECT_THAT(check.check_figures(), ::testing::IsEmpty());
+    DocumentSearch carol;
+    carol.text = "carol";
+    EXPECT_EQ(check.countDocuments(carol), 3333);
 }
 
 #ifndef _WIN32
