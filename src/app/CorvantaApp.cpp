@@ -31,7 +31,7 @@ QString preparingText(std::uint64_t done, std::uint64_t total) {
 
 } // namespace
 
-CorvantaApp::CorvantaApp(const PageRegistry& pages)
+CorvantaApp::CorvantaApp(const PageRegistry& pages, FirstPage first)
     : pages_(pages) {
     // Deferred: a build the file needs runs behind a progress dialog, not here.
     db = std::make_unique<DatabaseManager>(StoreContext::get(), std::nullopt,
@@ -47,13 +47,24 @@ CorvantaApp::CorvantaApp(const PageRegistry& pages)
     create_sidebar();
     create_main_area();
     createShortcuts();
-    if (db->oneTimeBuildDue()) {
-        // The window shows first and paints behind the dialog; the page reads the result.
+    const bool buildDue = db->oneTimeBuildDue();
+    if (buildDue || first == FirstPage::OnceShown) {
         sidebar->markCurrent(current_page_name);
-        QTimer::singleShot(0, this, &CorvantaApp::runOneTimeBuilds);
+        QTimer::singleShot(0, this, [this, buildDue] { showFirstPage(buildDue); });
     } else {
         show_page(current_page_name);
     }
+}
+
+// Posted at show, it runs before the window's first paint, which then holds the page. A
+// build runs first, behind its dialog, while the window paints without a page.
+void CorvantaApp::showFirstPage(bool buildFirst) {
+    if (!isVisible())
+        return; // closed before its event loop ran
+    if (buildFirst)
+        runOneTimeBuilds();
+    sidebar->select(current_page_name);
+    focusFirstControl();
 }
 
 CorvantaApp::~CorvantaApp() = default;
@@ -108,8 +119,6 @@ void CorvantaApp::runOneTimeBuilds() {
                                    std::string("The stored documents could not be prepared: ") +
                                        e.what());
     }
-    sidebar->select(current_page_name);
-    focusFirstControl();
 }
 
 void CorvantaApp::createShortcuts() {

@@ -23,10 +23,15 @@ class Sidebar;
 class CorvantaApp : public QWidget, public PageHost {
     Q_OBJECT
 public:
+    // When the first page is built: in the constructor, or once the window's event loop
+    // runs, so that the window maps without waiting for it (start-up shows the window right
+    // after constructing it, and the page is there by its first paint).
+    enum class FirstPage { Now, OnceShown };
     // Opens the window's store object and shows the Dashboard page; a failure on the way
     // reaches the caller. A file that needs a one-time build (an earlier build's) gets it
     // once the window shows, behind a progress dialog, and the page after it.
-    explicit CorvantaApp(const PageRegistry& pages = PageRegistry::pages());
+    explicit CorvantaApp(const PageRegistry& pages = PageRegistry::pages(),
+                         FirstPage first = FirstPage::Now);
     ~CorvantaApp() override;
 
     void create_sidebar();
@@ -48,7 +53,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The builds an earlier build's file needs, behind a progress dialog, then the page.
+    void showFirstPage(bool buildFirst);
+    // The builds an earlier build's file needs, behind a progress dialog.
     void runOneTimeBuilds();
     void stayInFrontBriefly();
     void focusFirstControl();

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/CorvantaApp.h"
+#include "app/Sidebar.h"
 #include "app/Startup.h"
 #include "backup/BackupManager.h"
 #include "database/DatabaseManager.h"
@@ -23,6 +24,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #ifndef _WIN32
@@ -214,6 +216,28 @@ TEST_F(StartupTest, CloseButtonClosesTheStoreDestroysTheWindowAndEndsWithZero) {
     EXPECT_TRUE(storeClosed);
     EXPECT_TRUE(window.isNull());
     cleanup_plots(); // a second time changes nothing
+}
+
+// Start-up maps the window before it builds the page, and builds it before the window's
+// first paint: the first frame on screen holds the page, as it always did.
+TEST_F(StartupTest, TheWindowMapsBeforeItsPageAndFirstPaintsWithIt) {
+    CaptureStdout quiet;
+    bool pageAtShow = true;
+    std::optional<bool> pageAtFirstPaint;
+    QTimer::singleShot(0, [&] {
+        auto* window = testing::findTopLevel<CorvantaApp>();
+        ASSERT_NE(window, nullptr);
+        pageAtShow = window->current_page_frame != nullptr;
+        testing::onEvent(window->sidebar, QEvent::Paint, [&, window] {
+            if (pageAtFirstPaint)
+                return;
+            pageAtFirstPaint = window->current_page_frame != nullptr;
+            QTimer::singleShot(0, window, &QWidget::close);
+        });
+    });
+    EXPECT_EQ(runApplication(*qApp, appDir), 0);
+    EXPECT_FALSE(pageAtShow);
+    EXPECT_EQ(pageAtFirstPaint, true);
 }
 
 // A large file of an earlier build: the window shows at once with no page, the build runs on
