@@ -25,7 +25,8 @@ class CorvantaApp : public QWidget, public PageHost {
 public:
     // When the first page is built: in the constructor, or once the window's event loop
     // runs, so that the window maps without waiting for it (start-up shows the window right
-    // after constructing it, and the page is there by its first paint).
+    // after constructing it, and the page is there by its first paint). A page that fails
+    // to build then ends only its own showing, as a sidebar click does.
     enum class FirstPage { Now, OnceShown };
     // Opens the window's store object and shows the Dashboard page; a failure on the way
     // reaches the caller. A file that needs a one-time build (an earlier build's) gets it
