@@ -1,8 +1,11 @@
 #include "app/CorvantaApp.h"
 
+#include "app/ProgressRun.h"
 #include "app/Sidebar.h"
 #include "app/Startup.h"
+#include "common/SystemServices.h"
 #include "database/DatabaseManager.h"
+#include "database/StoreContext.h"
 #include "kit/Appearance.h"
 #include "kit/Frame.h"
 #include "kit/Label.h"
@@ -12,13 +15,27 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace corvanta {
 
-CorvantaApp::CorvantaApp(const PageRegistry& pages)
+namespace {
+
+QString preparingText(std::uint64_t done, std::uint64_t total) {
+    const int percent = total > 0 ? static_cast<int>(100 * std::min(done, total) / total) : 0;
+    return QStringLiteral("Preparing the stored documents for this version: %1%").arg(percent);
+}
+
+} // namespace
+
+CorvantaApp::CorvantaApp(const PageRegistry& pages, FirstPage first)
     : pages_(pages) {
-    db = std::make_unique<DatabaseManager>();
+    // Deferred: a build the file needs runs behind a progress dialog, not here.
+    db = std::make_unique<DatabaseManager>(StoreContext::get(), std::nullopt,
+                                           DatabaseManager::OneTimeBuilds::Deferred);
     setWindowTitle("Corvanta Offline v2.0.0");
     resize(1200, 700);
     setMinimumSize(1000, 600);
@@ -30,7 +47,24 @@ CorvantaApp::CorvantaApp(const PageRegistry& pages)
     create_sidebar();
     create_main_area();
     createShortcuts();
-    show_page("Dashboard");
+    const bool buildDue = db->oneTimeBuildDue();
+    if (buildDue || first == FirstPage::OnceShown) {
+        sidebar->markCurrent(current_page_name);
+        QTimer::singleShot(0, this, [this, buildDue] { showFirstPage(buildDue); });
+    } else {
+        show_page(current_page_name);
+    }
+}
+
+// Posted at show, it runs before the window's first paint, which then holds the page. A
+// build runs first, behind its dialog, while the window paints without a page.
+void CorvantaApp::showFirstPage(bool buildFirst) {
+    if (!isVisible())
+        return; // closed before its event loop ran
+    if (buildFirst)
+        runOneTimeBuilds();
+    sidebar->select(current_page_name);
+    focusFirstControl();
 }
 
 CorvantaApp::~CorvantaApp() = default;
@@ -63,6 +97,27 @@ void CorvantaApp::focusFirstControl() {
             w->setFocus(Qt::OtherFocusReason);
             return;
         }
+    }
+}
+
+// On a connection of the worker's own, in one commit: a build cut short is run again at the
+// next start. A failure is shown; the page then reads what the file holds.
+void CorvantaApp::runOneTimeBuilds() {
+    try {
+        runWithProgressDialog(
+            this, "Corvanta Offline",
+            [](const ProgressReporter& report) {
+                DatabaseManager store(StoreContext::get(), std::nullopt,
+                                      DatabaseManager::OneTimeBuilds::Deferred);
+                store.runOneTimeBuilds([&](std::int64_t done, std::int64_t total) {
+                    report(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
+                });
+            },
+            std::chrono::milliseconds(500), preparingText);
+    } catch (const std::exception& e) {
+        systemServices().showError("Corvanta Offline",
+                                   std::string("The stored documents could not be prepared: ") +
+                                       e.what());
     }
 }
 

@@ -23,9 +23,16 @@ class Sidebar;
 class CorvantaApp : public QWidget, public PageHost {
     Q_OBJECT
 public:
+    // When the first page is built: in the constructor, or once the window's event loop
+    // runs, so that the window maps without waiting for it (start-up shows the window right
+    // after constructing it, and the page is there by its first paint). A page that fails
+    // to build then ends only its own showing, as a sidebar click does.
+    enum class FirstPage { Now, OnceShown };
     // Opens the window's store object and shows the Dashboard page; a failure on the way
-    // reaches the caller.
-    explicit CorvantaApp(const PageRegistry& pages = PageRegistry::pages());
+    // reaches the caller. A file that needs a one-time build (an earlier build's) gets it
+    // once the window shows, behind a progress dialog, and the page after it.
+    explicit CorvantaApp(const PageRegistry& pages = PageRegistry::pages(),
+                         FirstPage first = FirstPage::Now);
     ~CorvantaApp() override;
 
     void create_sidebar();
@@ -47,6 +54,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showFirstPage(bool buildFirst);
+    // The builds an earlier build's file needs, behind a progress dialog.
+    void runOneTimeBuilds();
     void stayInFrontBriefly();
     void focusFirstControl();
     void createShortcuts();

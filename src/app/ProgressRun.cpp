@@ -43,13 +43,13 @@ std::unique_ptr<QProgressDialog> makeDialog(QWidget* parent, const QString& titl
     return dialog;
 }
 
-void showProgress(QProgressDialog& dialog, const ProgressState& state) {
+void showProgress(QProgressDialog& dialog, const ProgressState& state, const ProgressText& text) {
     const std::uint64_t done = state.done;
     const std::uint64_t total = state.total;
     const double share =
         total > 0 ? static_cast<double>(std::min(done, total)) / static_cast<double>(total) : 0.0;
     dialog.findChild<QProgressBar*>()->setValue(static_cast<int>(share * STEPS));
-    dialog.setLabelText(progressText(done, total));
+    dialog.setLabelText(text(done, total));
 }
 
 } // namespace
@@ -63,7 +63,8 @@ QString progressText(std::uint64_t done, std::uint64_t total) {
 
 void runWithProgressDialog(QWidget* parent, const QString& title,
                            const std::function<void(const ProgressReporter&)>& work,
-                           std::chrono::milliseconds delay) {
+                           std::chrono::milliseconds delay, const ProgressText& text) {
+    const ProgressText label = text ? text : progressText;
     ProgressState state;
     std::unique_ptr<QProgressDialog> dialog;
     std::exception_ptr failure;
@@ -77,7 +78,7 @@ void runWithProgressDialog(QWidget* parent, const QString& title,
     reveal.setTimerType(Qt::PreciseTimer);
     QObject::connect(&reveal, &QTimer::timeout, &relay, [&] {
         dialog = makeDialog(parent, title);
-        showProgress(*dialog, state);
+        showProgress(*dialog, state, label);
         dialog->show();
     });
     reveal.start(delay);
@@ -92,7 +93,7 @@ void runWithProgressDialog(QWidget* parent, const QString& title,
             [&] {
                 state.updateQueued = false;
                 if (dialog)
-                    showProgress(*dialog, state);
+                    showProgress(*dialog, state, label);
             },
             Qt::QueuedConnection);
     };

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/CorvantaApp.h"
+#include "app/PageRegistry.h"
 #include "backup/RestoreRecovery.h"
 #include "common/InstanceLock.h"
 #include "common/Platform.h"
@@ -11,6 +12,8 @@
 #include "kit/Appearance.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QTimer>
 #include <QtCharts/QChartView>
 
 #include <iostream>
@@ -21,6 +24,8 @@
 namespace corvanta {
 
 namespace {
+
+const char* const WINDOW_ICON = ":/corvanta/corvanta.png";
 
 const char* const ALREADY_RUNNING = "Corvanta Offline is already running.";
 
@@ -59,6 +64,13 @@ void removeLeftovers(const std::vector<std::filesystem::path>& folders) {
         for (const auto& found : {folder, folder / "assets"})
             for (const auto& removed : removeStaleWorkFiles(found))
                 std::cout << "✅ Removed a leftover work file: " << removed.string() << std::endl;
+}
+
+// Once, before the first message box or after the window maps: reading and scaling it is
+// not part of the window's first frame.
+void setWindowIcon() {
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(QIcon(WINDOW_ICON));
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -109,6 +121,7 @@ int runApplication(QApplication& app, const std::filesystem::path& appDir,
     const auto locks = claim(folders);
     if (!locks) {
         std::cerr << ALREADY_RUNNING << std::endl;
+        setWindowIcon();
         systemServices().showError("Corvanta Offline", ALREADY_RUNNING);
         return 1;
     }
@@ -117,6 +130,8 @@ int runApplication(QApplication& app, const std::filesystem::path& appDir,
         recover_interrupted_restore(backupDir.empty() ? appDir : backupDir);
     const StoreContext& context = StoreContext::setUp(appDir, backupDir);
     removeLeftovers(folders);
+    if (!leftAlone.empty() || context.temporaryKey())
+        setWindowIcon();
     if (!leftAlone.empty())
         systemServices().showWarning("Corvanta Offline", joined(leftAlone));
     if (context.temporaryKey())
@@ -128,7 +143,8 @@ int runApplication(QApplication& app, const std::filesystem::path& appDir,
     const bool newDatabase = !std::filesystem::exists(context.dbPath(), ec) ||
                              std::filesystem::file_size(context.dbPath(), ec) == 0;
     {
-        DatabaseManager db;
+        // The window runs a build the file needs once it shows (CorvantaApp).
+        DatabaseManager db(context, std::nullopt, DatabaseManager::OneTimeBuilds::Deferred);
         if (newDatabase)
             db.set_protects_issued_invoices(true);
         initialize_database(db);
@@ -138,11 +154,12 @@ int runApplication(QApplication& app, const std::filesystem::path& appDir,
         db.close();
     }
 
-    auto* window = new CorvantaApp();
+    auto* window = new CorvantaApp(PageRegistry::pages(), CorvantaApp::FirstPage::OnceShown);
     // The loop ends when the window is destroyed, not merely when it is hidden.
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
     window->show();
+    QTimer::singleShot(0, &app, setWindowIcon);
     app.exec();
     cleanup_plots();
     return 0;

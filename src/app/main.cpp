@@ -4,7 +4,6 @@
 #include "app/Startup.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <exception>
 #include <iostream>
@@ -16,7 +15,6 @@ int main(int argc, char** argv) {
     corvanta::CorvantaApplication app(argc, argv);
     QApplication::setApplicationName("Corvanta Offline");
     QApplication::setDesktopFileName("corvanta");
-    QApplication::setWindowIcon(QIcon(":/corvanta/corvanta.png"));
 
     corvanta::QtSystemServices services;
     corvanta::setSystemServices(&services);

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <system_error>
@@ -15,6 +16,14 @@
 namespace corvanta {
 
 namespace {
+
+// The level of the upgrade steps below: raise it with every step added, so that files the
+// earlier steps brought up to date run the new one.
+constexpr std::int64_t schemaLevel = 1;
+
+// Files with fewer documents than this get their one-time builds at open, even when the
+// caller would run them on a thread.
+constexpr std::int64_t inlineBuildDocuments = 2000;
 
 constexpr const char* createCustomers = R"(CREATE TABLE IF NOT EXISTS customers (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -87,10 +96,25 @@ DatabaseManager::DatabaseManager(const std::optional<std::filesystem::path>& db_
     : DatabaseManager(StoreContext::get(), db_name) {}
 
 DatabaseManager::DatabaseManager(const StoreContext& context,
-                                 const std::optional<std::filesystem::path>& db_name)
+                                 const std::optional<std::filesystem::path>& db_name,
+                                 OneTimeBuilds builds)
     : context_(context)
     , db_name_(resolveName(context, db_name)) {
     connect();
+    if (!schemaIsCurrent())
+        upgradeSchema();
+    if (oneTimeBuildDue() && (builds == OneTimeBuilds::Inline || fewDocuments())) {
+        try {
+            runOneTimeBuilds({});
+        } catch (const DatabaseError&) {
+            // A file that cannot be written to still opens; its figures are built when read.
+        }
+    }
+}
+
+// Every step is idempotent (IF NOT EXISTS, columns added when missing), so a file of any
+// earlier build comes out the same.
+void DatabaseManager::upgradeSchema() {
     create_tables();
     add_missing_columns();
     create_indexes(); // after the upgrade: they cover columns older files lack
@@ -99,6 +123,82 @@ DatabaseManager::DatabaseManager(const StoreContext& context,
     createChangeRecord();
     createSearchTables();
     upgradeForCreditNotes();
+    markSchemaCurrent();
+}
+
+// The header's user version holds the upgrade level with the schema cookie the upgrade left:
+// two header reads tell an up-to-date file, so that an open costs no statement per step. Any
+// schema change since (an earlier build's own upgrade, the sqlite3 shell, a restored copy)
+// moves the cookie, and the steps run again.
+std::int64_t DatabaseManager::currentSchemaStamp() {
+    const std::int64_t cookie = toInt(cursor().execute("PRAGMA schema_version").fetchone()->at(0));
+    return (schemaLevel << 24) | (cookie & 0xFFFFFF);
+}
+
+bool DatabaseManager::schemaIsCurrent() {
+    try {
+        const std::int64_t stamp = toInt(cursor().execute("PRAGMA user_version").fetchone()->at(0));
+        if (stamp != currentSchemaStamp())
+            return false;
+        owingIndex_ = " INDEXED BY idx_invoices_owing"; // the upgrade made it
+        return true;
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
+void DatabaseManager::markSchemaCurrent() {
+    try {
+        // Only a file every step could be written to: a read-only one is checked in full.
+        if (owingIndex_.empty())
+            return;
+        cursor().execute("PRAGMA user_version = " + std::to_string(currentSchemaStamp()));
+        if (conn().inTransaction())
+            conn().commit();
+    } catch (const DatabaseError&) {
+        // Unstamped, the next open checks every step again.
+    }
+}
+
+bool DatabaseManager::oneTimeBuildDue() {
+    try {
+        return searchTableDue() || figuresOutOfDate();
+    } catch (const DatabaseError&) {
+        return false; // a file without the tables to build (read-only, say) has nothing to do
+    }
+}
+
+// A build of so few documents takes a few milliseconds: not worth a thread. The highest id
+// bounds their number from above and is read from the end of the table's b-tree.
+bool DatabaseManager::fewDocuments() {
+    return lastDocumentId() < inlineBuildDocuments;
+}
+
+std::int64_t DatabaseManager::lastDocumentId() {
+    return toInt(cursor().execute("SELECT COALESCE(MAX(id), 0) FROM invoices").fetchone()->at(0));
+}
+
+void DatabaseManager::runOneTimeBuilds(const BuildProgress& progress) {
+    const auto report = [&](std::int64_t done, std::int64_t total) {
+        if (progress)
+            progress(done, total);
+    };
+    // One commit for both: a build cut short leaves the file as it was, due again.
+    Transaction tx(conn(), Transaction::Lock::Immediate);
+    const bool search = searchTableDue();
+    const bool figures = figuresOutOfDate();
+    const std::int64_t last = lastDocumentId();
+    const std::int64_t total = ((search ? 1 : 0) + (figures ? 1 : 0)) * last;
+    std::int64_t base = 0;
+    report(0, total);
+    if (search) {
+        fillSearchTables([&](std::int64_t done) { report(base + done, total); });
+        base += last;
+    }
+    if (figures)
+        buildFigures([&](std::int64_t done) { report(base + std::min(done, last), total); });
+    tx.commit();
+    report(total, total);
 }
 
 DatabaseManager::~DatabaseManager() {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,9 +101,16 @@ public:
     // On the data directory that start-up set up (StoreContext::get()). No name: its
     // database file; a relative name lies in the data directory.
     explicit DatabaseManager(const std::optional<std::filesystem::path>& db_name = std::nullopt);
+    // What the open does with the one-time builds a file of an earlier build needs (its
+    // summaries, its document search table; seconds at a million documents): Inline runs
+    // them before the constructor returns; Deferred leaves them to runOneTimeBuilds, for a
+    // caller that runs them on a thread of its own, unless the file holds so few documents
+    // that they take milliseconds.
+    enum class OneTimeBuilds { Inline, Deferred };
     // The same on the given context, which must outlive the object.
     explicit DatabaseManager(const StoreContext& context,
-                             const std::optional<std::filesystem::path>& db_name = std::nullopt);
+                             const std::optional<std::filesystem::path>& db_name = std::nullopt,
+                             OneTimeBuilds builds = OneTimeBuilds::Inline);
     ~DatabaseManager();
     DatabaseManager(const DatabaseManager&) = delete;
     DatabaseManager& operator=(const DatabaseManager&) = delete;
@@ -284,6 +292,14 @@ public:
     // customer or dates that are not a period.
     CustomerStatement customerStatement(std::int64_t customerId, const std::string& from,
                                         const std::string& to);
+    // One-time builds (DatabaseManager.cpp). Whether the file still needs one: reads a row
+    // or two, whatever the number of documents.
+    bool oneTimeBuildDue();
+    // How far a build has come: documents done of the total; what it throws ends the build.
+    using BuildProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+    // Runs the builds that are due in one commit: a build cut short (a failure, what
+    // `progress` throws, the process killed) leaves the file as it was, due again.
+    void runOneTimeBuilds(const BuildProgress& progress);
     // Figures kept in summary rows (DatabaseManagerSummaries.cpp): the sales figures above
     // read them, and every operation that moves a figure keeps them in its own commit.
     // check_figures recomputes the summaries from the documents and compares them with the
@@ -354,6 +370,14 @@ public:
     std::optional<std::int64_t> get_document_customer_id(std::int64_t document_id);
 
 private:
+    // The upgrade at open: every schema step, then the stamp that lets the next open skip
+    // them (schemaIsCurrent).
+    void upgradeSchema();
+    bool fewDocuments();
+    std::int64_t lastDocumentId();
+    bool schemaIsCurrent();
+    void markSchemaCurrent();
+    std::int64_t currentSchemaStamp();
     // The indexes behind the sales figures and the reports page; a file that cannot take
     // them still opens, only slower to read.
     void create_indexes();
@@ -361,9 +385,13 @@ private:
     void createChangeRecord();
     // "{number} · {type} · {customer} · {total}" of a stored document, for the record.
     std::string documentDescription(std::int64_t document_id);
-    // The indexes behind the lists' orders and the documents' search table with the
-    // triggers that keep it current; filled from the stored documents when it is new.
+    // The indexes behind the lists' orders.
     void createSearchTables();
+    // Whether the documents' search table is still to be made; fillSearchTables makes it
+    // from the stored documents, with the triggers that keep it current, inside the
+    // caller's transaction, reporting the last document id done.
+    bool searchTableDue();
+    void fillSearchTables(const std::function<void(std::int64_t lastId)>& progress);
     // Finds the documents of a text search into searchHits_; false when there are none.
     bool loadSearchHits(const std::string& text);
     bool invoicesHaveColumn(const std::string& column);
@@ -374,13 +402,14 @@ private:
     bool documentNumberExists(const std::string& number);
 
     // Summary rows of the figures (DatabaseManagerSummaries.cpp)
-    // Upgrade step: the summary tables, the triggers that count changes made around the
-    // store, and a first build when the file has none or they are out of date.
+    // Upgrade step: the summary tables and the triggers that count changes made around the
+    // store; the first build is a one-time build.
     void createSummaries();
     // Builds the summaries afresh when they are missing or out of date; before every read.
     void ensureFigures();
     bool figuresOutOfDate();
-    void buildFigures();
+    // Reports the last document id done after each run.
+    void buildFigures(const std::function<void(std::int64_t lastId)>& progress = {});
     // Every figure-moving operation, inside its write transaction: figuresBefore with each
     // document it may change, its statements, then keepFigures.
     FigureChange figuresBefore(const std::vector<std::int64_t>& documents);

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvanta {
@@ -296,26 +297,40 @@ std::vector<Value> joined(std::vector<Value> a, const std::vector<Value>& b) {
 
 void DatabaseManager::createSearchTables() {
     try {
-        // One commit: a search table left empty by a failed fill would stay empty.
         Transaction tx(conn(), Transaction::Lock::Immediate);
         for (const char* sql : searchIndexes)
             cursor().execute(sql);
-        const bool exists = cursor()
-                                .execute("SELECT 1 FROM sqlite_master WHERE type = 'table' "
-                                         "AND name = 'document_search'")
-                                .fetchone()
-                                .has_value();
-        if (!exists) {
-            cursor().execute(createSearchTable);
-            cursor().execute(fillSearchTable);
-        }
-        for (const char* sql : searchTriggers)
-            cursor().execute(sql);
+        if (!searchTableDue()) // triggers a later build added
+            for (const char* sql : searchTriggers)
+                cursor().execute(sql);
         tx.commit();
     } catch (const DatabaseError&) {
         // A file that cannot be written to still opens; its lists are only slower to sort,
         // and its documents cannot be found by text.
     }
+}
+
+bool DatabaseManager::searchTableDue() {
+    return !cursor()
+                .execute("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                         "AND name = 'document_search'")
+                .fetchone()
+                .has_value();
+}
+
+// The table, its rows and its triggers in the caller's commit: a search table left empty by
+// a failed fill would stay empty. The rows go in runs of ids, to report progress.
+void DatabaseManager::fillSearchTables(const std::function<void(std::int64_t lastId)>& progress) {
+    constexpr std::int64_t run = 20000;
+    cursor().execute(createSearchTable);
+    const std::int64_t last = lastDocumentId();
+    for (std::int64_t from = 0; from < last; from += run) {
+        cursor().execute(std::string(fillSearchTable) + " WHERE i.id > ? AND i.id <= ?",
+                         {from, from + run});
+        progress(std::min(from + run, last));
+    }
+    for (const char* sql : searchTriggers)
+        cursor().execute(sql);
 }
 
 std::int64_t DatabaseManager::countCustomers(const CustomerSearch& search) {

@@ -355,7 +355,6 @@ void DatabaseManager::createSummaries() {
         for (const auto& sql : createCountingTriggers())
             cursor().execute(sql);
         conn().commit();
-        ensureFigures();
     } catch (const DatabaseError&) {
         // A file that cannot be written to still opens; its figures are built when read.
     }
@@ -376,7 +375,7 @@ void DatabaseManager::ensureFigures() {
     tx.commit();
 }
 
-void DatabaseManager::buildFigures() {
+void DatabaseManager::buildFigures(const std::function<void(std::int64_t lastId)>& progress) {
     Summaries built;
     std::int64_t last = 0;
     for (;;) {
@@ -390,6 +389,8 @@ void DatabaseManager::buildFigures() {
         if (static_cast<std::int64_t>(rows.size()) < buildRun)
             break;
         last = toInt(rows.back().at(0));
+        if (progress)
+            progress(last);
     }
     for (const SummaryTable* table : summaryTables)
         cursor().execute(std::string("DELETE FROM ") + table->name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -22,6 +23,24 @@ template <class W> W* findTopLevel() {
             return found;
     }
     return nullptr;
+}
+
+// Calls `seen` whenever `watched` receives an event of the type, before the widget handles it.
+inline void onEvent(QObject* watched, QEvent::Type type, std::function<void()> seen) {
+    struct Watcher : QObject {
+        QEvent::Type type;
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == type)
+                seen();
+            return false;
+        }
+    };
+    auto* watcher = new Watcher;
+    watcher->setParent(watched);
+    watcher->type = type;
+    watcher->seen = std::move(seen);
+    watched->installEventFilter(watcher);
 }
 
 } // namespace corvanta::testing

@@ -64,6 +64,37 @@ TEST(ProgressRun, LongWorkShowsItsDialogWhileTheEventLoopRuns) {
     EXPECT_EQ(visibleProgressDialog(), nullptr) << "gone with the work";
 }
 
+// Work that counts other things than bytes words its progress itself.
+TEST(ProgressRun, TheGivenTextWordsTheProgress) {
+    std::atomic<bool> seen{false};
+    QString label;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (QProgressDialog* dialog = visibleProgressDialog(); dialog && !seen) {
+            label = dialog->labelText();
+            seen = true;
+        }
+    });
+    ticker.start(5);
+    const auto start = std::chrono::steady_clock::now();
+
+    runWithProgressDialog(
+        nullptr, "Corvanta Offline",
+        [&](const ProgressReporter& report) {
+            while (!seen && std::chrono::steady_clock::now() - start < 10s) {
+                report(3, 4);
+                std::this_thread::sleep_for(2ms);
+            }
+        },
+        0ms,
+        [](std::uint64_t done, std::uint64_t total) {
+            return QStringLiteral("%1 of %2 documents").arg(done).arg(total);
+        });
+
+    ASSERT_TRUE(seen) << "no progress dialog within 10 s";
+    EXPECT_EQ(label, "3 of 4 documents");
+}
+
 TEST(ProgressRun, ShortWorkShowsNoDialog) {
     bool shown = false;
     QTimer watcher;

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/CorvantaApp.h"
+#include "app/Sidebar.h"
 #include "app/Startup.h"
 #include "backup/BackupManager.h"
 #include "database/DatabaseManager.h"
@@ -8,6 +9,7 @@
 #include "kit/Appearance.h"
 #include "support/CaptureStdout.h"
 #include "support/CrashedRestore.h"
+#include "support/EarlierFile.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
 
@@ -22,6 +24,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #ifndef _WIN32
@@ -213,6 +216,65 @@ TEST_F(StartupTest, CloseButtonClosesTheStoreDestroysTheWindowAndEndsWithZero) {
     EXPECT_TRUE(storeClosed);
     EXPECT_TRUE(window.isNull());
     cleanup_plots(); // a second time changes nothing
+}
+
+// Start-up maps the window before it builds the page, and builds it before the window's
+// first paint: the first frame on screen holds the page, as it always did.
+TEST_F(StartupTest, TheWindowMapsBeforeItsPageAndFirstPaintsWithIt) {
+    CaptureStdout quiet;
+    bool pageAtShow = true;
+    std::optional<bool> pageAtFirstPaint;
+    QTimer::singleShot(0, [&] {
+        auto* window = testing::findTopLevel<CorvantaApp>();
+        ASSERT_NE(window, nullptr);
+        pageAtShow = window->current_page_frame != nullptr;
+        testing::onEvent(window->sidebar, QEvent::Paint, [&, window] {
+            if (pageAtFirstPaint)
+                return;
+            pageAtFirstPaint = window->current_page_frame != nullptr;
+            QTimer::singleShot(0, window, &QWidget::close);
+        });
+    });
+    EXPECT_EQ(runApplication(*qApp, appDir), 0);
+    EXPECT_FALSE(pageAtShow);
+    EXPECT_EQ(pageAtFirstPaint, true);
+}
+
+// A large file of an earlier build: the window shows at once with no page, the build runs on
+// a thread of its own while the window's event loop goes on (timers fire, it repaints), and
+// then the page shows what the built figures say.
+TEST_F(StartupTest, AnEarlierLargeFileIsBuiltBehindTheShownWindow) {
+    testing::writeEarlierFile(appDir / "Corvanta.db", 10000);
+    CaptureStdout quiet;
+    bool pageWhileBuilding = true;
+    int ticksWhileBuilding = 0;
+    std::string pageAfter;
+    QTimer::singleShot(0, [&] {
+        auto* window = testing::findTopLevel<CorvantaApp>();
+        ASSERT_NE(window, nullptr);
+        pageWhileBuilding = window->current_page_frame != nullptr;
+        auto* poll = new QTimer(window);
+        QObject::connect(poll, &QTimer::timeout, window, [&, window] {
+            if (!window->current_page_frame) {
+                ++ticksWhileBuilding;
+                return;
+            }
+            pageAfter = window->current_page_name;
+            window->close();
+        });
+        poll->start(2);
+    });
+    EXPECT_EQ(runApplication(*qApp, appDir), 0);
+
+    EXPECT_FALSE(pageWhileBuilding);
+    EXPECT_GE(ticksWhileBuilding, 2);
+    EXPECT_EQ(pageAfter, "Dashboard");
+    DatabaseManager check;
+    EXPECT_FALSE(check.oneTimeBuildDue());
+    EXPECT_THAT(check.check_figures(), ::testing::IsEmpty());
+    DocumentSearch carol;
+    carol.text = "carol";
+    EXPECT_EQ(check.countDocuments(carol), 3333);
 }
 
 #ifndef _WIN32
