@@ -1,0 +1,42 @@
+#include "database/SearchCache.h"
+
+namespace corvanta {
+
+namespace {
+
+// Sets of a few recent texts and date ranges: enough for typing and deleting a key again,
+// while a long session's sets do not pile up (each is up to an eighth of a byte per id).
+constexpr std::size_t keptSets = 8;
+// Orders of the few sorts last used: each is eight bytes per document.
+constexpr std::size_t keptOrders = 3;
+
+} // namespace
+
+void SearchCache::follow(std::int64_t dataVersion, std::int64_t changes) {
+    if (dataVersion == dataVersion_ && changes == changes_)
+        return;
+    sets_.clear();
+    orders_.clear();
+    dataVersion_ = dataVersion;
+    changes_ = changes;
+}
+
+const SearchHits& SearchCache::set(const std::string& key,
+                                   const std::function<SearchHits()>& make) {
+    if (const auto found = sets_.find(key); found != sets_.end())
+        return found->second;
+    if (sets_.size() >= keptSets)
+        sets_.clear();
+    return sets_.emplace(key, make()).first->second;
+}
+
+const std::vector<std::int64_t>&
+SearchCache::order(int key, const std::function<std::vector<std::int64_t>()>& make) {
+    if (const auto found = orders_.find(key); found != orders_.end())
+        return found->second;
+    if (orders_.size() >= keptOrders)
+        orders_.clear();
+    return orders_.emplace(key, make()).first->second;
+}
+
+} // namespace corvanta
