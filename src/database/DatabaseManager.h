@@ -372,6 +372,8 @@ private:
     // one order, ascending.
     const SearchHits& orphans();
     const std::vector<std::int64_t>& documentOrder(DocumentSort sort);
+    // The ids of a page of every listed document, beyond the rows near the start.
+    std::vector<std::int64_t> deepPage(const DocumentSearch& search, RowRange range);
     bool invoicesHaveColumn(const std::string& column);
     // One upgrade step: when `probe` is missing, run the alterations, commit and print the
     // line. Engine failures end the step quietly.

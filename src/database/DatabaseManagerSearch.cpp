@@ -195,29 +195,6 @@ SearchHits orphanDocuments(sqlite3* db) {
     return orphans;
 }
 
-// Every listed document in one order, ascending; the descending order is its reverse, as
-// each order ends with a unique key. Each walks one covering index.
-const char* orderStatement(DocumentSort sort) {
-    switch (sort) {
-    case DocumentSort::Number:
-        return "SELECT id FROM invoices ORDER BY invoice_number";
-    case DocumentSort::Type:
-        return "SELECT id FROM invoices ORDER BY document_type, id";
-    case DocumentSort::Date:
-        return "SELECT id FROM invoices ORDER BY date_created, id";
-    case DocumentSort::Customer:
-        return "SELECT i.id FROM customers c JOIN invoices i ON i.customer_id = c.id "
-               "ORDER BY c.name COLLATE NOCASE, c.id, i.id";
-    case DocumentSort::Amount:
-        return "SELECT id FROM invoices ORDER BY total_amount, id";
-    case DocumentSort::Status:
-        return "SELECT id FROM invoices ORDER BY status, id";
-    case DocumentSort::Added:
-        break;
-    }
-    return "SELECT id FROM invoices ORDER BY id";
-}
-
 const char* direction(SortDirection d) {
     return d == SortDirection::Ascending ? " ASC" : " DESC";
 }
@@ -280,6 +257,16 @@ std::string orderClause(DocumentSort sort, SortDirection d) {
         break;
     }
     return std::string(" ORDER BY i.id") + dir;
+}
+
+// The ids of every document with a customer, in the order: one walk of a covering index (of
+// the customers' names and the documents' customers for the customer order). Documents
+// without a customer are in it, but for the customer order.
+std::string idsStatement(DocumentSort sort, SortDirection d) {
+    return std::string(sort == DocumentSort::Customer
+                           ? "SELECT i.id FROM customers c JOIN invoices i ON i.customer_id = c.id"
+                           : "SELECT i.id FROM invoices i") +
+           orderClause(sort, d);
 }
 
 struct Filter {
@@ -477,13 +464,7 @@ std::vector<ListedDocument> DatabaseManager::searchDocuments(const DocumentSearc
     if (trimmed(search.text).empty() && documentConditions(search).where.empty()) {
         if (range.offset + range.limit <= shallowRows)
             return listedPage(cursor(), {}, search, range);
-        // Deep in the whole list: the rows' ids straight from the kept order.
-        const auto& ids = documentOrder(search.sort);
-        const auto total = static_cast<std::int64_t>(ids.size());
-        std::vector<std::int64_t> page;
-        for (std::int64_t n = range.offset; n < std::min(total, range.offset + range.limit); ++n)
-            page.push_back(ids[static_cast<std::size_t>(descending ? total - 1 - n : n)]);
-        return listedByIds(cursor(), page);
+        return listedByIds(cursor(), deepPage(search, range));
     }
     const SearchHits found = foundDocuments(search);
     if (found.empty())
@@ -496,9 +477,45 @@ std::vector<ListedDocument> DatabaseManager::searchDocuments(const DocumentSearc
                                                     range.limit, descending));
 }
 
+std::vector<std::int64_t> DatabaseManager::deepPage(const DocumentSearch& search, RowRange range) {
+    const bool descending = search.direction == SortDirection::Descending;
+    std::vector<std::int64_t> page;
+    if (searchCache_.hasOrder(static_cast<int>(search.sort)) ||
+        (search.sort != DocumentSort::Customer && !orphans().empty())) {
+        // The rows' ids straight from the kept order.
+        const auto& ids = documentOrder(search.sort);
+        const auto total = static_cast<std::int64_t>(ids.size());
+        for (std::int64_t n = range.offset; n < std::min(total, range.offset + range.limit); ++n)
+            page.push_back(ids[static_cast<std::size_t>(descending ? total - 1 - n : n)]);
+        return page;
+    }
+    // Every document is listed (or the order leaves out those that are not): the ids of the
+    // page from the order's index alone, walked from the nearer end.
+    const std::int64_t total = countDocuments(search);
+    const std::int64_t end = std::min(total, range.offset + range.limit);
+    if (range.offset >= end)
+        return page;
+    const bool fromBack = total - end < range.offset;
+    const SortDirection walk =
+        descending != fromBack ? SortDirection::Descending : SortDirection::Ascending;
+    eachId(conn().handle(), idsStatement(search.sort, walk) + " LIMIT ? OFFSET ?",
+           {end - range.offset, fromBack ? total - end : range.offset},
+           [&](std::int64_t id) { page.push_back(id); });
+    if (fromBack)
+        std::reverse(page.begin(), page.end());
+    return page;
+}
+
 void DatabaseManager::followData() {
-    searchCache_.follow(toInt(cursor().execute("PRAGMA data_version").fetchone()->at(0)),
-                        sqlite3_total_changes64(conn().handle()));
+    sqlite3* db = conn().handle();
+    const bool newConnection =
+        searchCache_.follow(db, toInt(cursor().execute("PRAGMA data_version").fetchone()->at(0)),
+                            sqlite3_total_changes64(db));
+    // The indexes a deep page or a large result walks, a few MB each at a million documents,
+    // stay in memory between keys and pages instead of being read from the file again: the
+    // engine's own cache holds 2 MB unless told.
+    if (newConnection)
+        cursor().execute("PRAGMA cache_size = -65536");
 }
 
 const SearchHits& DatabaseManager::orphans() {
@@ -509,10 +526,11 @@ const std::vector<std::int64_t>& DatabaseManager::documentOrder(DocumentSort sor
     return searchCache_.order(static_cast<int>(sort), [&] {
         const SearchHits gone = orphans();
         std::vector<std::int64_t> ids;
-        eachId(conn().handle(), orderStatement(sort), {}, [&](std::int64_t id) {
-            if (!gone.contains(id))
-                ids.push_back(id);
-        });
+        eachId(conn().handle(), idsStatement(sort, SortDirection::Ascending), {},
+               [&](std::int64_t id) {
+                   if (!gone.contains(id))
+                       ids.push_back(id);
+               });
         return ids;
     });
 }

@@ -12,13 +12,16 @@ constexpr std::size_t keptOrders = 3;
 
 } // namespace
 
-void SearchCache::follow(std::int64_t dataVersion, std::int64_t changes) {
-    if (dataVersion == dataVersion_ && changes == changes_)
-        return;
+bool SearchCache::follow(const void* connection, std::int64_t dataVersion, std::int64_t changes) {
+    const bool another = connection != connection_;
+    if (!another && dataVersion == dataVersion_ && changes == changes_)
+        return false;
     sets_.clear();
     orders_.clear();
+    connection_ = connection;
     dataVersion_ = dataVersion;
     changes_ = changes;
+    return another;
 }
 
 const SearchHits& SearchCache::set(const std::string& key,

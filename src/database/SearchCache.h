@@ -17,16 +17,19 @@ namespace corvanta {
 class SearchCache {
 public:
     // Forgets everything when the data differs from when it was kept: the connection's own
-    // changes or another connection's commits (the engine's data_version).
-    void follow(std::int64_t dataVersion, std::int64_t changes);
+    // changes or another connection's commits (the engine's data_version), or the
+    // connection is another one. True when the connection is another one.
+    bool follow(const void* connection, std::int64_t dataVersion, std::int64_t changes);
 
     // The set kept under key, made by make the first time.
     const SearchHits& set(const std::string& key, const std::function<SearchHits()>& make);
     // Every listed document's id in one order, ascending, kept under key.
+    bool hasOrder(int key) const { return orders_.contains(key); }
     const std::vector<std::int64_t>& order(int key,
                                            const std::function<std::vector<std::int64_t>()>& make);
 
 private:
+    const void* connection_ = nullptr;
     std::int64_t dataVersion_ = -1;
     std::int64_t changes_ = -1;
     std::map<std::string, SearchHits> sets_;

@@ -17,9 +17,9 @@ std::string folded(std::string text) {
 }
 
 // More documents than a page near the start or a list of named hits reaches, so that deep
-// pages and large results take the kept orders: numbers in both cases and two prefixes,
-// documents without a type, a date or a customer, and a deleted customer's documents spread
-// through every order.
+// pages and large results take the kept orders or the orders' indexes: numbers in both cases
+// and two prefixes, documents without a type or a date and, when lost, documents without a
+// customer and a deleted customer's documents spread through every order.
 class LargeStore : public StoreFixture {
 protected:
     void SetUp() override {
@@ -31,10 +31,15 @@ protected:
               "THEN 'bulk-' ELSE 'BULK-' END || printf('%05d', i * 7919 % 5003), "
               "CASE WHEN i % 13 = 0 THEN NULL ELSE CASE i % 3 WHEN 0 THEN 'Invoice' "
               "WHEN 1 THEN 'Receipt' ELSE 'Quotation' END END, "
-              "CASE WHEN i % 97 = 0 THEN NULL ELSE 1 + i * 31 % 6 END, "
+              "1 + i * 31 % 6, "
               "CASE WHEN i % 17 = 0 THEN NULL ELSE date('2024-01-01', '+' || (i * 13 % 300) "
               "|| ' days') END, CASE i % 4 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Partial' "
               "ELSE 'Unpaid' END, (i * 37 % 90) - 20.5 FROM n");
+        store().conn().commit();
+    }
+
+    void loseCustomers() {
+        query("UPDATE invoices SET customer_id = NULL WHERE id % 97 = 0");
         store().conn().commit();
         store().delete_customer(4);
     }
@@ -99,14 +104,16 @@ bool matches(const ListedDocument& d, const Query& q) {
     return q.text.empty() || folded(d.invoice_number).find(q.text) != std::string::npos;
 }
 
-using PagesCase = std::tuple<DocumentSort, SortDirection>;
+using PagesCase = std::tuple<DocumentSort, SortDirection, bool>; // customers lost
 
 class LargeList : public LargeStore, public ::testing::WithParamInterface<PagesCase> {};
 
 // Every page, at the start, across the end of the rows near the start, in the middle and
 // at both ends of the other half, equals the reference sliced; so does the count.
 TEST_P(LargeList, PagesEqualTheReferenceEverywhere) {
-    const auto [sort, direction] = GetParam();
+    const auto [sort, direction, lost] = GetParam();
+    if (lost)
+        loseCustomers();
     std::map<std::string, std::int64_t> customerIds;
     for (const auto& c : store().get_all_customers())
         customerIds[c.name] = c.id;
@@ -143,7 +150,8 @@ std::string pagesCaseName(const ::testing::TestParamInfo<PagesCase>& info) {
     static const char* names[] = {"added",    "number", "type",  "date",
                                   "customer", "amount", "status"};
     return std::string(names[int(std::get<0>(info.param))]) +
-           (std::get<1>(info.param) == SortDirection::Ascending ? "_up" : "_down");
+           (std::get<1>(info.param) == SortDirection::Ascending ? "_up" : "_down") +
+           (std::get<2>(info.param) ? "_lost" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,10 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                                          DocumentSort::Type, DocumentSort::Date,
                                          DocumentSort::Customer, DocumentSort::Amount,
                                          DocumentSort::Status),
-                       ::testing::Values(SortDirection::Ascending, SortDirection::Descending)),
+                       ::testing::Values(SortDirection::Ascending, SortDirection::Descending),
+                       ::testing::Bool()),
     pagesCaseName);
 
 TEST_F(LargeStore, HitsOfANumberPrefixLeaveOutDocumentsWithoutACustomer) {
+    loseCustomers();
     std::int64_t expected = 0;
     for (const auto& d : listed())
         expected += folded(d.invoice_number).starts_with("b") || d.customer_name == "beta";
@@ -170,6 +180,7 @@ TEST_F(LargeStore, HitsOfANumberPrefixLeaveOutDocumentsWithoutACustomer) {
 // What was read for one page is not shown after the data changed, by this connection or
 // another one.
 TEST_F(LargeStore, DeepPagesFollowChanges) {
+    loseCustomers();
     DocumentSearch search;
     search.sort = DocumentSort::Date;
     const RowRange deep{3000, 5};
