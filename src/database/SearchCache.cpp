@@ -1,11 +1,14 @@
 #include "database/SearchCache.h"
 
+#include <algorithm>
+
 namespace corvanta {
 
 namespace {
 
 // Sets of a few recent texts and date ranges: enough for typing and deleting a key again,
 // while a long session's sets do not pile up (each is up to an eighth of a byte per id).
+// The least recently used goes first, so that a date range kept while typing stays.
 constexpr std::size_t keptSets = 8;
 // Orders of the few sorts last used: each is eight bytes per document.
 constexpr std::size_t keptOrders = 3;
@@ -26,11 +29,18 @@ bool SearchCache::follow(const void* connection, std::int64_t dataVersion, std::
 
 const SearchHits& SearchCache::set(const std::string& key,
                                    const std::function<SearchHits()>& make) {
-    if (const auto found = sets_.find(key); found != sets_.end())
-        return found->second;
+    if (const auto found = sets_.find(key); found != sets_.end()) {
+        found->second.lastUse = ++uses_;
+        return found->second.hits;
+    }
     if (sets_.size() >= keptSets)
-        sets_.clear();
-    return sets_.emplace(key, make()).first->second;
+        sets_.erase(std::min_element(sets_.begin(), sets_.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        }));
+    SearchHits made = make();
+    auto& kept = sets_[key];
+    kept = {std::move(made), ++uses_};
+    return kept.hits;
 }
 
 const std::vector<std::int64_t>&

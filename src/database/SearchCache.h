@@ -32,7 +32,12 @@ private:
     const void* connection_ = nullptr;
     std::int64_t dataVersion_ = -1;
     std::int64_t changes_ = -1;
-    std::map<std::string, SearchHits> sets_;
+    struct KeptSet {
+        SearchHits hits;
+        std::uint64_t lastUse = 0;
+    };
+    std::map<std::string, KeptSet> sets_;
+    std::uint64_t uses_ = 0;
     std::map<int, std::vector<std::int64_t>> orders_;
 };
 
