@@ -374,8 +374,6 @@ private:
     const std::vector<std::int64_t>& documentOrder(DocumentSort sort);
     // The ids of a page of every listed document, beyond the rows near the start.
     std::vector<std::int64_t> deepPage(const DocumentSearch& search, RowRange range);
-    // Rows offset.. (at most limit) of every listed document in the ascending customer order.
-    std::vector<std::int64_t> customerOrderRows(std::int64_t offset, std::int64_t limit);
     bool invoicesHaveColumn(const std::string& column);
     // One upgrade step: when `probe` is missing, run the alterations, commit and print the
     // line. Engine failures end the step quietly.

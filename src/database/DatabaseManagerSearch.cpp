@@ -94,8 +94,6 @@ constexpr std::int64_t namedHits = 2000;
 // A page of the whole list this near its start is read by walking the order's index in the
 // statement; deeper ones (dragging the scroll bar) from the kept order.
 constexpr std::int64_t shallowRows = 2000;
-// The key under which the customers' document counts are kept beside the orders.
-constexpr int customerCountsKey = -1;
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -491,18 +489,12 @@ std::vector<std::int64_t> DatabaseManager::deepPage(const DocumentSearch& search
             page.push_back(ids[static_cast<std::size_t>(descending ? total - 1 - n : n)]);
         return page;
     }
+    // Every document is listed (or the order leaves out those that are not): the ids of the
+    // page from the order's index alone, walked from the nearer end.
     const std::int64_t total = countDocuments(search);
     const std::int64_t end = std::min(total, range.offset + range.limit);
     if (range.offset >= end)
         return page;
-    if (search.sort == DocumentSort::Customer) {
-        page = customerOrderRows(descending ? total - end : range.offset, end - range.offset);
-        if (descending)
-            std::reverse(page.begin(), page.end());
-        return page;
-    }
-    // Every document is listed: the ids of the page from the order's index alone, walked
-    // from the nearer end.
     const bool fromBack = total - end < range.offset;
     const SortDirection walk =
         descending != fromBack ? SortDirection::Descending : SortDirection::Ascending;
@@ -512,45 +504,6 @@ std::vector<std::int64_t> DatabaseManager::deepPage(const DocumentSearch& search
     if (fromBack)
         std::reverse(page.begin(), page.end());
     return page;
-}
-
-std::vector<std::int64_t> DatabaseManager::customerOrderRows(std::int64_t offset,
-                                                             std::int64_t limit) {
-    // The customers in name order with how many documents each has, as (id, count) pairs:
-    // a page starts at the customer whose documents hold its first row, without walking the
-    // documents of the customers before.
-    const auto& customers = searchCache_.order(customerCountsKey, [&] {
-        sqlite3* db = conn().handle();
-        std::vector<std::int64_t> ids;
-        std::vector<std::int64_t> counts;
-        eachId(db, "SELECT id FROM customers ORDER BY name COLLATE NOCASE, id", {},
-               [&](std::int64_t id) { ids.push_back(id); });
-        eachId(db,
-               "SELECT (SELECT COUNT(*) FROM invoices i WHERE i.customer_id = c.id) "
-               "FROM customers c ORDER BY c.name COLLATE NOCASE, c.id",
-               {}, [&](std::int64_t n) { counts.push_back(n); });
-        std::vector<std::int64_t> pairs;
-        for (std::size_t n = 0; n < std::min(ids.size(), counts.size()); ++n) {
-            pairs.push_back(ids[n]);
-            pairs.push_back(counts[n]);
-        }
-        return pairs;
-    });
-    std::vector<std::int64_t> rows;
-    std::int64_t before = 0; // rows of the customers passed
-    for (std::size_t n = 0; n + 1 < customers.size() && limit > 0; n += 2) {
-        const std::int64_t count = customers[n + 1];
-        if (before + count > offset) {
-            const std::int64_t skip = std::max<std::int64_t>(offset - before, 0);
-            const std::int64_t take = std::min(limit, count - skip);
-            eachId(conn().handle(),
-                   "SELECT id FROM invoices WHERE customer_id = ? ORDER BY id LIMIT ? OFFSET ?",
-                   {customers[n], take, skip}, [&](std::int64_t id) { rows.push_back(id); });
-            limit -= take;
-        }
-        before += count;
-    }
-    return rows;
 }
 
 void DatabaseManager::followData() {
