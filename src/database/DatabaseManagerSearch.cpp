@@ -91,8 +91,8 @@ constexpr const char* fillSearchTable = CORVANTA_SEARCH_INSERT CORVANTA_SEARCH_R
 // Up to this many documents found are named in the statement and sorted there; more are
 // listed by walking their order, read once (documentOrder) and kept.
 constexpr std::int64_t namedHits = 2000;
-// A page of the whole list this near its start is read by walking the order's index in the
-// statement; deeper ones (dragging the scroll bar) from the kept order.
+// A page of the whole list this near its start is read by one statement walking the order's
+// index; deeper ones (dragging the scroll bar) take the ids of the page alone first.
 constexpr std::int64_t shallowRows = 2000;
 
 std::string trimmed(const std::string& text) {
@@ -259,9 +259,8 @@ std::string orderClause(DocumentSort sort, SortDirection d) {
     return std::string(" ORDER BY i.id") + dir;
 }
 
-// The ids of every document with a customer, in the order: one walk of a covering index (of
-// the customers' names and the documents' customers for the customer order). Documents
-// without a customer are in it, but for the customer order.
+// The documents' ids in the order, from one walk of a covering index: every document, or for
+// the customer order (through the customers' names) those whose customer exists.
 std::string idsStatement(DocumentSort sort, SortDirection d) {
     return std::string(sort == DocumentSort::Customer
                            ? "SELECT i.id FROM customers c JOIN invoices i ON i.customer_id = c.id"
@@ -489,8 +488,9 @@ std::vector<std::int64_t> DatabaseManager::deepPage(const DocumentSearch& search
             page.push_back(ids[static_cast<std::size_t>(descending ? total - 1 - n : n)]);
         return page;
     }
-    // Every document is listed (or the order leaves out those that are not): the ids of the
-    // page from the order's index alone, walked from the nearer end.
+    // Every document is listed, or the order leaves out those that are not: the ids of the
+    // page from the order's index alone, walked from the nearer end. Past the middle the
+    // reverse order is walked, so that no page walks more than half of the documents.
     const std::int64_t total = countDocuments(search);
     const std::int64_t end = std::min(total, range.offset + range.limit);
     if (range.offset >= end)
