@@ -141,18 +141,20 @@ void BM_document_search_per_key(benchmark::State& state) {
 
 // The same words within one quarter's dates, as the date fields narrow a search.
 void BM_document_search_in_dates_per_key(benchmark::State& state) {
-    typeKeys(state, documentWords, [](DatabaseManager& db, const std::string& text) {
+    const auto sort = static_cast<corvanta::DocumentSort>(state.range(0));
+    typeKeys(state, documentWords, [sort](DatabaseManager& db, const std::string& text) {
         corvanta::DocumentSearch search;
         search.text = text;
         search.dateFrom = "2025-04-01";
         search.dateTo = "2025-06-30";
-        search.sort = corvanta::DocumentSort::Date;
+        search.sort = sort;
         benchmark::DoNotOptimize(db.countDocuments(search));
         benchmark::DoNotOptimize(db.searchDocuments(search, {0, visibleRows}));
     });
 }
 
-// Scrolling: a page deep in an unfiltered, sorted list of every document.
+// Scrolling: a page of an unfiltered, sorted list of every document, newest first, in the
+// middle and at the end (the oldest).
 void BM_document_page_deep(benchmark::State& state) {
     auto& db = store();
     corvanta::DocumentSearch search;
@@ -161,9 +163,34 @@ void BM_document_page_deep(benchmark::State& state) {
         benchmark::DoNotOptimize(db.searchDocuments(search, {documentCount / 2, visibleRows}));
 }
 
+void BM_document_page_oldest(benchmark::State& state) {
+    auto& db = store();
+    corvanta::DocumentSearch search;
+    search.sort = static_cast<corvanta::DocumentSort>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            db.searchDocuments(search, {documentCount - visibleRows, visibleRows}));
+}
+
+// The first deep page after a document was changed, when nothing read before still holds.
+void BM_document_page_deep_after_change(benchmark::State& state) {
+    auto& db = store();
+    corvanta::DocumentSearch search;
+    search.sort = static_cast<corvanta::DocumentSort>(state.range(0));
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.cursor().execute("UPDATE invoices SET status = ? WHERE id = 1",
+                            {++n % 2 ? "Paid" : "Partial"});
+        db.conn().commit();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(db.searchDocuments(search, {documentCount / 2, visibleRows}));
+    }
+}
+
 void documentSorts(benchmark::internal::Benchmark* b) {
     using S = corvanta::DocumentSort;
-    for (S s : {S::Added, S::Number, S::Date, S::Customer, S::Amount, S::Status})
+    for (S s : {S::Added, S::Number, S::Type, S::Date, S::Customer, S::Amount, S::Status})
         b->Arg(int(s));
     b->Unit(benchmark::kMillisecond)->Iterations(1);
 }
@@ -174,8 +201,10 @@ BENCHMARK(BM_customer_search_per_key)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_document_search_per_key)->Apply(documentSorts);
-BENCHMARK(BM_document_search_in_dates_per_key)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_document_search_in_dates_per_key)->Apply(documentSorts);
 BENCHMARK(BM_document_page_deep)->Apply(documentSorts);
+BENCHMARK(BM_document_page_oldest)->Apply(documentSorts);
+BENCHMARK(BM_document_page_deep_after_change)->Apply(documentSorts)->Iterations(3);
 
 } // namespace
 

@@ -7,7 +7,7 @@
 #include "database/PaymentRecords.h"
 #include "database/PrintedDocument.h"
 #include "database/Records.h"
-#include "database/SearchHits.h"
+#include "database/SearchCache.h"
 #include "database/SearchRecords.h"
 #include "database/SqliteConnection.h"
 #include "database/TransferRecords.h"
@@ -392,8 +392,16 @@ private:
     // caller's transaction, reporting the last document id done.
     bool searchTableDue();
     void fillSearchTables(const std::function<void(std::int64_t lastId)>& progress);
-    // Finds the documents of a text search into searchHits_; false when there are none.
-    bool loadSearchHits(const std::string& text);
+    // The documents a search with text or conditions finds, kept in searchCache_.
+    SearchHits foundDocuments(const DocumentSearch& search);
+    // Forgets searchCache_ when the data changed since it was kept.
+    void followData();
+    // The documents never listed, as their customer is gone; each listed document's id in
+    // one order, ascending.
+    const SearchHits& orphans();
+    const std::vector<std::int64_t>& documentOrder(DocumentSort sort);
+    // The ids of a page of every listed document, beyond the rows near the start.
+    std::vector<std::int64_t> deepPage(const DocumentSearch& search, RowRange range);
     bool invoicesHaveColumn(const std::string& column);
     // One upgrade step: when `probe` is missing, run the alterations, commit and print the
     // line. Engine failures end the step quietly.
@@ -474,12 +482,9 @@ private:
     std::filesystem::path db_name_;
     std::unique_ptr<SqliteConnection> conn_;
     std::unique_ptr<SqliteCursor> cursor_;
-    // The documents the last text search found, for its text and the state of the data then
-    // (DatabaseManagerSearch.cpp).
-    SearchHits searchHits_;
-    std::string hitsText_;
-    std::int64_t hitsVersion_ = -1;
-    std::int64_t hitsChanges_ = -1;
+    // What the document searches found and the orders they list in, while the data stays as
+    // it was (DatabaseManagerSearch.cpp).
+    SearchCache searchCache_;
 };
 
 } // namespace corvanta

@@ -6,7 +6,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cmath>
+#include <limits>
+#include <unordered_map>
 
 namespace corvanta {
 
@@ -87,9 +88,12 @@ constexpr const char* fillSearchTable = CORVANTA_SEARCH_INSERT CORVANTA_SEARCH_R
 #undef CORVANTA_SEARCH_INSERT
 #undef CORVANTA_SEARCH_ROW
 
-// Up to this many documents found are named in the statement and sorted; more are told
-// apart by corvanta_search_hit while the list walks the index of its order.
-constexpr std::size_t namedHits = 2000;
+// Up to this many documents found are named in the statement and sorted there; more are
+// listed by walking their order, read once (documentOrder) and kept.
+constexpr std::int64_t namedHits = 2000;
+// A page of the whole list this near its start is read by one statement walking the order's
+// index; deeper ones (dragging the scroll bar) take the ids of the page alone first.
+constexpr std::int64_t shallowRows = 2000;
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -137,14 +141,10 @@ std::string phrase(const std::string& text) {
     return quoted + '"';
 }
 
-constexpr const char* searchTableHits =
-    "SELECT rowid FROM document_search WHERE document_search MATCH ?";
-constexpr const char* numberStartHits =
-    "SELECT id, customer_id FROM invoices WHERE invoice_number LIKE ? ESCAPE '\\'";
-
-// Where the documents a text finds come from: numbers that begin with it, and the search
-// table for the rest.
-std::vector<SearchHits::Source> hitSources(const std::string& text) {
+// The documents a text finds: numbers that begin with it (through the index on the
+// numbers), and the search table for the rest. Documents whose customer is gone are still
+// among the first; the caller leaves them out.
+SearchHits textHits(sqlite3* db, const std::string& text) {
     const std::string lowered = asciiLower(text);
     std::string expression;
     switch (characterCount(lowered)) {
@@ -159,7 +159,40 @@ std::vector<SearchHits::Source> hitSources(const std::string& text) {
     }
     std::string start = containsPattern(text);
     start.erase(0, 1);
-    return {{numberStartHits, start}, {searchTableHits, expression}};
+    SearchHits hits;
+    const auto add = [&](std::int64_t id) {
+        hits.insert(id);
+    };
+    eachId(db, "SELECT id FROM invoices WHERE invoice_number LIKE ? ESCAPE '\\'", {start}, add);
+    eachId(db, "SELECT rowid FROM document_search WHERE document_search MATCH ?", {expression},
+           add);
+    return hits;
+}
+
+// Documents without a customer, or whose customer is gone: never listed. Found between the
+// customers' ids, each gap one range of the index on the documents' customers, so that the
+// usual file, with none, costs one walk of the customers' ids.
+SearchHits orphanDocuments(sqlite3* db) {
+    SearchHits orphans;
+    const auto add = [&](std::int64_t id) {
+        orphans.insert(id);
+    };
+    eachId(db, "SELECT id FROM invoices WHERE customer_id IS NULL", {}, add);
+    std::vector<std::int64_t> customers;
+    eachId(db, "SELECT id FROM customers ORDER BY id", {},
+           [&](std::int64_t id) { customers.push_back(id); });
+    if (customers.empty()) {
+        eachId(db, "SELECT id FROM invoices", {}, add);
+        return orphans;
+    }
+    eachId(db, "SELECT id FROM invoices WHERE customer_id < ?", {customers.front()}, add);
+    for (std::size_t n = 1; n < customers.size(); ++n)
+        if (customers[n] > customers[n - 1] + 1)
+            eachId(db, "SELECT id FROM invoices WHERE customer_id > ? AND customer_id < ?",
+                   {customers[n - 1], customers[n]}, add);
+    // Text and blobs sort after every number: past the last customer too.
+    eachId(db, "SELECT id FROM invoices WHERE customer_id > ?", {customers.back()}, add);
+    return orphans;
 }
 
 const char* direction(SortDirection d) {
@@ -202,7 +235,7 @@ std::string productColumn(ProductSort sort) {
     return "id";
 }
 
-std::string documentOrder(DocumentSort sort, SortDirection d) {
+std::string orderClause(DocumentSort sort, SortDirection d) {
     const char* dir = direction(d);
     switch (sort) {
     case DocumentSort::Number:
@@ -224,6 +257,15 @@ std::string documentOrder(DocumentSort sort, SortDirection d) {
         break;
     }
     return std::string(" ORDER BY i.id") + dir;
+}
+
+// The documents' ids in the order, from one walk of a covering index: every document, or for
+// the customer order (through the customers' names) those whose customer exists.
+std::string idsStatement(DocumentSort sort, SortDirection d) {
+    return std::string(sort == DocumentSort::Customer
+                           ? "SELECT i.id FROM customers c JOIN invoices i ON i.customer_id = c.id"
+                           : "SELECT i.id FROM invoices i") +
+           orderClause(sort, d);
 }
 
 struct Filter {
@@ -265,17 +307,25 @@ Filter documentConditions(const DocumentSearch& search) {
     return f;
 }
 
-// The documents found by text, named or through the function.
-Filter hitCondition(const SearchHits& hits) {
-    if (hits.ids().size() > namedHits)
-        return {"corvanta_search_hit(i.id)", {}};
+// "i.id IN (...)" naming each id.
+Filter idsCondition(const std::vector<std::int64_t>& ids) {
     Filter f{"i.id IN (", {}};
-    for (std::size_t n = 0; n < hits.ids().size(); ++n) {
+    for (std::size_t n = 0; n < ids.size(); ++n) {
         f.where += n == 0 ? "?" : ", ?";
-        f.params.emplace_back(hits.ids()[n]);
+        f.params.emplace_back(ids[n]);
     }
     f.where += ")";
     return f;
+}
+
+// As the engine reads LIMIT and OFFSET: a negative offset counts as 0, a negative limit as
+// no limit.
+RowRange bounded(RowRange range) {
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    range.offset = std::max<std::int64_t>(range.offset, 0);
+    range.limit =
+        range.limit < 0 ? most - range.offset : std::min(range.limit, most - range.offset);
+    return range;
 }
 
 std::vector<Value> withRange(std::vector<Value> params, RowRange range) {
@@ -288,9 +338,41 @@ constexpr const char* listedColumns = "SELECT i.id, i.invoice_number, i.document
                                       "i.date_created, c.name, i.total_amount, i.status ";
 constexpr const char* listedFrom = " FROM invoices i JOIN customers c ON c.id = i.customer_id";
 
-std::vector<Value> joined(std::vector<Value> a, const std::vector<Value>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+ListedDocument listedDocument(const Row& r) {
+    return {toInt(r.at(0)),  toText(r.at(1)), toText(r.at(2)), toText(r.at(3)),
+            toText(r.at(4)), toReal(r.at(5)), toText(r.at(6))};
+}
+
+// One page of the listed documents that meet the condition, in the search's order.
+std::vector<ListedDocument> listedPage(SqliteCursor& cursor, const Filter& condition,
+                                       const DocumentSearch& search, RowRange range) {
+    const auto rows =
+        cursor
+            .execute(std::string(listedColumns) + listedFrom + " WHERE 1" +
+                         (condition.where.empty() ? "" : " AND " + condition.where) +
+                         orderClause(search.sort, search.direction) + " LIMIT ? OFFSET ?",
+                     withRange(condition.params, range))
+            .fetchall();
+    return toRecords<ListedDocument>(rows, listedDocument);
+}
+
+// The listed documents of the ids, in the ids' order.
+std::vector<ListedDocument> listedByIds(SqliteCursor& cursor,
+                                        const std::vector<std::int64_t>& ids) {
+    if (ids.empty())
+        return {};
+    const Filter f = idsCondition(ids);
+    std::unordered_map<std::int64_t, ListedDocument> byId;
+    for (const auto& r :
+         cursor.execute(std::string(listedColumns) + listedFrom + " WHERE " + f.where, f.params)
+             .fetchall())
+        byId.emplace(toInt(r.at(0)), listedDocument(r));
+    std::vector<ListedDocument> documents;
+    documents.reserve(ids.size());
+    for (const std::int64_t id : ids)
+        if (const auto found = byId.find(id); found != byId.end())
+            documents.push_back(std::move(found->second));
+    return documents;
 }
 
 } // namespace
@@ -378,67 +460,121 @@ std::vector<Product> DatabaseManager::searchProducts(const ProductSearch& search
     return products;
 }
 
-bool DatabaseManager::loadSearchHits(const std::string& text) {
-    // The same search on unchanged data (scrolling) keeps the set it found.
-    const auto version = toInt(cursor().execute("PRAGMA data_version").fetchone()->at(0));
-    const auto changes = sqlite3_total_changes64(conn().handle());
-    if (text != hitsText_ || version != hitsVersion_ || changes != hitsChanges_) {
-        hitsText_.clear();
-        searchHits_.load(conn().handle(), hitSources(text));
-        hitsText_ = text;
-        hitsVersion_ = version;
-        hitsChanges_ = changes;
-    }
-    searchHits_.attach(conn().handle());
-    return !searchHits_.ids().empty();
-}
-
 std::int64_t DatabaseManager::countDocuments(const DocumentSearch& search) {
-    const Filter conditions = documentConditions(search);
-    const std::string text = trimmed(search.text);
-    if (text.empty())
-        return toInt(cursor()
-                         .execute(std::string("SELECT COUNT(*)") + listedFrom + " WHERE 1" +
-                                      conditions.where,
-                                  conditions.params)
-                         .fetchone()
-                         ->at(0));
-    if (!loadSearchHits(text))
-        return 0;
-    if (conditions.where.empty())
-        return static_cast<std::int64_t>(searchHits_.ids().size());
-    // The search table holds only documents whose customer exists: no join needed.
-    const Filter hits = hitCondition(searchHits_);
-    return toInt(
-        cursor()
-            .execute("SELECT COUNT(*) FROM invoices i WHERE " + hits.where + conditions.where,
-                     joined(hits.params, conditions.params))
-            .fetchone()
-            ->at(0));
+    followData();
+    if (!trimmed(search.text).empty() || !documentConditions(search).where.empty())
+        return foundDocuments(search).count();
+    // The engine counts a table's rows without reading them.
+    return toInt(cursor().execute("SELECT COUNT(*) FROM invoices").fetchone()->at(0)) -
+           orphans().count();
 }
 
 std::vector<ListedDocument> DatabaseManager::searchDocuments(const DocumentSearch& search,
-                                                             RowRange range) {
-    Filter f = documentConditions(search);
-    const std::string text = trimmed(search.text);
-    if (!text.empty()) {
-        if (!loadSearchHits(text))
-            return {};
-        const Filter hits = hitCondition(searchHits_);
-        f = {" AND " + hits.where + f.where, joined(hits.params, f.params)};
+                                                             RowRange asked) {
+    followData();
+    const RowRange range = bounded(asked);
+    const bool descending = search.direction == SortDirection::Descending;
+    if (trimmed(search.text).empty() && documentConditions(search).where.empty()) {
+        if (range.offset + range.limit <= shallowRows)
+            return listedPage(cursor(), {}, search, range);
+        return listedByIds(cursor(), deepPage(search, range));
     }
-    const auto rows =
-        cursor()
-            .execute(std::string(listedColumns) + listedFrom + " WHERE 1" + f.where +
-                         documentOrder(search.sort, search.direction) + " LIMIT ? OFFSET ?",
-                     withRange(f.params, range))
-            .fetchall();
-    std::vector<ListedDocument> documents;
-    documents.reserve(rows.size());
-    for (const auto& r : rows)
-        documents.push_back({toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toText(r.at(3)),
-                             toText(r.at(4)), toReal(r.at(5)), toText(r.at(6))});
-    return documents;
+    const SearchHits found = foundDocuments(search);
+    if (found.empty())
+        return {};
+    if (found.count() <= namedHits)
+        return listedPage(cursor(), idsCondition(found.ids()), search, range);
+    return listedByIds(cursor(), search.sort == DocumentSort::Added
+                                     ? found.page(range.offset, range.limit, descending)
+                                     : found.pageOf(documentOrder(search.sort), range.offset,
+                                                    range.limit, descending));
+}
+
+std::vector<std::int64_t> DatabaseManager::deepPage(const DocumentSearch& search, RowRange range) {
+    const bool descending = search.direction == SortDirection::Descending;
+    std::vector<std::int64_t> page;
+    if (searchCache_.hasOrder(static_cast<int>(search.sort)) ||
+        (search.sort != DocumentSort::Customer && !orphans().empty())) {
+        // The rows' ids straight from the kept order.
+        const auto& ids = documentOrder(search.sort);
+        const auto total = static_cast<std::int64_t>(ids.size());
+        for (std::int64_t n = range.offset; n < std::min(total, range.offset + range.limit); ++n)
+            page.push_back(ids[static_cast<std::size_t>(descending ? total - 1 - n : n)]);
+        return page;
+    }
+    // Every document is listed, or the order leaves out those that are not: the ids of the
+    // page from the order's index alone, walked from the nearer end. Past the middle the
+    // reverse order is walked, so that no page walks more than half of the documents.
+    const std::int64_t total = countDocuments(search);
+    const std::int64_t end = std::min(total, range.offset + range.limit);
+    if (range.offset >= end)
+        return page;
+    const bool fromBack = total - end < range.offset;
+    const SortDirection walk =
+        descending != fromBack ? SortDirection::Descending : SortDirection::Ascending;
+    eachId(conn().handle(), idsStatement(search.sort, walk) + " LIMIT ? OFFSET ?",
+           {end - range.offset, fromBack ? total - end : range.offset},
+           [&](std::int64_t id) { page.push_back(id); });
+    if (fromBack)
+        std::reverse(page.begin(), page.end());
+    return page;
+}
+
+void DatabaseManager::followData() {
+    sqlite3* db = conn().handle();
+    const bool newConnection =
+        searchCache_.follow(db, toInt(cursor().execute("PRAGMA data_version").fetchone()->at(0)),
+                            sqlite3_total_changes64(db));
+    // The indexes a deep page or a large result walks, a few MB each at a million documents,
+    // stay in memory between keys and pages instead of being read from the file again: the
+    // engine's own cache holds 2 MB unless told.
+    if (newConnection)
+        cursor().execute("PRAGMA cache_size = -65536");
+}
+
+const SearchHits& DatabaseManager::orphans() {
+    return searchCache_.set("orphans", [&] { return orphanDocuments(conn().handle()); });
+}
+
+const std::vector<std::int64_t>& DatabaseManager::documentOrder(DocumentSort sort) {
+    return searchCache_.order(static_cast<int>(sort), [&] {
+        const SearchHits gone = orphans();
+        std::vector<std::int64_t> ids;
+        eachId(conn().handle(), idsStatement(sort, SortDirection::Ascending), {},
+               [&](std::int64_t id) {
+                   if (!gone.contains(id))
+                       ids.push_back(id);
+               });
+        return ids;
+    });
+}
+
+SearchHits DatabaseManager::foundDocuments(const DocumentSearch& search) {
+    const std::string text = trimmed(search.text);
+    const Filter conditions = documentConditions(search);
+    SearchHits found;
+    if (!text.empty())
+        found = searchCache_.set("text\n" + text, [&] {
+            SearchHits hits = textHits(conn().handle(), text);
+            hits.remove(orphans());
+            return hits;
+        });
+    if (conditions.where.empty())
+        return found;
+    std::string key = "where" + conditions.where;
+    for (const Value& v : conditions.params)
+        key += "\n" + toText(v);
+    const SearchHits& matching = searchCache_.set(key, [&] {
+        SearchHits hits;
+        eachId(conn().handle(), "SELECT i.id FROM invoices i WHERE 1" + conditions.where,
+               conditions.params, [&](std::int64_t id) { hits.insert(id); });
+        hits.remove(orphans());
+        return hits;
+    });
+    if (text.empty())
+        return matching;
+    found.keepOnly(matching);
+    return found;
 }
 
 } // namespace corvanta

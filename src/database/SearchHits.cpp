@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 
 namespace corvanta {
@@ -15,84 +16,148 @@ struct StatementFinalizer {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
 
-void isHit(sqlite3_context* context, int, sqlite3_value** args) {
-    const auto* hits = static_cast<const SearchHits*>(sqlite3_user_data(context));
-    sqlite3_result_int(context, hits->contains(sqlite3_value_int64(args[0])) ? 1 : 0);
+int bind(sqlite3_stmt* stmt, int index, const Value& value) {
+    if (const auto* i = std::get_if<std::int64_t>(&value))
+        return sqlite3_bind_int64(stmt, index, *i);
+    if (const auto* d = std::get_if<double>(&value))
+        return sqlite3_bind_double(stmt, index, *d);
+    if (const auto* s = std::get_if<std::string>(&value))
+        return sqlite3_bind_text64(stmt, index, s->data(), s->size(), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    return sqlite3_bind_null(stmt, index);
 }
 
-// Each row of the statement, its parameter bound, read straight from the engine: a result
-// row of values per id would cost more than the search itself on a large result.
-template <class Each>
-void eachRow(sqlite3* db, const char* sql, const std::string* parameter, Each each) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
-        throw DatabaseError::fromEngine(db);
-    std::unique_ptr<sqlite3_stmt, StatementFinalizer> stmt(raw);
-    if (parameter && sqlite3_bind_text64(raw, 1, parameter->data(), parameter->size(),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
-        throw DatabaseError::fromEngine(db);
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
-        each(raw);
-    if (rc != SQLITE_DONE)
-        throw DatabaseError::fromEngine(db);
-}
-
-void setBit(std::vector<std::uint64_t>& bits, std::int64_t id) {
-    if (id < 0)
-        return;
-    const auto word = static_cast<std::size_t>(id / 64);
-    if (word >= bits.size())
-        bits.resize(word + 1, 0);
-    bits[word] |= std::uint64_t{1} << (id % 64);
-}
-
-bool hasBit(const std::vector<std::uint64_t>& bits, std::int64_t id) {
-    if (id < 0)
-        return false;
-    const auto word = static_cast<std::size_t>(id / 64);
-    return word < bits.size() && (bits[word] >> (id % 64) & 1) != 0;
+// The first `skip` ids of the words from..to (one way or the other) passed by, then up to
+// `take` ids appended in the walk's direction.
+template <class Words>
+void walkBits(const Words& words, std::int64_t skip, std::int64_t take, bool backwards,
+              std::vector<std::int64_t>& out) {
+    const auto n = static_cast<std::ptrdiff_t>(words.size());
+    for (std::ptrdiff_t k = 0; k < n && take > 0; ++k) {
+        const std::ptrdiff_t w = backwards ? n - 1 - k : k;
+        std::uint64_t word = words[static_cast<std::size_t>(w)];
+        const int ones = std::popcount(word);
+        if (skip >= ones) {
+            skip -= ones;
+            continue;
+        }
+        while (word != 0 && take > 0) {
+            const int bit = backwards ? 63 - std::countl_zero(word) : std::countr_zero(word);
+            word &= ~(std::uint64_t{1} << bit);
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            out.push_back(static_cast<std::int64_t>(w) * 64 + bit);
+            --take;
+        }
+    }
 }
 
 } // namespace
 
-void SearchHits::load(sqlite3* db, const std::vector<Source>& sources) {
-    ids_.clear();
-    bits_.clear();
-    std::vector<std::uint64_t> customers;
-    bool customersRead = false;
-    for (const Source& source : sources)
-        eachRow(db, source.sql, &source.parameter, [&](sqlite3_stmt* row) {
-            if (sqlite3_column_count(row) > 1) {
-                if (!customersRead) {
-                    eachRow(db, "SELECT id FROM customers", nullptr, [&](sqlite3_stmt* c) {
-                        setBit(customers, sqlite3_column_int64(c, 0));
-                    });
-                    customersRead = true;
-                }
-                if (sqlite3_column_type(row, 1) == SQLITE_NULL ||
-                    !hasBit(customers, sqlite3_column_int64(row, 1)))
-                    return;
-            }
-            ids_.push_back(sqlite3_column_int64(row, 0));
-        });
-    std::sort(ids_.begin(), ids_.end());
-    ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
-
-    for (const std::int64_t id : ids_)
-        setBit(bits_, id);
-}
-
-void SearchHits::attach(sqlite3* db) const {
-    // Not usable from triggers or views: only this program's own statements ask it.
-    if (sqlite3_create_function_v2(db, "corvanta_search_hit", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY,
-                                   const_cast<SearchHits*>(this), isHit, nullptr, nullptr,
-                                   nullptr) != SQLITE_OK)
-        throw DatabaseError::fromEngine(db);
+void SearchHits::insert(std::int64_t id) {
+    if (id < 0)
+        return;
+    const auto word = static_cast<std::size_t>(id / 64);
+    if (word >= bits_.size())
+        bits_.resize(std::max(word + 1, bits_.size() * 2), 0);
+    const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+    count_ += (bits_[word] & bit) == 0;
+    bits_[word] |= bit;
 }
 
 bool SearchHits::contains(std::int64_t id) const {
-    return hasBit(bits_, id);
+    if (id < 0)
+        return false;
+    const auto word = static_cast<std::size_t>(id / 64);
+    return word < bits_.size() && (bits_[word] >> (id % 64) & 1) != 0;
+}
+
+void SearchHits::keepOnly(const SearchHits& other) {
+    count_ = 0;
+    for (std::size_t w = 0; w < bits_.size(); ++w) {
+        bits_[w] &= w < other.bits_.size() ? other.bits_[w] : 0;
+        count_ += std::popcount(bits_[w]);
+    }
+}
+
+void SearchHits::remove(const SearchHits& other) {
+    count_ = 0;
+    for (std::size_t w = 0; w < bits_.size(); ++w) {
+        if (w < other.bits_.size())
+            bits_[w] &= ~other.bits_[w];
+        count_ += std::popcount(bits_[w]);
+    }
+}
+
+std::vector<std::int64_t> SearchHits::ids() const {
+    std::vector<std::int64_t> all;
+    all.reserve(static_cast<std::size_t>(count_));
+    walkBits(bits_, 0, count_, false, all);
+    return all;
+}
+
+std::vector<std::int64_t> SearchHits::page(std::int64_t offset, std::int64_t limit,
+                                           bool descending) const {
+    std::vector<std::int64_t> ids;
+    const std::int64_t end = std::min(count_, offset + limit);
+    if (offset >= end)
+        return ids;
+    // Rows offset..end of the asked order are, counted from the other end, count_ - end..
+    // count_ - offset: walk from whichever end is nearer and turn the rows round if needed.
+    const std::int64_t fromFront = descending ? count_ - end : offset;
+    const std::int64_t fromBack = count_ - (fromFront + (end - offset));
+    const bool backwards = fromBack < fromFront;
+    walkBits(bits_, backwards ? fromBack : fromFront, end - offset, backwards, ids);
+    if (backwards != descending)
+        std::reverse(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<std::int64_t> SearchHits::pageOf(const std::vector<std::int64_t>& order,
+                                             std::int64_t offset, std::int64_t limit,
+                                             bool descending) const {
+    std::vector<std::int64_t> ids;
+    const std::int64_t end = std::min(count_, offset + limit);
+    if (offset >= end)
+        return ids;
+    const std::int64_t fromFront = descending ? count_ - end : offset;
+    const std::int64_t fromBack = count_ - (fromFront + (end - offset));
+    const bool backwards = fromBack < fromFront;
+    std::int64_t skip = backwards ? fromBack : fromFront;
+    std::int64_t take = end - offset;
+    const auto n = static_cast<std::ptrdiff_t>(order.size());
+    for (std::ptrdiff_t k = 0; k < n && take > 0; ++k) {
+        const std::int64_t id = order[static_cast<std::size_t>(backwards ? n - 1 - k : k)];
+        if (!contains(id))
+            continue;
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        ids.push_back(id);
+        --take;
+    }
+    if (backwards != descending)
+        std::reverse(ids.begin(), ids.end());
+    return ids;
+}
+
+void eachId(sqlite3* db, const std::string& sql, const std::vector<Value>& params,
+            const std::function<void(std::int64_t)>& each) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+        throw DatabaseError::fromEngine(db);
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> stmt(raw);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (bind(raw, static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
+            throw DatabaseError::fromEngine(db);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+        each(sqlite3_column_int64(raw, 0));
+    if (rc != SQLITE_DONE)
+        throw DatabaseError::fromEngine(db);
 }
 
 } // namespace corvanta

@@ -1,42 +1,49 @@
 #pragma once
 
+#include "database/Value.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 struct sqlite3;
 
 namespace corvanta {
 
-// The documents a text search finds, held in memory for the statements that list them:
-// the SQL function corvanta_search_hit(id) tells whether a document is among them. With it
-// a list walks the index of its order and stops after one page, instead of sorting every
-// document found; asking the full-text table about one document at a time would be far
-// slower than this set.
+// A set of document ids, one bit each: the documents a search finds, those within its dates,
+// those whose customer is gone. At a million documents a set is 125 KB, filled straight from
+// an index walk, counted and intersected a word at a time; the ids are listed in order only
+// when asked, as a sorted list of hundreds of thousands of ids costs more than the search.
 class SearchHits {
 public:
-    // One statement that gives document ids, with its one text parameter. A second column
-    // is the document's customer: documents whose customer is gone are left out, as the
-    // lists leave them out (faster here than a lookup per row in the statement).
-    struct Source {
-        const char* sql;
-        std::string parameter;
-    };
-
-    // Replaces the set by every id the statements give.
-    void load(sqlite3* db, const std::vector<Source>& sources);
-    // Registers the function on the connection, reading this set; again before each
-    // statement, as the connection may have been opened anew since.
-    void attach(sqlite3* db) const;
-
-    // In ascending order.
-    const std::vector<std::int64_t>& ids() const { return ids_; }
+    void insert(std::int64_t id);
     bool contains(std::int64_t id) const;
+    std::int64_t count() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+    // Keeps only the ids also in other / leaves out the ids in other.
+    void keepOnly(const SearchHits& other);
+    void remove(const SearchHits& other);
+
+    // Every id, ascending.
+    std::vector<std::int64_t> ids() const;
+    // Rows offset.. of the ids in ascending or descending order, at most limit of them.
+    std::vector<std::int64_t> page(std::int64_t offset, std::int64_t limit, bool descending) const;
+    // Rows offset.. of those ids of order (every listed id, ascending in one sort) that are in
+    // this set, in the order or its reverse; walked from the nearer end.
+    std::vector<std::int64_t> pageOf(const std::vector<std::int64_t>& order, std::int64_t offset,
+                                     std::int64_t limit, bool descending) const;
 
 private:
-    std::vector<std::int64_t> ids_;
     std::vector<std::uint64_t> bits_;
+    std::int64_t count_ = 0;
 };
+
+// Runs the statement with its parameters bound and hands each row's first column, an
+// integer, to each; read straight from the engine, as a row of values per id would cost more
+// than the search itself on a large result. Throws DatabaseError with the engine's message.
+void eachId(sqlite3* db, const std::string& sql, const std::vector<Value>& params,
+            const std::function<void(std::int64_t)>& each);
 
 } // namespace corvanta
