@@ -117,16 +117,26 @@ void BM_InvoicesSaveAndRefill(benchmark::State& state) {
     }
 }
 
-// What the page does after a save's "Success": the saved documents list read again, its rows
-// rebuilt and the page repainted, without the save itself.
+// What the page does after a save's "Success": the saved documents list read again, with
+// the new document on top, its rows rebuilt and the page repainted, without the save itself.
 void BM_InvoicesRefillList(benchmark::State& state) {
     stores.use(state.range(0));
     CaptureStdout quiet;
     ShownPage shown;
     InvoiceView& page = *shown.page;
     for (auto _ : state) {
+        state.PauseTiming(); // the save the refill follows
+        DatabaseManager store;
+        store.create_document(1234, {{"Product 10", 2, 15, 30}}, 16, 0);
+        state.ResumeTiming();
+
         page.load_saved_invoices();
         settleAndPaint(page);
+
+        state.PauseTiming(); // the count stays as it was
+        store.delete_invoice(
+            toInt(store.cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0)));
+        state.ResumeTiming();
     }
 }
 

@@ -38,6 +38,9 @@ void ColumnRow::giveWayFirst(std::size_t column, int floor) {
 }
 
 void ColumnRow::keepAtLeast(std::size_t column, int least) {
+    // Every refill sets it again; the rows need laying out only when it moves.
+    if (least_.at(column) == least)
+        return;
     least_.at(column) = least;
     updateGeometry();
     layoutCells();

@@ -222,17 +222,17 @@ std::string InvoiceView::currencySymbol() {
 QVBoxLayout* InvoiceView::clearList() {
     // The rows live in one body that goes as a whole: one deferred delete instead of one
     // per row keeps a refill from waiting on the event queue.
+    listedRows_.clear();
     destroy_children(invoice_list_frame_);
     list_body_ = new Frame(invoice_list_frame_);
     place(invoice_list_frame_->column(), list_body_);
-    return vstack(list_body_);
+    return list_body_->column();
 }
 
 void InvoiceView::load_saved_invoices() {
-    QVBoxLayout* column = clearList();
     const std::string currency = currencySymbol();
     if (searching()) {
-        loadFoundDocuments(column, currency);
+        loadFoundDocuments(clearList(), currency);
         return;
     }
     if (foundCount_)
@@ -241,12 +241,63 @@ void InvoiceView::load_saved_invoices() {
     if (documents.empty()) {
         auto* note =
             new Label(list_body_, "No documents yet.", arial_font(12), colors["text_muted"]);
-        place(column, note, Pad::xy(0, 20), Qt::AlignHCenter);
+        place(clearList(), note, Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
     keepTextsWhole(list_header_, documents, currency);
-    for (const DocumentBalance& document : documents)
-        place(column, createListRow(document, currency, list_body_), Pad::xy(0, 2));
+    showListedRows(documents, currency);
+}
+
+void InvoiceView::showListedRows(const std::vector<DocumentBalance>& documents,
+                                 const std::string& currency) {
+    // A body that shows something else (the note, the debug listing, found documents) goes.
+    if (listedRows_.empty())
+        clearList();
+    std::vector<ListedRow> kept;
+    kept.reserve(documents.size());
+    for (const DocumentBalance& document : documents) {
+        const auto same =
+            std::find_if(listedRows_.begin(), listedRows_.end(), [&](const ListedRow& r) {
+                return r.row && r.document == document && r.currency == currency;
+            });
+        if (same != listedRows_.end()) {
+            kept.push_back(*same);
+            same->row = nullptr;
+        } else {
+            kept.push_back({document, currency, createListRow(document, currency, list_body_)});
+        }
+    }
+    for (const ListedRow& gone : listedRows_)
+        if (gone.row) {
+            // Deleted later: the row's own button may be what started this refill.
+            gone.row->hide();
+            gone.row->setParent(nullptr);
+            gone.row->deleteLater();
+        }
+    // The cells go and the rows are placed again in their new order.
+    QVBoxLayout* column = list_body_->column();
+    while (QLayoutItem* cell = column->takeAt(0))
+        delete cell;
+    for (const ListedRow& listed : kept) {
+        place(column, listed.row, Pad::xy(0, 2));
+        // The body's children in the order the rows stand, as a body built afresh has them.
+        listed.row->raise();
+    }
+    listedRows_ = std::move(kept);
+    orderListTabs();
+}
+
+void InvoiceView::orderListTabs() {
+    // A row built later than the rows below it would otherwise come last in the Tab order.
+    QWidget* previous = list_header_->previousInFocusChain();
+    while (previous != this && (!(previous->focusPolicy() & Qt::TabFocus) ||
+                                invoice_list_frame_->isAncestorOf(previous)))
+        previous = previous->previousInFocusChain();
+    for (const ListedRow& listed : listedRows_)
+        for (QWidget* button : listed.row->findChildren<Button*>()) {
+            QWidget::setTabOrder(previous, button);
+            previous = button;
+        }
 }
 
 QWidget* InvoiceView::createListRow(const DocumentBalance& document, const std::string& currency,
