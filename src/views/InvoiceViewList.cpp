@@ -31,6 +31,7 @@ namespace corvanta {
 namespace {
 
 constexpr int frameRadius = 6;
+constexpr int rowPad = 2; // above and below each row of the list
 // The list shows the newest documents only; the debug listing shows them all.
 constexpr int listedDocuments = 50;
 // Debug rows in view at once; the listing scrolls through the rest, building only what shows.
@@ -49,8 +50,10 @@ constexpr int statusButtonWidth = 64;
 constexpr int pdfButtonWidth = 56;
 constexpr int deleteButtonWidth = 70;
 constexpr int signButtonWidth = 36;
-constexpr int actionsWidth =
-    statusButtonWidth + pdfButtonWidth + deleteButtonWidth + 2 * signButtonWidth + 5 * 4;
+constexpr int actionsGap = 2; // on either side of each button
+constexpr int actionsHeight = 30;
+constexpr int actionsWidth = statusButtonWidth + pdfButtonWidth + deleteButtonWidth +
+                             2 * signButtonWidth + 5 * 2 * actionsGap;
 
 enum class Cell { Type, Number, Date, Customer, Status, Amount, Actions };
 
@@ -251,8 +254,13 @@ void InvoiceView::load_saved_invoices() {
 void InvoiceView::showListedRows(const std::vector<DocumentBalance>& documents,
                                  const std::string& currency) {
     // A body that shows something else (the note, the debug listing, found documents) goes.
-    if (listedRows_.empty())
-        clearList();
+    if (listedRows_.empty()) {
+        // 2 px above and below every row, as margins and spacing of the body's one column
+        // rather than a padded cell per row.
+        QVBoxLayout* column = clearList();
+        column->setContentsMargins(0, rowPad, 0, rowPad);
+        column->setSpacing(2 * rowPad);
+    }
     std::vector<ListedRow> kept;
     kept.reserve(documents.size());
     for (const DocumentBalance& document : documents) {
@@ -274,12 +282,12 @@ void InvoiceView::showListedRows(const std::vector<DocumentBalance>& documents,
             gone.row->setParent(nullptr);
             gone.row->deleteLater();
         }
-    // The cells go and the rows are placed again in their new order.
+    // The rows are placed again in their new order.
     QVBoxLayout* column = list_body_->column();
-    while (QLayoutItem* cell = column->takeAt(0))
-        delete cell;
+    while (QLayoutItem* item = column->takeAt(0))
+        delete item;
     for (const ListedRow& listed : kept) {
-        place(column, listed.row, Pad::xy(0, 2));
+        column->addWidget(listed.row);
         // The body's children in the order the rows stand, as a body built afresh has them.
         listed.row->raise();
     }
@@ -334,15 +342,18 @@ QWidget* InvoiceView::createListRow(const DocumentBalance& document, const std::
 QWidget* InvoiceView::createListActions(QWidget* row, const DocumentBalance& document) {
     const std::int64_t id = document.id;
     const std::string& status = document.status;
+    // Buttons of fixed sizes at fixed places: placed by hand, without a layout to work them
+    // out again on every row.
     auto* actions = new Frame(row);
-    actions->setFixedWidth(actionsWidth);
-    QHBoxLayout* buttons = hstack(actions);
+    actions->setFixedSize(actionsWidth, actionsHeight);
+    int x = 0;
     const auto add = [&](const QString& label, const QString& fill, const QString& color, int width,
                          auto action) {
         auto* button = new Button(actions, label, fill, color);
-        button->setFixedSize(width, 30);
+        button->setGeometry(x + actionsGap, 0, width, actionsHeight);
+        button->setFixedSize(width, actionsHeight);
         connect(button, &QAbstractButton::clicked, this, action);
-        place(buttons, button, Pad::xy(2, 0), Qt::AlignVCenter);
+        x += width + 2 * actionsGap;
         return button;
     };
     add(qs(status), status_color(colors, status), fixed_colors::BUTTON_TEXT, statusButtonWidth,
@@ -353,14 +364,12 @@ QWidget* InvoiceView::createListActions(QWidget* row, const DocumentBalance& doc
         [this, id] { delete_invoice(id); });
     // An invoice's own actions show their sign alone, so that the row keeps its texts whole
     // at the smallest window; tooltip, accessible name and dialog carry the full name. Other
-    // rows keep the places empty, so that every row's buttons stand where the row above has
+    // rows leave the places empty, so that every row's buttons stand where the row above has
     // them.
     const auto addSign = [&](bool shown, const QString& sign, const QString& name,
                              const QString& fill, const QString& color, auto action) {
         if (!shown) {
-            auto* gap = new QWidget(actions);
-            gap->setFixedSize(signButtonWidth, 30);
-            place(buttons, gap, Pad::xy(2, 0), Qt::AlignVCenter);
+            x += signButtonWidth + 2 * actionsGap;
             return;
         }
         Button* button = add(sign, fill, color, signButtonWidth, action);
