@@ -92,11 +92,15 @@ int columnWidth(const Column& column) {
                     QFontMetrics(arial_font(10, true)).horizontalAdvance("Delivery Note") + 2);
 }
 
-// The widths of the header's and every row's columns, in column order.
-std::vector<int> columnWidths() {
-    std::vector<int> widths;
-    for (const Column& c : listColumns)
-        widths.push_back(columnWidth(c));
+// The widths of the header's and every row's columns, in column order; measured once, as
+// the fonts stay what they are while the program runs.
+const std::vector<int>& columnWidths() {
+    static const std::vector<int> widths = [] {
+        std::vector<int> measured;
+        for (const Column& c : listColumns)
+            measured.push_back(columnWidth(c));
+        return measured;
+    }();
     return widths;
 }
 
