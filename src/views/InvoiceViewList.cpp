@@ -246,9 +246,10 @@ void InvoiceView::load_saved_invoices() {
         foundCount_->setText("");
     const std::vector<DocumentBalance> documents = db_.latestBalances(listedDocuments);
     if (documents.empty()) {
+        QVBoxLayout* column = clearList();
         auto* note =
             new Label(list_body_, "No documents yet.", arial_font(12), colors["text_muted"]);
-        place(clearList(), note, Pad::xy(0, 20), Qt::AlignHCenter);
+        place(column, note, Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
     keepTextsWhole(list_header_, documents, currency);
