@@ -16,6 +16,7 @@
 #include "kit/TextVariable.h"
 #include "views/QtText.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStringListModel>
@@ -410,9 +411,12 @@ void InvoiceView::add_item_row() {
     // rather than at the layout's next turn, so that Tab finds the row at once.
     row.frame->show();
     row.combo->setFocus(Qt::OtherFocusReason);
-    // Once the layout has given the row its place.
-    after(0, row.frame,
-          [this, frame = row.frame] { items_scroll_->scrollArea()->ensureWidgetVisible(frame); });
+    // Once the layout has given the row its place. Bound to the page: a row removed waits
+    // for its deletion detached from the page, which may be gone by then.
+    after(0, this, [this, frame = QPointer<Frame>(row.frame)] {
+        if (frame)
+            items_scroll_->scrollArea()->ensureWidgetVisible(frame);
+    });
 }
 
 void InvoiceView::remove_item_row(Frame* row_frame) {
