@@ -1,9 +1,11 @@
-// The Invoices page is built afresh on every visit and after every save, status change and
-// delete, and its customer box lists every customer. Timed with 10,000 customers, 1,000
-// products and 1,000, 100,000 or 1,000,000 stored documents: the page built and first painted; one
-// save with its list refill and repaint; one key typed into a Qty entry with the totals and the
+// The Invoices page is built afresh on every visit, its saved documents list is read again
+// after every save, status change and delete, and its customer box lists every customer.
+// Timed with 10,000 customers, 1,000 products and 1,000, 100,000 or 1,000,000 stored
+// documents: the page built and first painted; one save with its list refill and repaint;
+// the list refill and repaint alone; one key typed into a Qty entry with the totals and the
 // repaint it causes; a customer picked, with the link candidates looked up; the customer
-// box's list opened. Goal: each well under 100 ms.
+// box's list opened. Goals: the page under 60 ms, the refill under 20 ms, the rest well
+// under 100 ms.
 
 #include "BenchSupport.h"
 #include "PageBench.h"
@@ -115,6 +117,29 @@ void BM_InvoicesSaveAndRefill(benchmark::State& state) {
     }
 }
 
+// What the page does after a save's "Success": the saved documents list read again, with
+// the new document on top, its rows rebuilt and the page repainted, without the save itself.
+void BM_InvoicesRefillList(benchmark::State& state) {
+    stores.use(state.range(0));
+    CaptureStdout quiet;
+    ShownPage shown;
+    InvoiceView& page = *shown.page;
+    for (auto _ : state) {
+        state.PauseTiming(); // the save the refill follows
+        DatabaseManager store;
+        store.create_document(1234, {{"Product 10", 2, 15, 30}}, 16, 0);
+        state.ResumeTiming();
+
+        page.load_saved_invoices();
+        settleAndPaint(page);
+
+        state.PauseTiming(); // the count stays as it was
+        store.delete_invoice(
+            toInt(store.cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0)));
+        state.ResumeTiming();
+    }
+}
+
 void BM_InvoicesTypeQtyKey(benchmark::State& state) {
     stores.use(state.range(0));
     CaptureStdout quiet;
@@ -169,6 +194,7 @@ void documentCounts(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_InvoicesBuildAndPaint)->Apply(documentCounts);
 BENCHMARK(BM_InvoicesSaveAndRefill)->Apply(documentCounts);
+BENCHMARK(BM_InvoicesRefillList)->Apply(documentCounts);
 BENCHMARK(BM_InvoicesTypeQtyKey)->Apply(documentCounts);
 BENCHMARK(BM_InvoicesPickCustomer)->Apply(documentCounts);
 BENCHMARK(BM_InvoicesOpenCustomerList)->Apply(documentCounts);

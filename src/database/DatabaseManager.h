@@ -173,6 +173,9 @@ public:
     // customer is gone are left out, as in get_all_invoices.
     std::vector<ListedDocument> get_latest_documents(int limit);
     std::optional<DocumentHeading> get_document_heading(std::int64_t document_id);
+    // Every customer's id, name and phone, in the order they were added: all a customer
+    // box needs, without the columns get_all_customers reads besides.
+    std::vector<CustomerChoice> customerChoices();
     // A "Paid" receipt linked to the invoice, and a payment of the receipt's total recorded
     // against the invoice (which then follows its balance), in one commit: when either
     // cannot be stored (a receipt for more than the balance is refused with PaymentRefused),

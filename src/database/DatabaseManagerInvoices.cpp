@@ -1,5 +1,5 @@
-// The store operations of the Invoices page: its list of the newest documents, the heading
-// of one document for its export, and a receipt that pays an invoice.
+// The store operations of the Invoices page: its list of the newest documents, its customer
+// box, the heading of one document for its export, and a receipt that pays an invoice.
 
 #include "database/DatabaseManager.h"
 
@@ -22,6 +22,16 @@ std::vector<ListedDocument> DatabaseManager::get_latest_documents(int limit) {
                              toText(row.at(3)), toText(row.at(4)), toReal(row.at(5)),
                              toText(row.at(6))});
     return documents;
+}
+
+std::vector<CustomerChoice> DatabaseManager::customerChoices() {
+    const std::vector<Row> rows =
+        cursor().execute("SELECT id, name, phone FROM customers ORDER BY id").fetchall();
+    std::vector<CustomerChoice> customers;
+    customers.reserve(rows.size());
+    for (const Row& row : rows)
+        customers.push_back({toInt(row.at(0)), toText(row.at(1)), toText(row.at(2))});
+    return customers;
 }
 
 std::optional<DocumentHeading> DatabaseManager::get_document_heading(std::int64_t document_id) {

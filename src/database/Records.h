@@ -58,6 +58,14 @@ inline constexpr const char* PRODUCT_COLUMNS = "id, name, description, price, cr
 Customer customerFrom(const Row& r);
 Product productFrom(const Row& r);
 
+// A customer as a customer box lists it.
+struct CustomerChoice {
+    std::int64_t id = 0;
+    std::string name;
+    std::string phone;
+    bool operator==(const CustomerChoice&) const = default;
+};
+
 // A quotation or unpaid invoice that a new document may link to.
 struct DocumentCandidate {
     std::int64_t id = 0;

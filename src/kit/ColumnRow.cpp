@@ -7,6 +7,15 @@
 
 namespace corvanta {
 
+namespace {
+// A cell that places its own children, without a layout, has no size hint: its own
+// height counts.
+int cellHeight(const QWidget* cell) {
+    const QSize hint = cell->sizeHint();
+    return hint.isValid() ? hint.height() : cell->height();
+}
+} // namespace
+
 ColumnRow::ColumnRow(QWidget* parent, std::vector<int> widths, int pad, const QString& fill,
                      int cornerRadius)
     : Frame(parent, fill, cornerRadius)
@@ -38,6 +47,9 @@ void ColumnRow::giveWayFirst(std::size_t column, int floor) {
 }
 
 void ColumnRow::keepAtLeast(std::size_t column, int least) {
+    // Every refill sets it again; the rows need laying out only when it moves.
+    if (least_.at(column) == least)
+        return;
     least_.at(column) = least;
     updateGeometry();
     layoutCells();
@@ -109,7 +121,7 @@ void ColumnRow::shrinkAlike(std::vector<int>& widths, int room) const {
 QSize ColumnRow::sizeHint() const {
     int height = 0;
     for (const QWidget* cell : cells_)
-        height = std::max(height, cell->sizeHint().height());
+        height = std::max(height, cellHeight(cell));
     const std::vector<int> widths = naturalWidths();
     const int natural = std::accumulate(widths.begin(), widths.end(), 0);
     return {natural + 2 * pad_ * int(widths.size()), height};
@@ -131,7 +143,7 @@ void ColumnRow::layoutCells() {
     int x = 0;
     for (std::size_t i = 0; i < cells_.size() && i < widths.size(); ++i) {
         QWidget* cell = cells_[i];
-        const int h = std::min(height(), cell->sizeHint().height());
+        const int h = std::min(height(), cellHeight(cell));
         x += pad_;
         cell->setGeometry(x, (height() - h) / 2, widths[i], h);
         x += widths[i] + pad_;

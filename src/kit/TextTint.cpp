@@ -1,5 +1,7 @@
 #include "kit/TextTint.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,25 +30,9 @@ QColor withLightness(const QColor& hsl, double lightness) {
     return QColor(rgb.red(), rgb.green(), rgb.blue());
 }
 
-} // namespace
-
-double contrast_ratio(const QColor& a, const QColor& b) {
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-double needed_contrast(const QFont& font) {
-    const double px = pixelSize(font);
-    // A hair below the round figures: 14 pt bold is 18.666 px.
-    const bool large = px >= 23.99 || (font.bold() && px >= 18.66);
-    return large ? 3.0 : 4.5;
-}
-
-QString text_tint(const QString& color, const QString& background, const QFont& font) {
-    const QColor text(color);
-    const QColor behind(background);
-    const double needed = needed_contrast(font);
+// The tint of the text's hue and saturation nearest to it in lightness that reaches the
+// contrast on the background; the colour itself where it already does.
+QString tintReaching(const QColor& text, const QColor& behind, double needed) {
     if (contrast_ratio(text, behind) >= needed)
         return text.name();
     // Luminance grows with HSL lightness at a fixed hue and saturation, so the lightness
@@ -69,6 +55,33 @@ QString text_tint(const QString& color, const QString& background, const QFont& 
         tint = withLightness(hsl, l);
     }
     return tint.name();
+}
+
+} // namespace
+
+double contrast_ratio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double needed_contrast(const QFont& font) {
+    const double px = pixelSize(font);
+    // A hair below the round figures: 14 pt bold is 18.666 px.
+    const bool large = px >= 23.99 || (font.bold() && px >= 18.66);
+    return large ? 3.0 : 4.5;
+}
+
+QString text_tint(const QString& color, const QString& background, const QFont& font) {
+    const double needed = needed_contrast(font);
+    // Lists ask for the same few tints row after row.
+    thread_local QHash<QString, QString> tints;
+    const QString key = color + '|' + background + '|' + QString::number(needed);
+    if (const auto found = tints.constFind(key); found != tints.cend())
+        return *found;
+    QString tint = tintReaching(QColor(color), QColor(background), needed);
+    tints.insert(key, tint);
+    return tint;
 }
 
 } // namespace corvanta

@@ -188,6 +188,10 @@ private:
     std::string currencySymbol();
     // Replaces the list area's content with an empty body and gives its column.
     QVBoxLayout* clearList();
+    // Shows the documents in the list body, keeping the rows of those shown unchanged.
+    void showListedRows(const std::vector<DocumentBalance>& documents, const std::string& currency);
+    // Tab through the rows' buttons in the order the rows stand, after the search row.
+    void orderListTabs();
     QWidget* createSearchRow(QWidget* parent);
     void addExportButtons(QWidget* parent, QHBoxLayout* row);
     bool searching() const;
@@ -237,6 +241,14 @@ private:
     Frame* list_body_ = nullptr;
     // The list's column titles; every row takes its column widths.
     ColumnRow* list_header_ = nullptr;
+    // The rows the list body shows now, in order, each with the document it shows: a refill
+    // builds rows only for the documents that are new or changed.
+    struct ListedRow {
+        DocumentBalance document;
+        std::string currency;
+        QWidget* row = nullptr;
+    };
+    std::vector<ListedRow> listedRows_;
     // Every item row's product box lists these, built once per page.
     QStringListModel* product_model_;
     // The symbol of every money text on the page, read once when it is built.

@@ -16,6 +16,7 @@
 #include "kit/TextVariable.h"
 #include "views/QtText.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStringListModel>
@@ -65,17 +66,20 @@ QString joinedText(const std::vector<std::string>& parts, const char* separator)
 }
 
 // Two customers sharing a name and phone each get an entry of their own, told apart by id.
-QStringList customerKeys(const std::vector<Customer>& customers) {
-    QHash<QString, int> uses;
-    const auto plainKey = [](const Customer& c) {
-        return QString("%1 (%2)").arg(qs(c.name), qs(c.phone));
-    };
-    for (const Customer& c : customers)
-        ++uses[plainKey(c)];
+// Joined rather than formatted: the box of ten thousand customers is filled on every visit.
+QStringList customerKeys(const std::vector<CustomerChoice>& customers) {
     QStringList keys;
-    for (const Customer& c : customers) {
-        const QString key = plainKey(c);
-        keys << (uses.value(key) > 1 ? QString("%1 · #%2").arg(key).arg(c.id) : key);
+    keys.reserve(qsizetype(customers.size()));
+    QHash<QString, int> uses;
+    uses.reserve(qsizetype(customers.size()));
+    for (const CustomerChoice& c : customers) {
+        keys << qs(c.name) + " (" + qs(c.phone) + ')';
+        ++uses[keys.back()];
+    }
+    for (std::size_t i = 0; i < customers.size(); ++i) {
+        QString& key = keys[qsizetype(i)];
+        if (uses.value(key) > 1)
+            key += " · #" + QString::number(customers[i].id);
     }
     return keys;
 }
@@ -269,8 +273,9 @@ void InvoiceView::orderEditorTabs() {
 
 void InvoiceView::load_customers() {
     customer_map_.clear();
-    const std::vector<Customer> customers = db_.get_all_customers();
+    const std::vector<CustomerChoice> customers = db_.customerChoices();
     customer_keys_ = customerKeys(customers);
+    customer_map_.reserve(qsizetype(customers.size()));
     for (std::size_t i = 0; i < customers.size(); ++i)
         customer_map_.insert(customer_keys_[qsizetype(i)], customers[i].id);
     customer_combo_->setValues(customer_keys_.isEmpty() ? QStringList{selectCustomer}
@@ -406,9 +411,12 @@ void InvoiceView::add_item_row() {
     // rather than at the layout's next turn, so that Tab finds the row at once.
     row.frame->show();
     row.combo->setFocus(Qt::OtherFocusReason);
-    // Once the layout has given the row its place.
-    after(0, row.frame,
-          [this, frame = row.frame] { items_scroll_->scrollArea()->ensureWidgetVisible(frame); });
+    // Once the layout has given the row its place. Bound to the page: a row removed waits
+    // for its deletion detached from the page, which may be gone by then.
+    after(0, this, [this, frame = QPointer<Frame>(row.frame)] {
+        if (frame)
+            items_scroll_->scrollArea()->ensureWidgetVisible(frame);
+    });
 }
 
 void InvoiceView::remove_item_row(Frame* row_frame) {

@@ -31,6 +31,7 @@ namespace corvanta {
 namespace {
 
 constexpr int frameRadius = 6;
+constexpr int rowPad = 2; // above and below each row of the list
 // The list shows the newest documents only; the debug listing shows them all.
 constexpr int listedDocuments = 50;
 // Debug rows in view at once; the listing scrolls through the rest, building only what shows.
@@ -49,8 +50,10 @@ constexpr int statusButtonWidth = 64;
 constexpr int pdfButtonWidth = 56;
 constexpr int deleteButtonWidth = 70;
 constexpr int signButtonWidth = 36;
-constexpr int actionsWidth =
-    statusButtonWidth + pdfButtonWidth + deleteButtonWidth + 2 * signButtonWidth + 5 * 4;
+constexpr int actionsGap = 2; // on either side of each button
+constexpr int actionsHeight = 30;
+constexpr int actionsWidth = statusButtonWidth + pdfButtonWidth + deleteButtonWidth +
+                             2 * signButtonWidth + 5 * 2 * actionsGap;
 
 enum class Cell { Type, Number, Date, Customer, Status, Amount, Actions };
 
@@ -89,11 +92,15 @@ int columnWidth(const Column& column) {
                     QFontMetrics(arial_font(10, true)).horizontalAdvance("Delivery Note") + 2);
 }
 
-// The widths of the header's and every row's columns, in column order.
-std::vector<int> columnWidths() {
-    std::vector<int> widths;
-    for (const Column& c : listColumns)
-        widths.push_back(columnWidth(c));
+// The widths of the header's and every row's columns, in column order; measured once, as
+// the fonts stay what they are while the program runs.
+const std::vector<int>& columnWidths() {
+    static const std::vector<int> widths = [] {
+        std::vector<int> measured;
+        for (const Column& c : listColumns)
+            measured.push_back(columnWidth(c));
+        return measured;
+    }();
     return widths;
 }
 
@@ -222,31 +229,88 @@ std::string InvoiceView::currencySymbol() {
 QVBoxLayout* InvoiceView::clearList() {
     // The rows live in one body that goes as a whole: one deferred delete instead of one
     // per row keeps a refill from waiting on the event queue.
+    listedRows_.clear();
     destroy_children(invoice_list_frame_);
     list_body_ = new Frame(invoice_list_frame_);
     place(invoice_list_frame_->column(), list_body_);
-    return vstack(list_body_);
+    return list_body_->column();
 }
 
 void InvoiceView::load_saved_invoices() {
-    QVBoxLayout* column = clearList();
     const std::string currency = currencySymbol();
     if (searching()) {
-        loadFoundDocuments(column, currency);
+        loadFoundDocuments(clearList(), currency);
         return;
     }
     if (foundCount_)
         foundCount_->setText("");
     const std::vector<DocumentBalance> documents = db_.latestBalances(listedDocuments);
     if (documents.empty()) {
+        QVBoxLayout* column = clearList();
         auto* note =
             new Label(list_body_, "No documents yet.", arial_font(12), colors["text_muted"]);
         place(column, note, Pad::xy(0, 20), Qt::AlignHCenter);
         return;
     }
     keepTextsWhole(list_header_, documents, currency);
-    for (const DocumentBalance& document : documents)
-        place(column, createListRow(document, currency, list_body_), Pad::xy(0, 2));
+    showListedRows(documents, currency);
+}
+
+void InvoiceView::showListedRows(const std::vector<DocumentBalance>& documents,
+                                 const std::string& currency) {
+    // A body that shows something else (the note, the debug listing, found documents) goes.
+    if (listedRows_.empty()) {
+        // 2 px above and below every row, as margins and spacing of the body's one column
+        // rather than a padded cell per row.
+        QVBoxLayout* column = clearList();
+        column->setContentsMargins(0, rowPad, 0, rowPad);
+        column->setSpacing(2 * rowPad);
+    }
+    std::vector<ListedRow> kept;
+    kept.reserve(documents.size());
+    for (const DocumentBalance& document : documents) {
+        const auto same =
+            std::find_if(listedRows_.begin(), listedRows_.end(), [&](const ListedRow& r) {
+                return r.row && r.document == document && r.currency == currency;
+            });
+        if (same != listedRows_.end()) {
+            kept.push_back(*same);
+            same->row = nullptr;
+        } else {
+            kept.push_back({document, currency, createListRow(document, currency, list_body_)});
+        }
+    }
+    for (const ListedRow& gone : listedRows_)
+        if (gone.row) {
+            // Deleted later: the row's own button may be what started this refill.
+            gone.row->hide();
+            gone.row->setParent(nullptr);
+            gone.row->deleteLater();
+        }
+    // The rows are placed again in their new order.
+    QVBoxLayout* column = list_body_->column();
+    while (QLayoutItem* item = column->takeAt(0))
+        delete item;
+    for (const ListedRow& listed : kept) {
+        column->addWidget(listed.row);
+        // The body's children in the order the rows stand, as a body built afresh has them.
+        listed.row->raise();
+    }
+    listedRows_ = std::move(kept);
+    orderListTabs();
+}
+
+void InvoiceView::orderListTabs() {
+    // A row built later than the rows below it would otherwise come last in the Tab order.
+    QWidget* previous = list_header_->previousInFocusChain();
+    while (previous != this && (!(previous->focusPolicy() & Qt::TabFocus) ||
+                                invoice_list_frame_->isAncestorOf(previous)))
+        previous = previous->previousInFocusChain();
+    for (const ListedRow& listed : listedRows_)
+        for (QWidget* button : listed.row->findChildren<Button*>()) {
+            QWidget::setTabOrder(previous, button);
+            previous = button;
+        }
 }
 
 QWidget* InvoiceView::createListRow(const DocumentBalance& document, const std::string& currency,
@@ -283,15 +347,18 @@ QWidget* InvoiceView::createListRow(const DocumentBalance& document, const std::
 QWidget* InvoiceView::createListActions(QWidget* row, const DocumentBalance& document) {
     const std::int64_t id = document.id;
     const std::string& status = document.status;
+    // Buttons of fixed sizes at fixed places: placed by hand, without a layout to work them
+    // out again on every row.
     auto* actions = new Frame(row);
-    actions->setFixedWidth(actionsWidth);
-    QHBoxLayout* buttons = hstack(actions);
+    actions->setFixedSize(actionsWidth, actionsHeight);
+    int x = 0;
     const auto add = [&](const QString& label, const QString& fill, const QString& color, int width,
                          auto action) {
         auto* button = new Button(actions, label, fill, color);
-        button->setFixedSize(width, 30);
+        button->setGeometry(x + actionsGap, 0, width, actionsHeight);
+        button->setFixedSize(width, actionsHeight);
         connect(button, &QAbstractButton::clicked, this, action);
-        place(buttons, button, Pad::xy(2, 0), Qt::AlignVCenter);
+        x += width + 2 * actionsGap;
         return button;
     };
     add(qs(status), status_color(colors, status), fixed_colors::BUTTON_TEXT, statusButtonWidth,
@@ -302,14 +369,12 @@ QWidget* InvoiceView::createListActions(QWidget* row, const DocumentBalance& doc
         [this, id] { delete_invoice(id); });
     // An invoice's own actions show their sign alone, so that the row keeps its texts whole
     // at the smallest window; tooltip, accessible name and dialog carry the full name. Other
-    // rows keep the places empty, so that every row's buttons stand where the row above has
+    // rows leave the places empty, so that every row's buttons stand where the row above has
     // them.
     const auto addSign = [&](bool shown, const QString& sign, const QString& name,
                              const QString& fill, const QString& color, auto action) {
         if (!shown) {
-            auto* gap = new QWidget(actions);
-            gap->setFixedSize(signButtonWidth, 30);
-            place(buttons, gap, Pad::xy(2, 0), Qt::AlignVCenter);
+            x += signButtonWidth + 2 * actionsGap;
             return;
         }
         Button* button = add(sign, fill, color, signButtonWidth, action);

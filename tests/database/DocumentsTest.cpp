@@ -264,6 +264,19 @@ TEST_F(DocumentsTest, ListingsGiveTheirColumnsNewestFirstWithinTheirLimit) {
               (TypedDocument{6, "QUO-202403-0003", "2024-03-05", "Asha", 6.0, "Unpaid"}));
 }
 
+TEST_F(DocumentsTest, CustomerChoicesAreEveryCustomerInTheOrderAdded) {
+    store().add_customer("Zawadi", "0711", "z@example.com", "Box 1", std::nullopt);
+    store().add_customer("Amani", "0722", "", "", std::nullopt);
+    // A phone never given reads as empty text, as in every customer listing.
+    query("INSERT INTO customers (name) VALUES ('Baraka')");
+    query("DELETE FROM customers WHERE name = 'Zawadi'");
+    store().add_customer("Zawadi", "0733", "", "", std::nullopt);
+
+    EXPECT_THAT(store().customerChoices(),
+                ElementsAre(CustomerChoice{2, "Amani", "0722"}, CustomerChoice{3, "Baraka", ""},
+                            CustomerChoice{4, "Zawadi", "0733"}));
+}
+
 TEST_F(DocumentsTest, RawListingNamesTheColumnsInTheTableOrder) {
     addDocument(std::nullopt, 1);
     const RawTable raw = store().debug_get_all_invoices_raw();

@@ -158,6 +158,21 @@ TEST(ColumnRowTest, ShrinksEveryColumnInProportionAndFollowersLineUp) {
     EXPECT_EQ(titles[2]->width(), 100);
 }
 
+TEST(ColumnRowTest, ACellWithoutALayoutKeepsItsOwnHeightCentred) {
+    ColumnRow row(nullptr, {100, 120}, 2);
+    row.setFixedHeight(45);
+    auto* text = new Label(nullptr, "Invoice");
+    auto* buttons = new Frame; // places its children by hand: no size hint
+    buttons->setFixedSize(120, 30);
+    row.addCell(text);
+    row.addCell(buttons);
+    row.resize(300, 45);
+    row.show();
+    EXPECT_EQ(row.sizeHint().height(), 30);
+    EXPECT_EQ(buttons->geometry(), QRect(2 + 100 + 2 + 2, (45 - 30) / 2, 120, 30));
+    EXPECT_EQ(text->height(), text->sizeHint().height());
+}
+
 struct ShrinkCase {
     const char* name;
     int width;

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollArea>
 
 #include <filesystem>
@@ -851,6 +852,68 @@ TEST_F(InvoiceViewTest, StatusChangeStoresThePickAndACancelChangesNothing) {
     EXPECT_EQ(statusOf(invoice), "Partial");
     EXPECT_EQ(shown(), std::vector<std::string>{"info|Success|Invoice status updated to Partial!"});
     EXPECT_EQ(listedRows(*page)[0], "Receipt|RCT-202403-0001|2024-03-05|Ada|Partial|KES100.00");
+}
+
+TEST_F(InvoiceViewTest, ARefillBuildsRowsOnlyForNewAndChangedDocuments) {
+    const std::int64_t ada = addCustomer("Ada");
+    addDocument(ada, "Invoice");
+    const std::int64_t quotation = addDocument(ada, "Quotation");
+    auto page = build<InvoiceView>();
+    const QList<Frame*> before =
+        page->list_body()->findChildren<Frame*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(before.size(), 2);
+    const QPointer<Frame> quotationRow = before[0];
+    const QPointer<Frame> invoiceRow = before[1];
+
+    addDocument(ada, "Receipt");
+    store().update_invoice_status(quotation, "Paid");
+    page->load_saved_invoices();
+    flushDeletes();
+
+    EXPECT_EQ(listedRows(*page), (std::vector<std::string>{
+                                     "Receipt|RCT-202403-0001|2024-03-05|Ada|Unpaid|KES100.00",
+                                     "Quotation|QUO-202403-0001|2024-03-05|Ada|Paid|KES100.00",
+                                     "Invoice|INV-202403-0001|2024-03-05|Ada|Unpaid|KES100.00"}));
+    const QList<Frame*> after =
+        page->list_body()->findChildren<Frame*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_TRUE(quotationRow.isNull()); // its status changed: built again
+    EXPECT_EQ(after[2], invoiceRow.data());
+}
+
+TEST_F(InvoiceViewTest, TabGoesThroughTheRowsButtonsInTheOrderTheRowsStand) {
+    const std::int64_t ada = addCustomer("Ada");
+    addDocument(ada, "Invoice");
+    auto page = build<InvoiceView>();
+    addDocument(ada, "Quotation"); // its row is built after the invoice's, above it
+    page->load_saved_invoices();
+    flushDeletes();
+
+    std::vector<QWidget*> standing;
+    for (QObject* child : page->list_body()->children())
+        if (auto* row = qobject_cast<Frame*>(child))
+            for (Button* button : row->findChildren<Button*>())
+                standing.push_back(button);
+    ASSERT_EQ(standing.size(), 3u + 5u);
+    const auto tabStop = [](const QWidget* w) {
+        return bool(w->focusPolicy() & Qt::TabFocus);
+    };
+    // Into the list from the tool row above it, not from somewhere below.
+    QWidget* before = standing.front()->previousInFocusChain();
+    while (!tabStop(before))
+        before = before->previousInFocusChain();
+    EXPECT_FALSE(page->invoice_list_frame()->isAncestorOf(before));
+    EXPECT_TRUE(page->findChild<QWidget*>("document_tools")->isAncestorOf(before));
+
+    std::vector<QWidget*> tabbed;
+    for (QWidget* w = standing.front(); tabbed.size() < standing.size();) {
+        if (tabStop(w) && page->list_body()->isAncestorOf(w))
+            tabbed.push_back(w);
+        w = w->nextInFocusChain();
+        if (w == standing.front())
+            break;
+    }
+    EXPECT_EQ(tabbed, standing);
 }
 
 TEST_F(InvoiceViewTest, StatusDialogNamesTheDocumentAndStartsAtItsStatus) {
