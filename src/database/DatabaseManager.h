@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,6 +107,18 @@ public:
     ~DatabaseManager();
     DatabaseManager(const DatabaseManager&) = delete;
     DatabaseManager& operator=(const DatabaseManager&) = delete;
+
+    // A second connection to the file of a store opened already, for reading on another
+    // thread (DatabaseManagerReading.cpp): no upgrade runs, nothing is printed, and the
+    // engine refuses every write through it. `stop`, when given, is asked every few
+    // thousand steps of a statement, on the thread running it; once it returns true the
+    // statement ends with DatabaseError ("interrupted"). Throws DatabaseError when the file
+    // is missing or cannot be opened.
+    static std::unique_ptr<DatabaseManager> openForReading(const StoreContext& context,
+                                                           const std::filesystem::path& file,
+                                                           std::function<bool()> stop = {});
+    // The context this object works in; it outlives the object.
+    const StoreContext& context() const { return context_; }
 
     void connect();
     void create_tables();
@@ -354,6 +367,9 @@ public:
     std::optional<std::int64_t> get_document_customer_id(std::int64_t document_id);
 
 private:
+    struct ReadingOnly {};
+    DatabaseManager(const StoreContext& context, std::filesystem::path file, ReadingOnly);
+
     // The indexes behind the sales figures and the reports page; a file that cannot take
     // them still opens, only slower to read.
     void create_indexes();
@@ -450,6 +466,8 @@ private:
     std::string hitsText_;
     std::int64_t hitsVersion_ = -1;
     std::int64_t hitsChanges_ = -1;
+    // What a reading connection's statements ask whether to stop (openForReading).
+    std::function<bool()> stop_;
 };
 
 } // namespace corvanta

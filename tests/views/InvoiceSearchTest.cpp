@@ -21,7 +21,7 @@ protected:
 
     static void type(InvoiceView& page, const char* name, const QString& text) {
         page.findChild<Entry*>(name)->setText(text);
-        QTest::qWait(250); // the search waits for a pause in typing
+        ASSERT_TRUE(page.waitForSearch()); // the answer comes from the search's own thread
     }
 
     static RowList* found(const InvoiceView& page) {

@@ -1,0 +1,108 @@
+#include "views/BackgroundSearch.h"
+
+#include "database/DatabaseManager.h"
+#include "kit/FailedAction.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <exception>
+#include <utility>
+
+namespace corvanta {
+
+BackgroundSearch::BackgroundSearch(QObject* parent, const DatabaseManager& store)
+    : QObject(parent)
+    , context_(store.context())
+    , file_(store.db_name())
+    , thread_([this] { work(); }) {}
+
+BackgroundSearch::~BackgroundSearch() {
+    {
+        const std::lock_guard lock(mutex_);
+        ending_ = true;
+        ++newest_; // stops the statement running now
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void BackgroundSearch::ask(Job job) {
+    {
+        const std::lock_guard lock(mutex_);
+        next_ = std::move(job);
+        awaited_ = ++newest_;
+    }
+    wake_.notify_one();
+}
+
+void BackgroundSearch::cancel() {
+    const std::lock_guard lock(mutex_);
+    next_ = nullptr;
+    ++newest_;
+    awaited_ = 0;
+}
+
+bool BackgroundSearch::waitForAnswer(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    // The answer arrives as an event; the timer's wakes the loop should none come.
+    QTimer::singleShot(timeoutMs, this, [] {});
+    while (pending() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return !pending();
+}
+
+void BackgroundSearch::work() {
+    // Opened, used and closed on this thread only.
+    std::unique_ptr<DatabaseManager> reader;
+    for (;;) {
+        Job job;
+        std::uint64_t generation = 0;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return ending_ || next_; });
+            if (ending_)
+                return;
+            job = std::move(next_);
+            next_ = nullptr;
+            generation = newest_;
+            running_ = generation;
+        }
+        Show show;
+        std::exception_ptr failure;
+        try {
+            if (!reader)
+                reader = DatabaseManager::openForReading(context_, file_,
+                                                         [this] { return running_ != newest_; });
+            show = job(*reader);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (generation != newest_)
+            continue; // a newer search was asked meanwhile: this one's end does not matter
+        // Queued to this object: dropped with it when the page closes first.
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, show = std::move(show), failure] {
+                deliver(generation, show, failure);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void BackgroundSearch::deliver(std::uint64_t generation, const Show& show,
+                               std::exception_ptr failure) {
+    if (generation != awaited_)
+        return; // asked again or cancelled since it was sent
+    awaited_ = 0;
+    runReportingFailure("Search failed", [&] {
+        if (failure)
+            std::rethrow_exception(failure);
+        if (show)
+            show();
+    });
+    emit answered();
+}
+
+} // namespace corvanta
