@@ -1,7 +1,9 @@
 // Typing in the Invoices page's search box at 10,000 customers and 1,000,000 documents:
 // every key from its press to the found list and its count painted, and how long the
 // interface thread is busy for it (the key itself, then showing and painting the answer;
-// the search between runs on the page's search thread). One iteration types every prefix
+// the search between runs on the page's search thread, "search" here). Emptying the box
+// before each word shows the newest documents again, on the interface thread ("emptied").
+// One iteration types every prefix
 // of the words below, waiting for each key's answer before the next; the counters give
 // the median, 95th percentile and slowest key in milliseconds. Goal: each key painted
 // within 50 ms, and the interface thread free while the store is read.
@@ -125,13 +127,6 @@ void typeCharacter(QWidget* box, const QString& character) {
     QCoreApplication::sendEvent(box, &press);
 }
 
-// Empties the box without asking, so that every word starts from nothing.
-void emptyQuietly(Entry* box) {
-    const bool blocked = box->blockSignals(true);
-    box->clear();
-    box->blockSignals(blocked);
-}
-
 void BM_InvoicesSearchKeyToPaint(benchmark::State& state) {
     stores.use(documents);
     CaptureStdout quiet;
@@ -140,10 +135,14 @@ void BM_InvoicesSearchKeyToPaint(benchmark::State& state) {
     Entry* box = searchBox(page);
     AnswerArrival arrival;
     page.findChild<BackgroundSearch*>()->installEventFilter(&arrival);
-    std::vector<double> painted, busy, keyBusy;
+    std::vector<double> painted, busy, keyBusy, searched, emptied;
     for (auto _ : state)
         for (const std::string& word : words) {
-            emptyQuietly(box);
+            // An emptied box shows the newest documents again, read on the interface thread.
+            const auto emptying = Clock::now();
+            box->clear();
+            bench::settleAndPaint(page);
+            emptied.push_back(ms(Clock::now() - emptying));
             for (const QChar c : QString::fromStdString(word)) {
                 const auto pressed = Clock::now();
                 typeCharacter(box, QString(c));
@@ -155,12 +154,15 @@ void BM_InvoicesSearchKeyToPaint(benchmark::State& state) {
                 painted.push_back(ms(done - pressed));
                 keyBusy.push_back(ms(asked - pressed));
                 busy.push_back(ms(asked - pressed) + ms(done - arrival.at));
+                searched.push_back(ms(arrival.at - asked));
             }
         }
     state.counters["keys"] = double(painted.size()) / double(state.iterations());
     report(state, "painted", painted);
     report(state, "busy", busy);
     report(state, "key", keyBusy);
+    report(state, "search", searched);
+    report(state, "emptied", emptied);
 }
 
 void BM_InvoicesSearchOnInterfaceThread(benchmark::State& state) {

@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace corvanta {
