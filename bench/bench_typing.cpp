@@ -2,7 +2,8 @@
 // every key from its press to the found list and its count painted, and how long the
 // interface thread is busy for it (the key itself, then showing and painting the answer;
 // the search between runs on the page's search thread, "search" here). Emptying the box
-// before each word shows the newest documents again, on the interface thread ("emptied").
+// before each word shows the newest documents again, on the interface thread ("emptied");
+// scrolling past the first page of a word's answer reads on there too ("scrolled").
 // One iteration types every prefix
 // of the words below, waiting for each key's answer before the next; the counters give
 // the median, 95th percentile and slowest key in milliseconds. Goal: each key painted
@@ -16,6 +17,7 @@
 
 #include "database/DatabaseManager.h"
 #include "kit/Entry.h"
+#include "kit/RowList.h"
 #include "support/CaptureStdout.h"
 #include "views/BackgroundSearch.h"
 #include "views/InvoiceView.h"
@@ -38,6 +40,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t customers = 10'000;
 constexpr std::int64_t documents = 1'000'000;
+// The rows an answer brings; the list reads those after them as it scrolls.
+constexpr int firstRows = 100;
 
 const char* firstNames[] = {"Amina",  "Brian",   "Chloé",   "David", "Esther", "Faith",   "George",
                             "Hassan", "Irene",   "James",   "Kevin", "Lucy",   "Mercy",   "Njeri",
@@ -135,7 +139,7 @@ void BM_InvoicesSearchKeyToPaint(benchmark::State& state) {
     Entry* box = searchBox(page);
     AnswerArrival arrival;
     page.findChild<BackgroundSearch*>()->installEventFilter(&arrival);
-    std::vector<double> painted, busy, keyBusy, searched, emptied;
+    std::vector<double> painted, busy, keyBusy, searched, emptied, scrolled;
     for (auto _ : state)
         for (const std::string& word : words) {
             // An emptied box shows the newest documents again, read on the interface thread.
@@ -156,6 +160,14 @@ void BM_InvoicesSearchKeyToPaint(benchmark::State& state) {
                 busy.push_back(ms(asked - pressed) + ms(done - arrival.at));
                 searched.push_back(ms(arrival.at - asked));
             }
+            // Past the rows the answer brought: the interface thread reads on.
+            auto* found = page.findChild<RowList*>("found_documents");
+            if (found && found->rowCount() > 2 * firstRows) {
+                const auto scrolling = Clock::now();
+                found->scrollToRow(firstRows + firstRows / 2);
+                bench::settleAndPaint(page);
+                scrolled.push_back(ms(Clock::now() - scrolling));
+            }
         }
     state.counters["keys"] = double(painted.size()) / double(state.iterations());
     report(state, "painted", painted);
@@ -163,6 +175,7 @@ void BM_InvoicesSearchKeyToPaint(benchmark::State& state) {
     report(state, "key", keyBusy);
     report(state, "search", searched);
     report(state, "emptied", emptied);
+    report(state, "scrolled", scrolled);
 }
 
 void BM_InvoicesSearchOnInterfaceThread(benchmark::State& state) {
