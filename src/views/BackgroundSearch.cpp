@@ -54,8 +54,6 @@ bool BackgroundSearch::waitForAnswer(int timeoutMs) {
 }
 
 void BackgroundSearch::work() {
-    // Opened, used and closed on this thread only.
-    std::unique_ptr<DatabaseManager> reader;
     for (;;) {
         Job job;
         std::uint64_t generation = 0;
@@ -71,14 +69,18 @@ void BackgroundSearch::work() {
         }
         Show show;
         std::exception_ptr failure;
+        std::unique_lock hold(readerMutex_);
+        searching_ = true;
         try {
-            if (!reader)
-                reader = DatabaseManager::openForReading(context_, file_,
-                                                         [this] { return running_ != newest_; });
-            show = job(*reader);
+            if (!reader_)
+                reader_ = DatabaseManager::openForReading(
+                    context_, file_, [this] { return searching_ && running_ != newest_; });
+            show = job(*reader_);
         } catch (...) {
             failure = std::current_exception();
         }
+        searching_ = false;
+        hold.unlock();
         if (generation != newest_)
             continue; // a newer search was asked meanwhile: this one's end does not matter
         // Queued to this object: dropped with it when the page closes first.

@@ -17,6 +17,8 @@
 // or in showing its answer goes to standard error as "Search failed: ..." like any failed
 // action of a page; a stopped search's failure is not one.
 
+#include "database/DatabaseManager.h"
+
 #include <QObject>
 
 #include <atomic>
@@ -26,12 +28,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace corvanta {
-
-class DatabaseManager;
-class StoreContext;
 
 class BackgroundSearch : public QObject {
     Q_OBJECT
@@ -56,6 +56,19 @@ public:
     // tests and benchmarks, which wait for the answer instead of guessing with a pause.
     bool waitForAnswer(int timeoutMs = 10000);
 
+    // Reads through the search's connection here, on the interface thread, when no search
+    // runs there: a list scrolling past the first rows of an answer reads on where the
+    // documents that search found are still at hand, instead of finding them again. Nothing
+    // while a search runs or before the first.
+    template <class Read>
+    auto readNow(const Read& read)
+        -> std::optional<decltype(read(std::declval<DatabaseManager&>()))> {
+        const std::unique_lock lock(readerMutex_, std::try_to_lock);
+        if (!lock.owns_lock() || !reader_)
+            return std::nullopt;
+        return read(*reader_);
+    }
+
 signals:
     // The search asked last was shown, or its failure reported.
     void answered();
@@ -74,6 +87,11 @@ private:
     // Every ask and cancel counts on; a search runs while its number is the newest.
     std::atomic<std::uint64_t> newest_{0};
     std::atomic<std::uint64_t> running_{0};
+    // The reading connection, opened with the first search; held by the search's thread
+    // while a search runs, else free for readNow. Only a search is ever stopped.
+    std::mutex readerMutex_;
+    std::unique_ptr<DatabaseManager> reader_;
+    std::atomic<bool> searching_ = false;
     // The interface thread's own: the number it waits to show, or 0.
     std::uint64_t awaited_ = 0;
     std::thread thread_;

@@ -190,10 +190,15 @@ void InvoiceView::listFound(QVBoxLayout* column, std::int64_t count, const std::
 const ListedDocument* InvoiceView::foundDocument(int index) {
     const std::int64_t page = index / pageRows;
     auto found = foundPages_.find(page);
-    if (found == foundPages_.end())
-        found = foundPages_
-                    .emplace(page, db_.searchDocuments(foundSearch_, {page * pageRows, pageRows}))
-                    .first;
+    if (found == foundPages_.end()) {
+        const RowRange range{page * pageRows, pageRows};
+        auto read = finder_->readNow(
+            [&](DatabaseManager& reader) { return reader.searchDocuments(foundSearch_, range); });
+        found =
+            foundPages_
+                .emplace(page, read ? std::move(*read) : db_.searchDocuments(foundSearch_, range))
+                .first;
+    }
     const auto at = static_cast<std::size_t>(index - page * pageRows);
     return at < found->second.size() ? &found->second[at] : nullptr;
 }

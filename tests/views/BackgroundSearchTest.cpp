@@ -113,6 +113,20 @@ TEST_F(BackgroundSearchTest, ACancelledSearchIsNeverShown) {
     EXPECT_EQ(shownWords, std::vector<std::string>{"next"});
 }
 
+TEST_F(BackgroundSearchTest, ReadingNowUsesTheSearchsConnectionOnlyWhileItIsFree) {
+    const auto count = [](DatabaseManager& reader) {
+        return reader.countCustomers({});
+    };
+    EXPECT_EQ(search.readNow(count), std::nullopt); // not opened yet
+    search.ask(showing("busy", release.get_future().share()));
+    waitUntilStarted(1);
+    EXPECT_EQ(search.readNow(count), std::nullopt);
+    release.set_value();
+    ASSERT_TRUE(search.waitForAnswer());
+    store().add_customer("Ada", "", "", "", std::nullopt);
+    EXPECT_EQ(search.readNow(count), std::optional<std::int64_t>(1));
+}
+
 // A page closed while its search runs waits only until the statement stops.
 TEST_F(BackgroundSearchTest, EndingStopsTheStatementRunning) {
     auto ending = std::make_unique<BackgroundSearch>(nullptr, store());
