@@ -5,12 +5,22 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QTimer>
 
 #include <exception>
 #include <utility>
 
 namespace corvanta {
+
+namespace {
+
+QEvent::Type answerEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
 
 BackgroundSearch::BackgroundSearch(QObject* parent, const DatabaseManager& store)
     : QObject(parent)
@@ -81,28 +91,43 @@ void BackgroundSearch::work() {
         }
         searching_ = false;
         hold.unlock();
-        if (generation != newest_)
-            continue; // a newer search was asked meanwhile: this one's end does not matter
-        // Queued to this object: dropped with it when the page closes first.
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, show = std::move(show), failure] {
-                deliver(generation, show, failure);
-            },
-            Qt::QueuedConnection);
+        {
+            const std::lock_guard lock(mutex_);
+            if (generation != newest_)
+                continue; // a newer search was asked meanwhile: this one's end does not matter
+            answer_ = Answer{generation, std::move(show), std::move(failure)};
+        }
+        // Posted to this object: dropped with it when the page closes first. The answer
+        // itself waits in answer_, so that it is only ever let go of on the interface thread
+        // once sent.
+        QCoreApplication::postEvent(this, new QEvent(answerEvent()));
     }
 }
 
-void BackgroundSearch::deliver(std::uint64_t generation, const Show& show,
-                               std::exception_ptr failure) {
-    if (generation != awaited_)
+bool BackgroundSearch::event(QEvent* event) {
+    if (event->type() != answerEvent())
+        return QObject::event(event);
+    deliver();
+    return true;
+}
+
+void BackgroundSearch::deliver() {
+    Answer answer;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!answer_)
+            return; // taken by an earlier call
+        answer = std::move(*answer_);
+        answer_.reset();
+    }
+    if (answer.generation != awaited_)
         return; // asked again or cancelled since it was sent
     awaited_ = 0;
     runReportingFailure("Search failed", [&] {
-        if (failure)
-            std::rethrow_exception(failure);
-        if (show)
-            show();
+        if (answer.failure)
+            std::rethrow_exception(answer.failure);
+        if (answer.show)
+            answer.show();
     });
     emit answered();
 }

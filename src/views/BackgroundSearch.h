@@ -73,17 +73,28 @@ signals:
     // The search asked last was shown, or its failure reported.
     void answered();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    struct Answer {
+        std::uint64_t generation = 0;
+        Show show;
+        std::exception_ptr failure;
+    };
+
     void work();
-    void deliver(std::uint64_t generation, const Show& show, std::exception_ptr failure);
+    // Shows the answer waiting, if it is still the one asked for last.
+    void deliver();
 
     const StoreContext& context_;
     const std::filesystem::path file_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    Job next_;            // guarded by mutex_
-    bool ending_ = false; // guarded by mutex_
+    Job next_;                     // guarded by mutex_
+    bool ending_ = false;          // guarded by mutex_
+    std::optional<Answer> answer_; // guarded by mutex_: sent, not yet delivered
     // Every ask and cancel counts on; a search runs while its number is the newest.
     std::atomic<std::uint64_t> newest_{0};
     std::atomic<std::uint64_t> running_{0};
