@@ -103,15 +103,16 @@ void report(benchmark::State& state, const char* name, const std::vector<double>
     state.counters[std::string(name) + "_max_ms"] = percentile(values, 1.0);
 }
 
-// Notes when the answer reaches the interface thread: the search thread's queued call to
-// the search object is the first the interface thread does for it.
+// Notes when the answer reaches the interface thread: the search thread's event to the
+// search object (of a type of the program's own) is the first the interface thread does
+// for it.
 class AnswerArrival : public QObject {
 public:
     Clock::time_point at;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MetaCall)
+        if (event->type() >= QEvent::User)
             at = Clock::now();
         return false;
     }
