@@ -115,6 +115,18 @@ public:
     DatabaseManager(const DatabaseManager&) = delete;
     DatabaseManager& operator=(const DatabaseManager&) = delete;
 
+    // A second connection to the file of a store opened already, for reading on another
+    // thread (DatabaseManagerReading.cpp): no upgrade runs, nothing is printed, and the
+    // engine refuses every write through it. `stop`, when given, is asked every few
+    // thousand steps of a statement, on the thread running it; once it returns true the
+    // statement ends with DatabaseError ("interrupted"). Throws DatabaseError when the file
+    // is missing or cannot be opened.
+    static std::unique_ptr<DatabaseManager> openForReading(const StoreContext& context,
+                                                           const std::filesystem::path& file,
+                                                           std::function<bool()> stop = {});
+    // The context this object works in; it outlives the object.
+    const StoreContext& context() const { return context_; }
+
     void connect();
     void create_tables();
     void add_missing_columns();
@@ -381,6 +393,10 @@ private:
     bool schemaIsCurrent();
     void markSchemaCurrent();
     std::int64_t currentSchemaStamp();
+
+    struct ReadingOnly {};
+    DatabaseManager(const StoreContext& context, std::filesystem::path file, ReadingOnly);
+
     // The indexes behind the sales figures and the reports page; a file that cannot take
     // them still opens, only slower to read.
     void create_indexes();
@@ -488,6 +504,8 @@ private:
     // What the document searches found and the orders they list in, while the data stays as
     // it was (DatabaseManagerSearch.cpp).
     SearchCache searchCache_;
+    // What a reading connection's statements ask whether to stop (openForReading).
+    std::function<bool()> stop_;
 };
 
 } // namespace corvanta

@@ -35,6 +35,30 @@ std::optional<std::string> countryCode(const std::string& typed) {
     }
     return country;
 }
+
+CustomerSearch customerSearch(const RecordListPage::Query& query) {
+    CustomerSearch search;
+    search.text = query.text;
+    if (query.sortKey >= 0)
+        search.sort = static_cast<CustomerSort>(query.sortKey);
+    search.direction = query.direction;
+    return search;
+}
+
+std::int64_t countCustomers(DatabaseManager& store, const RecordListPage::Query& query) {
+    return store.countCustomers(customerSearch(query));
+}
+
+// The tax PIN stays sealed: the list never shows it.
+std::vector<RecordListPage::ListedRow>
+listCustomers(DatabaseManager& store, const RecordListPage::Query& query, RowRange range) {
+    std::vector<RecordListPage::ListedRow> rows;
+    for (const Customer& c : store.searchCustomers(customerSearch(query), range))
+        rows.push_back({c.id,
+                        {QString::fromStdString(c.name), QString::fromStdString(c.phone),
+                         QString::fromStdString(c.email)}});
+    return rows;
+}
 } // namespace
 
 CustomerView::CustomerView(QWidget* parent)
@@ -47,31 +71,10 @@ CustomerView::CustomerView(QWidget* parent)
                               "Failed to edit customer",
                               "📄 Statement",
                               "customers",
-                              true}) {
+                              true,
+                              {countCustomers, listCustomers}}) {
     create_widgets();
     load_data();
-}
-
-CustomerSearch CustomerView::search() const {
-    CustomerSearch search;
-    search.text = searchText();
-    if (sortKey() >= 0)
-        search.sort = static_cast<CustomerSort>(sortKey());
-    search.direction = sortDirection();
-    return search;
-}
-
-std::int64_t CustomerView::countRows() {
-    return db_.countCustomers(search());
-}
-
-std::vector<RecordListPage::ListedRow> CustomerView::fetchRows(RowRange range) {
-    std::vector<ListedRow> rows;
-    for (const Customer& c : db_.searchCustomers(search(), range))
-        rows.push_back({c.id,
-                        {QString::fromStdString(c.name), QString::fromStdString(c.phone),
-                         QString::fromStdString(c.email)}});
-    return rows;
 }
 
 void CustomerView::load_data() {

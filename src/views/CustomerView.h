@@ -36,17 +36,12 @@ public:
     void statement(std::int64_t customerId);
 
 protected:
-    std::int64_t countRows() override;
-    std::vector<ListedRow> fetchRows(RowRange range) override;
     void addRecord() override { add_customer(); }
     void deleteRecord(std::int64_t id) override { delete_customer(id); }
     void editRecord(std::int64_t id) override { edit_customer(id); }
     void rowAction(std::int64_t id) override { statement(id); }
     void exportRecords() override;
     void importRecords() override;
-
-private:
-    CustomerSearch search() const;
 };
 
 } // namespace corvanta

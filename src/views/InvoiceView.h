@@ -24,12 +24,12 @@
 #include <vector>
 
 class QStringListModel;
-class QTimer;
 class QHBoxLayout;
 class QVBoxLayout;
 
 namespace corvanta {
 
+class BackgroundSearch;
 class Button;
 class ColumnRow;
 class ComboBox;
@@ -104,6 +104,10 @@ public:
     DocumentSearch documentSearch() const;
     // Sorts by the column, or the other way when it sorts already.
     void sortDocumentsBy(DocumentSort sort);
+    // Typing in the search row counts and reads the first documents found on a thread of
+    // their own; this waits until the answer to the last key is shown (tests and
+    // benchmarks). False after `timeoutMs` without it.
+    bool waitForSearch(int timeoutMs = 10000);
     void exportDocuments(CsvExportKind kind);
     // Credit notes (InvoiceViewCredit.cpp)
     // The editor set to a credit note for the invoice: its customer, the invoice in the link
@@ -196,6 +200,13 @@ private:
     void addExportButtons(QWidget* parent, QHBoxLayout* row);
     bool searching() const;
     void loadFoundDocuments(QVBoxLayout* column, const std::string& currency);
+    // Asks the search's thread about what the search row holds now; an empty row shows the
+    // newest documents at once.
+    void searchAsTyped();
+    void showFound(DocumentSearch search, std::int64_t count, std::vector<ListedDocument> firstPage,
+                   const std::string& currency);
+    // The count and the list of foundSearch_, whose first pages may be read already.
+    void listFound(QVBoxLayout* column, std::int64_t count, const std::string& currency);
     const ListedDocument* foundDocument(int index);
     void markSortedTitle();
 
@@ -259,7 +270,7 @@ private:
     Entry* dateFrom_ = nullptr;
     Entry* dateTo_ = nullptr;
     Label* foundCount_ = nullptr;
-    QTimer* searchDelay_ = nullptr;
+    BackgroundSearch* finder_ = nullptr;
     std::optional<DocumentSort> sort_;
     SortDirection sortDirection_ = SortDirection::Descending;
     // The search the list shows and its rows read so far, by page.

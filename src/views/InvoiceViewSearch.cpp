@@ -10,12 +10,12 @@
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/RowList.h"
+#include "views/BackgroundSearch.h"
 #include "views/CsvActions.h"
 
 #include <QLocale>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QTimer>
 
 namespace corvanta {
 
@@ -24,8 +24,6 @@ namespace {
 constexpr std::int64_t pageRows = 100;
 constexpr int rowHeight = 45;
 constexpr int rowsInView = 10;
-// Typing waits this long after the last key before the list asks the store.
-constexpr int searchDelayMs = 150;
 
 // The heading titles in order, and the order each sorts by.
 constexpr DocumentSort titleSorts[] = {DocumentSort::Type,   DocumentSort::Number,
@@ -54,14 +52,11 @@ QWidget* InvoiceView::createSearchRow(QWidget* parent) {
         e->setFixedWidth(width);
         e->setColors(colors["input_bg"], colors["text-primary"]);
         place(row, e, Pad::xy(0, 0), Qt::AlignVCenter);
-        connect(e, &QLineEdit::textChanged, this, [this] { searchDelay_->start(); });
+        // Every key asks at once: a newer key stops the search still running.
+        connect(e, &QLineEdit::textChanged, this, [this] { searchAsTyped(); });
         return e;
     };
-    searchDelay_ = new QTimer(this);
-    searchDelay_->setSingleShot(true);
-    searchDelay_->setInterval(searchDelayMs);
-    connect(searchDelay_, &QTimer::timeout, this,
-            [this] { runReportingFailure("Search failed", [&] { load_saved_invoices(); }); });
+    finder_ = new BackgroundSearch(this, db_);
     searchBox_ = entry("search_entry", "Search number, customer, amount...", 250);
     row->addSpacing(8);
     dateFrom_ = entry("date_from", "From YYYY-MM-DD", 130);
@@ -125,10 +120,49 @@ bool InvoiceView::eventFilter(QObject* watched, QEvent* event) {
     return Page::eventFilter(watched, event);
 }
 
+void InvoiceView::searchAsTyped() {
+    if (!searching()) {
+        finder_->cancel();
+        runReportingFailure("Search failed", [&] { load_saved_invoices(); });
+        return;
+    }
+    // The search's thread reads through its own store only; the page's address goes along
+    // untouched, into what shows the answer here.
+    finder_->ask([this, search = documentSearch()](DatabaseManager& reader) {
+        const std::int64_t count = reader.countDocuments(search);
+        std::vector<ListedDocument> first;
+        if (count > 0)
+            first = reader.searchDocuments(search, {0, pageRows});
+        return [this, search, count, first = std::move(first),
+                currency = reader.get_currency_symbol()]() mutable {
+            showFound(std::move(search), count, std::move(first), currency);
+        };
+    });
+}
+
+bool InvoiceView::waitForSearch(int timeoutMs) {
+    return finder_->waitForAnswer(timeoutMs);
+}
+
+void InvoiceView::showFound(DocumentSearch search, std::int64_t count,
+                            std::vector<ListedDocument> firstPage, const std::string& currency) {
+    QVBoxLayout* column = clearList();
+    foundSearch_ = std::move(search);
+    foundPages_.clear();
+    if (!firstPage.empty())
+        foundPages_.emplace(0, std::move(firstPage));
+    listFound(column, count, currency);
+}
+
 void InvoiceView::loadFoundDocuments(QVBoxLayout* column, const std::string& currency) {
+    if (finder_)
+        finder_->cancel(); // what it would show is older than this
     foundSearch_ = documentSearch();
     foundPages_.clear();
-    const std::int64_t count = db_.countDocuments(foundSearch_);
+    listFound(column, db_.countDocuments(foundSearch_), currency);
+}
+
+void InvoiceView::listFound(QVBoxLayout* column, std::int64_t count, const std::string& currency) {
     foundCount_->setText(QLocale(QLocale::English).toString(static_cast<qlonglong>(count)) +
                          (count == 1 ? " document" : " documents"));
     if (count == 0) {
@@ -156,10 +190,15 @@ void InvoiceView::loadFoundDocuments(QVBoxLayout* column, const std::string& cur
 const ListedDocument* InvoiceView::foundDocument(int index) {
     const std::int64_t page = index / pageRows;
     auto found = foundPages_.find(page);
-    if (found == foundPages_.end())
-        found = foundPages_
-                    .emplace(page, db_.searchDocuments(foundSearch_, {page * pageRows, pageRows}))
-                    .first;
+    if (found == foundPages_.end()) {
+        const RowRange range{page * pageRows, pageRows};
+        auto read = finder_->readNow(
+            [&](DatabaseManager& reader) { return reader.searchDocuments(foundSearch_, range); });
+        found =
+            foundPages_
+                .emplace(page, read ? std::move(*read) : db_.searchDocuments(foundSearch_, range))
+                .first;
+    }
     const auto at = static_cast<std::size_t>(index - page * pageRows);
     return at < found->second.size() ? &found->second[at] : nullptr;
 }

@@ -39,6 +39,32 @@ std::optional<TypedProduct> readTyped(const std::vector<std::string>& v) {
     }
     return TypedProduct{*price, unit};
 }
+
+ProductSearch productSearch(const RecordListPage::Query& query) {
+    ProductSearch search;
+    search.text = query.text;
+    if (query.sortKey >= 0)
+        search.sort = static_cast<ProductSort>(query.sortKey);
+    search.direction = query.direction;
+    return search;
+}
+
+std::int64_t countProducts(DatabaseManager& store, const RecordListPage::Query& query) {
+    return store.countProducts(productSearch(query));
+}
+
+std::vector<RecordListPage::ListedRow>
+listProducts(DatabaseManager& store, const RecordListPage::Query& query, RowRange range) {
+    // With each page of rows, as a search reads them on a thread of its own.
+    const std::string currency = store.get_currency_symbol();
+    std::vector<RecordListPage::ListedRow> rows;
+    for (const Product& p : store.searchProducts(productSearch(query), range))
+        rows.push_back({p.id,
+                        {QString::fromStdString(p.name),
+                         QString::fromStdString(formatMoney(p.price, currency)),
+                         QString::fromStdString(p.unit)}});
+    return rows;
+}
 } // namespace
 
 ProductView::ProductView(QWidget* parent)
@@ -50,38 +76,14 @@ ProductView::ProductView(QWidget* parent)
                               "Failed to delete product",
                               "Failed to edit product",
                               nullptr,
-                              "products"}) {
+                              "products",
+                              false,
+                              {countProducts, listProducts}}) {
     create_widgets();
     load_data();
 }
 
-ProductSearch ProductView::search() const {
-    ProductSearch search;
-    search.text = searchText();
-    if (sortKey() >= 0)
-        search.sort = static_cast<ProductSort>(sortKey());
-    search.direction = sortDirection();
-    return search;
-}
-
-std::int64_t ProductView::countRows() {
-    return db_.countProducts(search());
-}
-
-std::vector<RecordListPage::ListedRow> ProductView::fetchRows(RowRange range) {
-    std::vector<ListedRow> rows;
-    for (const Product& p : db_.searchProducts(search(), range))
-        rows.push_back({p.id,
-                        {QString::fromStdString(p.name),
-                         QString::fromStdString(formatMoney(p.price, currency_)),
-                         QString::fromStdString(p.unit)}});
-    return rows;
-}
-
 void ProductView::load_data() {
-    // Read once per fill: rows are built lazily while scrolling, and the setting cannot
-    // change while this page is on show.
-    currency_ = db_.get_currency_symbol();
     refresh();
 }
 

@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace corvanta {
@@ -33,18 +32,11 @@ public:
     void edit_product(std::int64_t product_id);
 
 protected:
-    std::int64_t countRows() override;
-    std::vector<ListedRow> fetchRows(RowRange range) override;
     void addRecord() override { add_product(); }
     void deleteRecord(std::int64_t id) override { delete_product(id); }
     void editRecord(std::int64_t id) override { edit_product(id); }
     void exportRecords() override;
     void importRecords() override;
-
-private:
-    ProductSearch search() const;
-
-    std::string currency_;
 };
 
 } // namespace corvanta

@@ -8,11 +8,11 @@
 #include "kit/Label.h"
 #include "kit/Placement.h"
 #include "kit/RowList.h"
+#include "views/BackgroundSearch.h"
 
 #include <QCheckBox>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QTimer>
 
 namespace corvanta {
 
@@ -30,9 +30,6 @@ int actionsWidthFor(bool rowAction) {
 constexpr int rowHeight = 50;
 constexpr int frameRadius = PANEL_RADIUS;
 constexpr std::int64_t pageRows = 100;
-// Typing waits this long after the last key before the list asks the store, so that a word
-// typed quickly asks once.
-constexpr int searchDelayMs = 120;
 
 // A row's cells stand side by side from the left, 10 px apart from their neighbours.
 constexpr int cellPad = 10;
@@ -41,7 +38,8 @@ constexpr int cellPad = 10;
 
 RecordListPage::RecordListPage(QWidget* parent, Design design)
     : Page(parent)
-    , design_(std::move(design)) {}
+    , design_(std::move(design))
+    , finder_(new BackgroundSearch(this, db_)) {}
 
 void RecordListPage::create_widgets() {
     QVBoxLayout* column = vstack(this);
@@ -73,12 +71,8 @@ QWidget* RecordListPage::createTools() {
     search_->setFixedWidth(180);
     search_->setColors(colors["input_bg"], colors["text-primary"]);
     place(row, search_, Pad::xy(0, 0), Qt::AlignVCenter);
-    searchDelay_ = new QTimer(this);
-    searchDelay_->setSingleShot(true);
-    searchDelay_->setInterval(searchDelayMs);
-    connect(search_, &QLineEdit::textChanged, searchDelay_, qOverload<>(&QTimer::start));
-    connect(searchDelay_, &QTimer::timeout, this,
-            [this] { runReportingFailure("Search failed", [&] { refresh(); }); });
+    // Every key asks at once: a newer key stops the search still running.
+    connect(search_, &QLineEdit::textChanged, this, [this] { searchAsTyped(); });
 
     count_ = new Label(tools, "", arial_font(11), colors["text_secondary"]);
     count_->setObjectName("count");
@@ -190,8 +184,9 @@ bool RecordListPage::eventFilter(QObject* watched, QEvent* event) {
     return Page::eventFilter(watched, event);
 }
 
-std::string RecordListPage::searchText() const {
-    return search_ ? search_->text().trimmed().toStdString() : std::string();
+RecordListPage::Query RecordListPage::currentQuery() const {
+    return {search_ ? search_->text().trimmed().toStdString() : std::string(), sortKey_,
+            direction_};
 }
 
 bool RecordListPage::taxPinsChosen() const {
@@ -199,8 +194,34 @@ bool RecordListPage::taxPinsChosen() const {
 }
 
 void RecordListPage::refresh() {
+    finder_->cancel();
+    Query query = currentQuery();
+    const std::int64_t count = design_.rows.count(db_, query);
+    showFound(std::move(query), count, {});
+}
+
+bool RecordListPage::waitForSearch(int timeoutMs) {
+    return finder_->waitForAnswer(timeoutMs);
+}
+
+void RecordListPage::searchAsTyped() {
+    // The search's thread reads through its own store only; the page's address goes along
+    // untouched, into what shows the answer here.
+    finder_->ask([this, query = currentQuery(), rows = design_.rows](DatabaseManager& reader) {
+        const std::int64_t count = rows.count(reader, query);
+        std::vector<ListedRow> first =
+            count > 0 ? rows.fetch(reader, query, {0, pageRows}) : std::vector<ListedRow>{};
+        return [this, query, count, first = std::move(first)]() mutable {
+            showFound(std::move(query), count, std::move(first));
+        };
+    });
+}
+
+void RecordListPage::showFound(Query query, std::int64_t count, std::vector<ListedRow> firstRows) {
+    shown_ = std::move(query);
     pages_.clear();
-    const std::int64_t count = countRows();
+    if (!firstRows.empty())
+        pages_.emplace(0, std::move(firstRows));
     if (count_)
         count_->setText(QLocale(QLocale::English).toString(static_cast<qlonglong>(count)) + " " +
                         design_.recordsWord);
@@ -234,7 +255,8 @@ const RecordListPage::ListedRow& RecordListPage::rowAt(int index) {
     const std::int64_t page = index / pageRows;
     auto found = pages_.find(page);
     if (found == pages_.end())
-        found = pages_.emplace(page, fetchRows({page * pageRows, pageRows})).first;
+        found = pages_.emplace(page, design_.rows.fetch(db_, shown_, {page * pageRows, pageRows}))
+                    .first;
     const auto& rows = found->second;
     const auto at = static_cast<std::size_t>(index - page * pageRows);
     // The store changed under the list (another program): an empty row until the next refresh.

@@ -5,14 +5,16 @@
 // column titles that sort the list when clicked (again: the other way, with a mark on the
 // title), and a list with one row per record found, each row holding its cells, an
 // "✏️ Edit" button and a red "Delete" button. The list asks the page for its rows a page at a
-// time, so a store of any size scrolls. A page names its texts and columns, says how records
-// are counted, read, added, edited, deleted, exported and imported; the layout, sizes and
-// colours live here.
+// time, so a store of any size scrolls. What the search box finds is counted and its first
+// rows read on a thread of its own (BackgroundSearch), so that typing never waits for the
+// store. A page names its texts and columns, says how records are counted, read, added,
+// edited, deleted, exported and imported; the layout, sizes and colours live here.
 //
 //     CustomerView::CustomerView(QWidget* parent)
 //         : RecordListPage(parent, {"👥 Customer Database", "+ Add Customer",
 //                                   {{"Name", 200}, {"Phone", 150}, {"Email", 200}},
-//                                   "Failed to delete customer", "Failed to edit customer"}) {
+//                                   "Failed to delete customer", "Failed to edit customer",
+//                                   ..., {countCustomers, listCustomers}}) {
 //         create_widgets();
 //         load_data();
 //     }
@@ -24,7 +26,6 @@
 #include <QStringList>
 
 class QCheckBox;
-class QTimer;
 
 #include <cstdint>
 #include <map>
@@ -33,6 +34,7 @@ class QTimer;
 
 namespace corvanta {
 
+class BackgroundSearch;
 class HeaderStrip;
 class Entry;
 class Label;
@@ -44,7 +46,29 @@ public:
     struct Column {
         const char* title;
         int width;        // of the header label and of the row cell beneath it
-        int sortKey = -1; // what fetchRows() gets when the column sorts; -1: it does not
+        int sortKey = -1; // the Query's sortKey when the column sorts; -1: it does not
+    };
+
+    // What the list shows: the search box's text, trimmed (empty: every record), and the
+    // chosen order, as they were when it was asked.
+    struct Query {
+        std::string text;
+        int sortKey = -1; // -1: as added
+        SortDirection direction = SortDirection::Ascending;
+    };
+
+    // What one row shows: the record's id for its Delete button and one text per column.
+    struct ListedRow {
+        std::int64_t id;
+        QStringList cells;
+    };
+
+    // How the list reads its records, on the interface thread and on the search's own
+    // alike: through the store it is given and nothing of the page.
+    struct RowSource {
+        std::int64_t (*count)(DatabaseManager& store, const Query& query);
+        // The rows in `range` of what the query finds, in its order.
+        std::vector<ListedRow> (*fetch)(DatabaseManager& store, const Query& query, RowRange range);
     };
 
     struct Design {
@@ -62,6 +86,7 @@ public:
         const char* recordsWord; // "customers", for "1,234 customers"
         // A tick box that lets the export write tax PINs in plain text.
         bool taxPinChoice = false;
+        RowSource rows;
     };
 
     // Builds the title, the add button, the header strip and the empty list.
@@ -70,29 +95,20 @@ public:
     // The list area; only the rows in view are built.
     RowList* scroll_frame() const { return scroll_frame_; }
 
-    // Counts what the search box finds again and rebuilds the list from the first row.
+    // Counts what the search box finds again and rebuilds the list from the first row, at
+    // once; a search still running is dropped.
     void refresh();
+    // Waits until the search the last key asked for is shown (tests and benchmarks); false
+    // after `timeoutMs` without it.
+    bool waitForSearch(int timeoutMs = 10000);
     // Sorts by the column at `index` of the design, or the other way when it sorts already.
     void sortByColumn(std::size_t index);
 
 protected:
-    // What one row shows: the record's id for its Delete button and one text per column.
-    struct ListedRow {
-        std::int64_t id;
-        QStringList cells;
-    };
-
     RecordListPage(QWidget* parent, Design design);
 
-    // What the search box holds, trimmed; empty: every record.
-    std::string searchText() const;
-    int sortKey() const { return sortKey_; } // -1: as added
-    SortDirection sortDirection() const { return direction_; }
     bool taxPinsChosen() const;
 
-    virtual std::int64_t countRows() = 0;
-    // The rows in `range` of what the search finds, in the chosen order.
-    virtual std::vector<ListedRow> fetchRows(RowRange range) = 0;
     virtual void addRecord() = 0;
     virtual void deleteRecord(std::int64_t id) = 0;
     // Opens the adding dialog filled with the record and stores what the user changed.
@@ -112,6 +128,11 @@ private:
     QWidget* createRow(int index, QWidget* parent);
     const ListedRow& rowAt(int index);
     void markSortedColumn();
+    Query currentQuery() const;
+    // Asks the search's thread for the count and the first rows of what the box holds now.
+    void searchAsTyped();
+    // Shows a count and the list from its first rows, for `query`.
+    void showFound(Query query, std::int64_t count, std::vector<ListedRow> firstRows);
 
     Design design_;
     RowList* scroll_frame_ = nullptr;
@@ -119,11 +140,12 @@ private:
     Entry* search_ = nullptr;
     Label* count_ = nullptr;
     QCheckBox* taxPins_ = nullptr;
-    QTimer* searchDelay_ = nullptr;
+    BackgroundSearch* finder_ = nullptr;
     std::vector<Label*> titles_;
     int sortKey_ = -1;
     SortDirection direction_ = SortDirection::Ascending;
-    // The rows read so far, by page of the list.
+    // What the list shows now and its rows read so far, by page of the list.
+    Query shown_;
     std::map<std::int64_t, std::vector<ListedRow>> pages_;
 };
 

@@ -21,7 +21,7 @@ protected:
 
     static void type(InvoiceView& page, const char* name, const QString& text) {
         page.findChild<Entry*>(name)->setText(text);
-        QTest::qWait(250); // the search waits for a pause in typing
+        ASSERT_TRUE(page.waitForSearch()); // the answer comes from the search's own thread
     }
 
     static RowList* found(const InvoiceView& page) {
@@ -45,6 +45,18 @@ TEST_F(InvoiceSearchTest, TypingListsEveryDocumentFoundWithItsCount) {
     EXPECT_NE(rowText(found(*page)->row(0)).find("69.00"), std::string::npos);
     type(*page, "search_entry", "");
     EXPECT_EQ(found(*page), nullptr);
+}
+
+// The answer brings the first rows; those after them are read as the list scrolls to them.
+TEST_F(InvoiceSearchTest, RowsPastTheAnswersFirstPageAreReadAsTheyScrollIntoView) {
+    for (int i = 0; i < 150; ++i)
+        store().create_document(1 + i % 2, {{"Item", 1, 100.0 + i, 100.0 + i}}, 0, 0);
+    auto page = build<InvoiceView>();
+    type(*page, "search_entry", "grace");
+    EXPECT_EQ(count(*page), "105 documents");
+    found(*page)->scrollToRow(104);
+    ASSERT_NE(found(*page)->row(104), nullptr);
+    EXPECT_NE(rowText(found(*page)->row(104)).find("Grace Hopper"), std::string::npos);
 }
 
 TEST_F(InvoiceSearchTest, ADateRangeAfterTheDocumentsFindsNone) {

@@ -19,7 +19,7 @@ class SearchAndCsvPageTest : public PageTest {
 protected:
     static void type(RecordListPage& page, const QString& text) {
         page.findChild<Entry*>("search_entry")->setText(text);
-        QTest::qWait(200); // the search waits for a pause in typing
+        ASSERT_TRUE(page.waitForSearch()); // the answer comes from the search's own thread
     }
 
     static QString countText(const RecordListPage& page) {

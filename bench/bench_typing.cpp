@@ -1,0 +1,209 @@
+// Typing in the Invoices page's search box at 10,000 customers and 1,000,000 documents:
+// every key from its press to the found list and its count painted, and how long the
+// interface thread is busy for it (the key itself, then showing and painting the answer;
+// the search between runs on the page's search thread, "search" here). Emptying the box
+// before each word shows the newest documents again, on the interface thread ("emptied");
+// scrolling past the first page of a word's answer reads on there too ("scrolled").
+// One iteration types every prefix
+// of the words below, waiting for each key's answer before the next; the counters give
+// the median, 95th percentile and slowest key in milliseconds. Goal: each key painted
+// within 50 ms, and the interface thread free while the store is read.
+//
+// BM_InvoicesSearchOnInterfaceThread reads the same answers on the interface thread, as
+// the page did before its search had a thread of its own: there the whole time is busy.
+
+#include "BenchSupport.h"
+#include "PageBench.h"
+
+#include "database/DatabaseManager.h"
+#include "kit/Entry.h"
+#include "kit/RowList.h"
+#include "support/CaptureStdout.h"
+#include "views/BackgroundSearch.h"
+#include "views/InvoiceView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace corvanta;
+using corvanta::testing::CaptureStdout;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t customers = 10'000;
+constexpr std::int64_t documents = 1'000'000;
+// The rows an answer brings; the list reads those after them as it scrolls.
+constexpr int firstRows = 100;
+
+const char* firstNames[] = {"Amina",  "Brian",   "Chloé",   "David", "Esther", "Faith",   "George",
+                            "Hassan", "Irene",   "James",   "Kevin", "Lucy",   "Mercy",   "Njeri",
+                            "Otieno", "Peter",   "Quentin", "Rose",  "Samuel", "Tabitha", "Umar",
+                            "Violet", "Wanjiku", "Xavier",  "Yusuf", "Zawadi"};
+const char* lastNames[] = {"Kamau",       "Ochieng",     "Mwangi",  "Wambui", "Kiprono",
+                           "Achieng",     "Mutua",       "Njoroge", "Barasa", "Chebet",
+                           "Odhiambo",    "Karanja",     "O'Neil",  "Müller", "Smith & Sons",
+                           "Traders 50%", "Hardware_Ltd"};
+
+// Customers with names drawn from the lists above, and documents of all four types spread
+// over two years and the customers, numbered as the program numbers them, with amounts of
+// every size.
+void fill(DatabaseManager& db, std::int64_t count) {
+    for (std::int64_t i = 0; i < customers; ++i) {
+        const std::string name = std::string(firstNames[i % std::size(firstNames)]) + " " +
+                                 lastNames[(i / std::size(firstNames)) % std::size(lastNames)];
+        db.cursor().execute(
+            "INSERT INTO customers (name, phone, email, address) VALUES (?, ?, ?, ?)",
+            {name, "07" + std::to_string(10000000 + i * 7919 % 89999999),
+             "client" + std::to_string(i) + "@mail.example",
+             std::to_string(i % 400) + " Moi Avenue, Nairobi"});
+    }
+    db.cursor().execute(
+        "INSERT INTO invoices (invoice_number, document_type, customer_id, date_created, status, "
+        "subtotal, tax_rate, tax_amount, discount, total_amount) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
+        "d(i, t, day) AS (SELECT i, i % 4, date('2026-12-20', '-' || (i % 730) || ' days') FROM n) "
+        "SELECT CASE t WHEN 0 THEN 'INV' WHEN 1 THEN 'RCT' WHEN 2 THEN 'QUO' ELSE 'DN' END "
+        "|| '-' || strftime('%Y%m', day) || '-' || printf('%06d', i), "
+        "CASE t WHEN 0 THEN 'Invoice' WHEN 1 THEN 'Receipt' WHEN 2 THEN 'Quotation' "
+        "ELSE 'Delivery Note' END, 1 + (i * 7919) % ?, day, "
+        "CASE i % 3 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Partial' ELSE 'Unpaid' END, "
+        "(i * 37 % 500000) / 100.0, 16.0, (i * 37 % 500000) / 100.0 * 0.16, 0.0, "
+        "round((i * 37 % 500000) / 100.0 * 1.16, 2) FROM d",
+        {count, customers});
+    db.conn().commit();
+    db.rebuild_figures();
+}
+
+bench::StoreFolders stores(fill);
+
+const std::vector<std::string> words = {"INV-202403-00", "rct-2025",   "000042",  "Wanjiku Kamau",
+                                        "müller",        "smith & s",  "1234.56", "qu",
+                                        "zzz",           "Traders 50%"};
+
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * double(values.size())))];
+}
+
+void report(benchmark::State& state, const char* name, const std::vector<double>& values) {
+    state.counters[std::string(name) + "_p50_ms"] = percentile(values, 0.50);
+    state.counters[std::string(name) + "_p95_ms"] = percentile(values, 0.95);
+    state.counters[std::string(name) + "_max_ms"] = percentile(values, 1.0);
+}
+
+// Notes when the answer reaches the interface thread: the search thread's event to the
+// search object (of a type of the program's own) is the first the interface thread does
+// for it.
+class AnswerArrival : public QObject {
+public:
+    Clock::time_point at;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() >= QEvent::User)
+            at = Clock::now();
+        return false;
+    }
+};
+
+struct ShownPage : bench::ShownPage<InvoiceView> {
+    ShownPage()
+        : bench::ShownPage<InvoiceView>(bench::settleAndPaint) {}
+};
+
+Entry* searchBox(InvoiceView& page) {
+    return page.findChild<Entry*>("search_entry");
+}
+
+void typeCharacter(QWidget* box, const QString& character) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+    QCoreApplication::sendEvent(box, &press);
+}
+
+void BM_InvoicesSearchKeyToPaint(benchmark::State& state) {
+    stores.use(documents);
+    CaptureStdout quiet;
+    ShownPage shown;
+    InvoiceView& page = *shown.page;
+    Entry* box = searchBox(page);
+    AnswerArrival arrival;
+    page.findChild<BackgroundSearch*>()->installEventFilter(&arrival);
+    std::vector<double> painted, busy, keyBusy, searched, emptied, scrolled;
+    for (auto _ : state)
+        for (const std::string& word : words) {
+            // An emptied box shows the newest documents again, read on the interface thread.
+            const auto emptying = Clock::now();
+            box->clear();
+            bench::settleAndPaint(page);
+            emptied.push_back(ms(Clock::now() - emptying));
+            for (const QChar c : QString::fromStdString(word)) {
+                const auto pressed = Clock::now();
+                typeCharacter(box, QString(c));
+                const auto asked = Clock::now();
+                if (!page.waitForSearch())
+                    state.SkipWithError("no answer");
+                bench::settleAndPaint(page);
+                const auto done = Clock::now();
+                painted.push_back(ms(done - pressed));
+                keyBusy.push_back(ms(asked - pressed));
+                busy.push_back(ms(asked - pressed) + ms(done - arrival.at));
+                searched.push_back(ms(arrival.at - asked));
+            }
+            // Past the rows the answer brought: the interface thread reads on.
+            auto* found = page.findChild<RowList*>("found_documents");
+            if (found && found->rowCount() > 2 * firstRows) {
+                const auto scrolling = Clock::now();
+                found->scrollToRow(firstRows + firstRows / 2);
+                bench::settleAndPaint(page);
+                scrolled.push_back(ms(Clock::now() - scrolling));
+            }
+        }
+    state.counters["keys"] = double(painted.size()) / double(state.iterations());
+    report(state, "painted", painted);
+    report(state, "busy", busy);
+    report(state, "key", keyBusy);
+    report(state, "search", searched);
+    report(state, "emptied", emptied);
+    report(state, "scrolled", scrolled);
+}
+
+void BM_InvoicesSearchOnInterfaceThread(benchmark::State& state) {
+    stores.use(documents);
+    CaptureStdout quiet;
+    ShownPage shown;
+    InvoiceView& page = *shown.page;
+    Entry* box = searchBox(page);
+    std::vector<double> painted;
+    for (auto _ : state)
+        for (const std::string& word : words) {
+            const QString text = QString::fromStdString(word);
+            for (qsizetype n = 1; n <= text.size(); ++n) {
+                const auto pressed = Clock::now();
+                const bool blocked = box->blockSignals(true);
+                box->setText(text.left(n));
+                box->blockSignals(blocked);
+                page.load_saved_invoices();
+                bench::settleAndPaint(page);
+                painted.push_back(ms(Clock::now() - pressed));
+            }
+        }
+    state.counters["keys"] = double(painted.size()) / double(state.iterations());
+    report(state, "painted", painted);
+}
+
+BENCHMARK(BM_InvoicesSearchKeyToPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_InvoicesSearchOnInterfaceThread)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
