@@ -197,6 +197,7 @@ private:
     // Tab through the rows' buttons in the order the rows stand, after the search row.
     void orderListTabs();
     QWidget* createSearchRow(QWidget* parent);
+    QWidget* createFilterLine(QWidget* parent);
     void addExportButtons(QWidget* parent, QHBoxLayout* row);
     bool searching() const;
     void loadFoundDocuments(QVBoxLayout* column, const std::string& currency);
@@ -269,6 +270,9 @@ private:
     Entry* searchBox_ = nullptr;
     Entry* dateFrom_ = nullptr;
     Entry* dateTo_ = nullptr;
+    // "All types" and "All statuses" at first: no condition.
+    TextVariable* typeFilter_ = nullptr;
+    TextVariable* statusFilter_ = nullptr;
     Label* foundCount_ = nullptr;
     BackgroundSearch* finder_ = nullptr;
     std::optional<DocumentSort> sort_;

@@ -8,8 +8,11 @@
 #include "kit/Entry.h"
 #include "kit/FailedAction.h"
 #include "kit/Label.h"
+#include "kit/OptionMenu.h"
+#include "kit/Palette.h"
 #include "kit/Placement.h"
 #include "kit/RowList.h"
+#include "kit/TextVariable.h"
 #include "views/BackgroundSearch.h"
 #include "views/CsvActions.h"
 
@@ -31,6 +34,9 @@ constexpr DocumentSort titleSorts[] = {DocumentSort::Type,   DocumentSort::Numbe
                                        DocumentSort::Status, DocumentSort::Amount};
 constexpr const char* titleTexts[] = {"Type", "Doc #", "Date", "Customer", "Status", "Amount"};
 
+constexpr const char* allTypes = "All types";
+constexpr const char* allStatuses = "All statuses";
+
 // A typed date bound counts only once it is a whole date.
 std::optional<std::string> dateBound(const Entry* entry) {
     static const QRegularExpression iso("^\\d{4}-\\d{2}-\\d{2}$");
@@ -40,14 +46,24 @@ std::optional<std::string> dateBound(const Entry* entry) {
     return text.toStdString();
 }
 
+// A filter's value, none while it shows its "All ..." choice.
+std::optional<std::string> chosenFilter(const TextVariable* chosen, const char* all) {
+    if (!chosen || chosen->get() == all)
+        return std::nullopt;
+    return chosen->get().toStdString();
+}
+
 } // namespace
 
 QWidget* InvoiceView::createSearchRow(QWidget* parent) {
     auto* tools = new QWidget(parent);
     tools->setObjectName("document_tools");
-    QHBoxLayout* row = hstack(tools);
+    QVBoxLayout* lines = vstack(tools);
+    lines->setSpacing(6);
+    auto* textLine = new QWidget(tools);
+    QHBoxLayout* row = hstack(textLine);
     const auto entry = [&](const char* name, const QString& placeholder, int width) {
-        auto* e = new Entry(tools, placeholder);
+        auto* e = new Entry(textLine, placeholder);
         e->setObjectName(name);
         e->setFixedWidth(width);
         e->setColors(colors["input_bg"], colors["text-primary"]);
@@ -62,11 +78,39 @@ QWidget* InvoiceView::createSearchRow(QWidget* parent) {
     dateFrom_ = entry("date_from", "From YYYY-MM-DD", 130);
     row->addSpacing(4);
     dateTo_ = entry("date_to", "To YYYY-MM-DD", 130);
-    foundCount_ = new Label(tools, "", arial_font(11), colors["text_secondary"]);
+    foundCount_ = new Label(textLine, "", arial_font(11), colors["text_secondary"]);
     foundCount_->setObjectName("found_count");
     place(row, foundCount_, Pad::xy(10, 0), Qt::AlignVCenter);
     row->addStretch(1);
+    lines->addWidget(textLine);
+    lines->addWidget(createFilterLine(tools));
     return tools;
+}
+
+// The type and the status the list keeps to, each "All ..." at first; a second line, so
+// that the tool row fits the window at its smallest.
+QWidget* InvoiceView::createFilterLine(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    QHBoxLayout* row = hstack(line);
+    const auto filter = [&](const char* name, const QStringList& values) {
+        auto* chosen = new TextVariable(values.front(), this);
+        auto* menu =
+            new OptionMenu(line, values, chosen, [this](const QString&) { searchAsTyped(); });
+        menu->setObjectName(name);
+        menu->setFixedWidth(160);
+        menu->setColors(colors["input_bg"], colors["text-primary"]);
+        menu->setButtonColor(colors["accent_blue"]);
+        menu->setButtonHoverColor(fixed_colors::MENU_HOVER);
+        place(row, menu, Pad::xy(0, 0), Qt::AlignVCenter);
+        return chosen;
+    };
+    typeFilter_ = filter("type_filter", {allTypes, "Invoice", "Receipt", "Quotation",
+                                         "Delivery Note", "Credit Note"});
+    row->addSpacing(8);
+    statusFilter_ =
+        filter("status_filter", {allStatuses, "Unpaid", "Partial", "Paid", "Credited", "Issued"});
+    row->addStretch(1);
+    return line;
 }
 
 DocumentSearch InvoiceView::documentSearch() const {
@@ -75,6 +119,8 @@ DocumentSearch InvoiceView::documentSearch() const {
         search.text = searchBox_->text().trimmed().toStdString();
     search.dateFrom = dateBound(dateFrom_);
     search.dateTo = dateBound(dateTo_);
+    search.documentType = chosenFilter(typeFilter_, allTypes);
+    search.status = chosenFilter(statusFilter_, allStatuses);
     if (sort_)
         search.sort = *sort_;
     search.direction = sortDirection_;
@@ -83,7 +129,8 @@ DocumentSearch InvoiceView::documentSearch() const {
 
 bool InvoiceView::searching() const {
     const DocumentSearch search = documentSearch();
-    return !search.text.empty() || search.dateFrom || search.dateTo || sort_;
+    return !search.text.empty() || search.dateFrom || search.dateTo || search.documentType ||
+           search.status || sort_;
 }
 
 void InvoiceView::sortDocumentsBy(DocumentSort sort) {

@@ -2,6 +2,7 @@
 
 #include "kit/Entry.h"
 #include "kit/Label.h"
+#include "kit/OptionMenu.h"
 #include "kit/RowList.h"
 #include "views/InvoiceView.h"
 
@@ -64,6 +65,32 @@ TEST_F(InvoiceSearchTest, ADateRangeAfterTheDocumentsFindsNone) {
     type(*page, "date_from", "2999-01-01");
     EXPECT_EQ(count(*page), "0 documents");
     type(*page, "date_from", "2999-01"); // not a whole date yet: no bound
+    EXPECT_EQ(found(*page), nullptr);
+}
+
+// The type and status filters narrow the list alone or with the text; both back on "All
+// ..." show the newest again.
+TEST_F(InvoiceSearchTest, TypeAndStatusFiltersNarrowTheListAloneOrWithTheText) {
+    store().create_document(1, {{"Item", 1, 5, 5}}, 0, 0, "Receipt", "Paid");
+    store().create_document(2, {{"Item", 1, 6, 6}}, 0, 0, "Receipt", "Paid");
+    store().create_document(2, {{"Item", 1, 7, 7}}, 0, 0, "Receipt", "Unpaid");
+    store().create_document(2, {{"Item", 1, 8, 8}}, 0, 0, "Quotation", "Paid");
+    auto page = build<InvoiceView>();
+    const auto pick = [&](const char* name, const QString& value) {
+        page->findChild<OptionMenu*>(name)->pick(value);
+        ASSERT_TRUE(page->waitForSearch());
+    };
+    pick("type_filter", "Receipt");
+    EXPECT_EQ(count(*page), "3 documents");
+    pick("status_filter", "Paid");
+    EXPECT_EQ(count(*page), "2 documents");
+    type(*page, "search_entry", "grace");
+    EXPECT_EQ(count(*page), "1 document");
+    EXPECT_NE(rowText(found(*page)->row(0)).find("6.00"), std::string::npos);
+    pick("type_filter", "All types");
+    EXPECT_EQ(count(*page), "2 documents"); // the Paid receipt and quotation of Grace
+    type(*page, "search_entry", "");
+    pick("status_filter", "All statuses");
     EXPECT_EQ(found(*page), nullptr);
 }
 
