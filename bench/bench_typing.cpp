@@ -14,6 +14,7 @@
 
 #include "BenchSupport.h"
 #include "PageBench.h"
+#include "SearchDocuments.h"
 
 #include "database/DatabaseManager.h"
 #include "kit/Entry.h"
@@ -43,42 +44,9 @@ constexpr std::int64_t documents = 1'000'000;
 // The rows an answer brings; the list reads those after them as it scrolls.
 constexpr int firstRows = 100;
 
-const char* firstNames[] = {"Amina",  "Brian",   "Chloé",   "David", "Esther", "Faith",   "George",
-                            "Hassan", "Irene",   "James",   "Kevin", "Lucy",   "Mercy",   "Njeri",
-                            "Otieno", "Peter",   "Quentin", "Rose",  "Samuel", "Tabitha", "Umar",
-                            "Violet", "Wanjiku", "Xavier",  "Yusuf", "Zawadi"};
-const char* lastNames[] = {"Kamau",       "Ochieng",     "Mwangi",  "Wambui", "Kiprono",
-                           "Achieng",     "Mutua",       "Njoroge", "Barasa", "Chebet",
-                           "Odhiambo",    "Karanja",     "O'Neil",  "Müller", "Smith & Sons",
-                           "Traders 50%", "Hardware_Ltd"};
-
-// Customers with names drawn from the lists above, and documents of all four types spread
-// over two years and the customers, numbered as the program numbers them, with amounts of
-// every size.
+// The search benchmark's store, with its figures built as a page expects.
 void fill(DatabaseManager& db, std::int64_t count) {
-    for (std::int64_t i = 0; i < customers; ++i) {
-        const std::string name = std::string(firstNames[i % std::size(firstNames)]) + " " +
-                                 lastNames[(i / std::size(firstNames)) % std::size(lastNames)];
-        db.cursor().execute(
-            "INSERT INTO customers (name, phone, email, address) VALUES (?, ?, ?, ?)",
-            {name, "07" + std::to_string(10000000 + i * 7919 % 89999999),
-             "client" + std::to_string(i) + "@mail.example",
-             std::to_string(i % 400) + " Moi Avenue, Nairobi"});
-    }
-    db.cursor().execute(
-        "INSERT INTO invoices (invoice_number, document_type, customer_id, date_created, status, "
-        "subtotal, tax_rate, tax_amount, discount, total_amount) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
-        "d(i, t, day) AS (SELECT i, i % 4, date('2026-12-20', '-' || (i % 730) || ' days') FROM n) "
-        "SELECT CASE t WHEN 0 THEN 'INV' WHEN 1 THEN 'RCT' WHEN 2 THEN 'QUO' ELSE 'DN' END "
-        "|| '-' || strftime('%Y%m', day) || '-' || printf('%06d', i), "
-        "CASE t WHEN 0 THEN 'Invoice' WHEN 1 THEN 'Receipt' WHEN 2 THEN 'Quotation' "
-        "ELSE 'Delivery Note' END, 1 + (i * 7919) % ?, day, "
-        "CASE i % 3 WHEN 0 THEN 'Paid' WHEN 1 THEN 'Partial' ELSE 'Unpaid' END, "
-        "(i * 37 % 500000) / 100.0, 16.0, (i * 37 % 500000) / 100.0 * 0.16, 0.0, "
-        "round((i * 37 % 500000) / 100.0 * 1.16, 2) FROM d",
-        {count, customers});
-    db.conn().commit();
+    bench::addSearchDocuments(db, customers, count);
     db.rebuild_figures();
 }
 

@@ -1,3 +1,4 @@
+#include "ListedOrder.h"
 #include "StoreFixture.h"
 
 #include <algorithm>
@@ -8,13 +9,6 @@
 
 namespace corvanta::testing {
 namespace {
-
-std::string folded(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // More documents than a page near the start or a list of named hits reaches, so that deep
 // pages and large results take the kept orders or the orders' indexes: numbers in both cases
@@ -52,39 +46,6 @@ protected:
     }
 };
 
-using Key = std::tuple<std::string, double, std::int64_t>;
-
-// The order the lists promise, written out: NULL text (read as "") first, names ignoring
-// the case of A-Z with the customer's id next, and the id after every key.
-std::vector<ListedDocument> sorted(std::vector<ListedDocument> documents, DocumentSort sort,
-                                   SortDirection direction,
-                                   const std::map<std::string, std::int64_t>& customerIds) {
-    const auto key = [&](const ListedDocument& d) -> Key {
-        switch (sort) {
-        case DocumentSort::Number:
-            return {d.invoice_number, 0, 0};
-        case DocumentSort::Type:
-            return {d.document_type, 0, 0};
-        case DocumentSort::Date:
-            return {d.date_created, 0, 0};
-        case DocumentSort::Customer:
-            return {folded(d.customer_name), 0, customerIds.at(d.customer_name)};
-        case DocumentSort::Amount:
-            return {"", d.total_amount, 0};
-        case DocumentSort::Status:
-            return {d.status, 0, 0};
-        case DocumentSort::Added:
-            break;
-        }
-        return {"", 0, 0};
-    };
-    std::stable_sort(documents.begin(), documents.end(),
-                     [&](const auto& a, const auto& b) { return key(a) < key(b); });
-    if (direction == SortDirection::Descending)
-        std::reverse(documents.begin(), documents.end());
-    return documents;
-}
-
 struct Query {
     const char* name;
     std::string text;
@@ -101,7 +62,7 @@ const Query queries[] = {
 bool matches(const ListedDocument& d, const Query& q) {
     if (q.inDates && !(d.date_created >= "2024-01-20" && d.date_created <= "2024-09-30"))
         return false;
-    return q.text.empty() || folded(d.invoice_number).find(q.text) != std::string::npos;
+    return q.text.empty() || foldedAtoZ(d.invoice_number).find(q.text) != std::string::npos;
 }
 
 using PagesCase = std::tuple<DocumentSort, SortDirection, bool>; // customers lost
@@ -124,7 +85,7 @@ TEST_P(LargeList, PagesEqualTheReferenceEverywhere) {
         for (const auto& d : all)
             if (matches(d, q))
                 found.push_back(d);
-        const auto expected = sorted(found, sort, direction, customerIds);
+        const auto expected = listedOrder(found, sort, direction, customerIds);
         DocumentSearch search;
         search.text = q.text;
         if (q.inDates) {
@@ -168,7 +129,7 @@ TEST_F(LargeStore, HitsOfANumberPrefixLeaveOutDocumentsWithoutACustomer) {
     loseCustomers();
     std::int64_t expected = 0;
     for (const auto& d : listed())
-        expected += folded(d.invoice_number).starts_with("b") || d.customer_name == "beta";
+        expected += foldedAtoZ(d.invoice_number).starts_with("b") || d.customer_name == "beta";
     EXPECT_EQ(store().countDocuments([] {
         DocumentSearch s;
         s.text = "B";

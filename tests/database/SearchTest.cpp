@@ -1,3 +1,4 @@
+#include "ListedOrder.h"
 #include "StoreFixture.h"
 
 #include <algorithm>
@@ -13,19 +14,12 @@ namespace corvanta::testing {
 namespace {
 
 // The rule the lists promise, written out plainly: A-Z fold to a-z, nothing else does.
-std::string folded(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 bool contains(const std::string& haystack, const std::string& needle) {
-    return folded(haystack).find(folded(needle)) != std::string::npos;
+    return foldedAtoZ(haystack).find(foldedAtoZ(needle)) != std::string::npos;
 }
 
 bool startsWith(const std::string& text, const std::string& start) {
-    return folded(text).starts_with(folded(start));
+    return foldedAtoZ(text).starts_with(foldedAtoZ(start));
 }
 
 std::size_t characters(const std::string& text) {
@@ -58,7 +52,8 @@ protected:
     void SetUp() override {
         int n = 0;
         for (const auto& name : seededNames) {
-            store().add_customer(name, "07" + std::to_string(n) + "00", folded(name) + "@mail.test",
+            store().add_customer(name, "07" + std::to_string(n) + "00",
+                                 foldedAtoZ(name) + "@mail.test",
                                  n % 2 ? "Nairobi" : "Mombasa Road 5%", std::nullopt);
             const std::int64_t id = store().cursor().lastrowid();
             for (int k = 0; k < 3; ++k, ++n) {
@@ -111,7 +106,7 @@ TEST_P(SearchText, CustomersEqualTheReference) {
             contains(c.address, t))
             expected.push_back(c);
     std::stable_sort(expected.begin(), expected.end(), [](const Customer& a, const Customer& b) {
-        return folded(a.name) > folded(b.name);
+        return foldedAtoZ(a.name) > foldedAtoZ(b.name);
     });
     const CustomerSearch search{text(), CustomerSort::Name, SortDirection::Descending};
     EXPECT_EQ(store().searchCustomers(search, {0, 1000}), expected);
@@ -192,30 +187,7 @@ TEST_P(DocumentOrder, EqualsTheReferenceAndPagesJoinUp) {
     std::map<std::string, std::int64_t> customerIds;
     for (const auto& c : store().get_all_customers())
         customerIds[c.name] = c.id;
-    const std::function<std::tuple<std::string, double, std::int64_t>(const ListedDocument&)> key =
-        [&](const ListedDocument& d) -> std::tuple<std::string, double, std::int64_t> {
-        switch (sort) {
-        case DocumentSort::Number:
-            return {d.invoice_number, 0, 0};
-        case DocumentSort::Type:
-            return {d.document_type, 0, 0};
-        case DocumentSort::Date:
-            return {d.date_created, 0, 0};
-        case DocumentSort::Customer:
-            return {folded(d.customer_name), 0, customerIds.at(d.customer_name)};
-        case DocumentSort::Amount:
-            return {"", d.total_amount, 0};
-        case DocumentSort::Status:
-            return {d.status, 0, 0};
-        case DocumentSort::Added:
-            break;
-        }
-        return {"", 0, 0};
-    };
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](const auto& a, const auto& b) { return key(a) < key(b); });
-    if (direction == SortDirection::Descending)
-        std::reverse(expected.begin(), expected.end());
+    expected = listedOrder(expected, sort, direction, customerIds);
 
     DocumentSearch search;
     search.sort = sort;

@@ -1,0 +1,17 @@
+#pragma once
+
+// The store the search benchmarks type into: customers whose names hold quotes, %, _, & and
+// letters beyond A-Z, and documents numbered as the program numbers them.
+
+#include "database/DatabaseManager.h"
+
+#include <cstdint>
+
+namespace corvanta::bench {
+
+// Adds `customers` customers with names drawn from a list of first and last names, then
+// `documents` documents of all four types and three statuses spread over two years and the
+// customers, with amounts of every size; commits.
+void addSearchDocuments(DatabaseManager& db, std::int64_t customers, std::int64_t documents);
+
+} // namespace corvanta::bench
