@@ -19,7 +19,7 @@ namespace {
 
 // The level of the upgrade steps below: raise it with every step added, so that files the
 // earlier steps brought up to date run the new one.
-constexpr std::int64_t schemaLevel = 1;
+constexpr std::int64_t schemaLevel = 2;
 
 // Files with fewer documents than this get their one-time builds at open, even when the
 // caller would run them on a thread.

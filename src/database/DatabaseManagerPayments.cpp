@@ -80,6 +80,16 @@ std::string dueDateOf(const Value& stored, const std::string& dateCreated, int t
     return created ? created->plusDays(term).text() : std::string();
 }
 
+// The due date of a row of figure_owing, from its basis: a stated due date, or the day the
+// invoices were made and the payment term after it.
+std::string dueDateOfBasis(const std::string& basis, int term) {
+    if (basis.starts_with("due "))
+        return basis.substr(4);
+    if (basis.starts_with("made "))
+        return dueDateOf(Value(), basis.substr(5), term);
+    return {};
+}
+
 long daysLate(const std::string& dueDate, std::int64_t balanceCents, CalendarDate on) {
     const std::optional<CalendarDate> due = CalendarDate::parse(dueDate);
     if (!due || balanceCents <= 0)
@@ -183,9 +193,11 @@ std::string DatabaseManager::dueDateFor(const std::optional<std::string>& given,
 
 void DatabaseManager::setDueDate(std::int64_t invoiceId, const std::string& dueDate) {
     requireDate(dueDate, "The due date");
-    Transaction tx(conn());
+    Transaction tx(conn(), Transaction::Lock::Immediate);
+    const FigureChange change = figuresBefore({invoiceId});
     cursor().execute("UPDATE invoices SET due_date = ? WHERE id = ? AND document_type = 'Invoice'",
                      {dueDate, invoiceId});
+    keepFigures(change);
     tx.commit();
 }
 
@@ -427,24 +439,17 @@ std::vector<DocumentBalance> DatabaseManager::owingInvoices() {
 }
 
 AgingSummary DatabaseManager::agingSummary() {
+    ensureFigures();
     const int term = paymentTermDays();
     const CalendarDate on = today();
-    // Only what the bands need, read from the index alone.
-    const std::vector<Row> rows = cursor()
-                                      .execute(std::string("SELECT i.date_created, ") + netTotal +
-                                               ", i.status, i.due_date, " + paidByInvoice +
-                                               " FROM invoices i" + owingIndex_ + owingCondition)
-                                      .fetchall();
+    // The kept balances by the day each falls due: one row a day, however many invoices.
     AgingSummary summary{};
-    for (const Row& row : rows) {
-        const std::int64_t balance =
-            InvoiceBalance::of(toReal(row.at(1)), toText(row.at(2)), toInt(row.at(4)))
-                .balance_cents;
-        if (balance <= 0)
-            continue;
-        const long late = daysLate(dueDateOf(row.at(3), toText(row.at(0)), term), balance, on);
+    for (const Row& row :
+         cursor().execute("SELECT basis, invoices, balance_cents FROM figure_owing").fetchall()) {
+        const std::int64_t balance = toInt(row.at(2));
+        const long late = daysLate(dueDateOfBasis(toText(row.at(0)), term), balance, on);
         AgingTotal& band = summary[static_cast<std::size_t>(agingBandFor(late))];
-        ++band.count;
+        band.count += toInt(row.at(1));
         band.balance_cents += balance;
     }
     return summary;

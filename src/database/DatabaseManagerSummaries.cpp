@@ -25,6 +25,7 @@
 
 #include "database/DatabaseManager.h"
 
+#include "common/CalendarDate.h"
 #include "common/Money.h"
 #include "database/Transaction.h"
 
@@ -41,7 +42,8 @@ namespace {
 // The version of figuresOf the summaries of a file were built with.
 // 2: an invoice's recorded payments come off what it has outstanding and count as paid.
 // 3: an invoice counts less its credit notes.
-constexpr std::int64_t figureRules = 3;
+// 4: what each invoice still owes, by the day it falls due, for the aging bands.
+constexpr std::int64_t figureRules = 4;
 
 constexpr const char* createFigureTables[] = {
     R"(CREATE TABLE IF NOT EXISTS figure_state (
@@ -74,6 +76,15 @@ constexpr const char* createFigureTables[] = {
     paid_whole INTEGER NOT NULL,
     paid_part INTEGER NOT NULL
 ))",
+    // The invoices owing and what they owe, in cents, by the day their lateness counts
+    // from: "due YYYY-MM-DD" for a stated due date, "made YYYY-MM-DD" for one that falls due
+    // the payment term after it was made (the term is a setting, applied when read), "none"
+    // for one without a date.
+    R"(CREATE TABLE IF NOT EXISTS figure_owing (
+    basis TEXT PRIMARY KEY NOT NULL,
+    invoices INTEGER NOT NULL,
+    balance_cents INTEGER NOT NULL
+) WITHOUT ROWID)",
     R"(CREATE TABLE IF NOT EXISTS figure_quotations (
     state TEXT PRIMARY KEY NOT NULL,
     quotations INTEGER NOT NULL,
@@ -124,6 +135,10 @@ std::vector<std::string> createCountingTriggers() {
         std::string("CREATE TRIGGER IF NOT EXISTS figures_count_payment_update AFTER UPDATE OF "
                     "invoice_id, amount_cents ON payments BEGIN ") +
             countChange + " END",
+        // An invoice's due date moves it between aging bands.
+        std::string("CREATE TRIGGER IF NOT EXISTS figures_count_due_date AFTER UPDATE OF "
+                    "due_date ON invoices WHEN NEW.document_type = 'Invoice' BEGIN ") +
+            countChange + " END",
     };
 }
 
@@ -135,8 +150,17 @@ constexpr const char* documentFiguresSql =
     "(SELECT COALESCE(SUM(p.amount_cents), 0) FROM payments p WHERE p.invoice_id = i.id), "
     // the sum credited_total forms, for the run's invoices at once
     "(SELECT COALESCE(SUM(c.total_amount), 0) FROM invoices c "
-    "WHERE c.linked_from_invoice_id = i.id AND c.document_type = 'Credit Note') "
+    "WHERE c.linked_from_invoice_id = i.id AND c.document_type = 'Credit Note'), i.due_date "
     "FROM invoices i WHERE i.document_type IN ('Invoice', 'Quotation') AND ";
+
+// The day an owing invoice's lateness counts from, as figure_owing keys it.
+std::string owingBasisOf(const Value& dueDate, const Value& made) {
+    if (!isNull(dueDate) && CalendarDate::parse(toText(dueDate)))
+        return "due " + toText(dueDate);
+    if (!isNull(made) && CalendarDate::parse(toText(made)))
+        return "made " + toText(made);
+    return "none";
+}
 
 // The rule: what one document adds to the figures. Only invoices count in money figures; a
 // receipt is the evidence of an invoice's payment, not a second sale, and quotations and
@@ -170,6 +194,9 @@ DocumentFigures figuresOf(const Row& row) {
             f.open = true;
             f.paidAmount = paid;
             f.outstanding = amount - paid;
+            f.owingCents = InvoiceBalance::of(net, f.status, toInt(row.at(7))).balance_cents;
+            if (f.owingCents > 0)
+                f.owingBasis = owingBasisOf(row.at(9), row.at(3));
         }
     } else if (type == "Quotation" && toInt(row.at(6)) == 0) {
         f.openQuotation = true;
@@ -193,8 +220,9 @@ const SummaryTable statusTable{"figure_statuses",
 const SummaryTable dayTable{"figure_days", "day", {}, {"revenue", "paid"}};
 const SummaryTable customerTable{"figure_customers", "customer_id", {"paid_invoices"}, {"paid"}};
 const SummaryTable quotationTable{"figure_quotations", "state", {"quotations"}, {"value"}};
-const std::array<const SummaryTable*, 4> summaryTables = {&statusTable, &dayTable, &customerTable,
-                                                          &quotationTable};
+const SummaryTable owingTable{"figure_owing", "basis", {"invoices", "balance_cents"}, {}};
+const std::array<const SummaryTable*, 5> summaryTables = {&statusTable, &dayTable, &customerTable,
+                                                          &quotationTable, &owingTable};
 
 const char* const openState = "Open";
 
@@ -238,6 +266,8 @@ std::vector<SummaryPart> partsOf(const DocumentFigures& f) {
         if (f.customer && (f.paid || !f.paidAmount.isZero()))
             parts.push_back({&customerTable, *f.customer, {{f.paid ? 1 : 0}, {f.paidAmount}}});
     }
+    if (f.owingBasis)
+        parts.push_back({&owingTable, *f.owingBasis, {{1, f.owingCents}, {}}});
     if (f.openQuotation)
         parts.push_back({&quotationTable, std::string(openState), {{1}, {f.quoted}}});
     return parts;

@@ -25,6 +25,10 @@ struct DocumentFigures {
     FigureAmount paidAmount; // monthly sales and the customer's paid total
     bool open = false;       // awaiting payment: pending and outstanding count
     FigureAmount outstanding;
+    // What it still owes in cents, counted by the day its lateness counts from (none when it
+    // owes nothing): the aging bands.
+    std::optional<std::string> owingBasis;
+    std::int64_t owingCents = 0;
 
     bool openQuotation = false;
     FigureAmount quoted;

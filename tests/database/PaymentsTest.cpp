@@ -413,6 +413,28 @@ TEST_F(PaymentsTest, AgingEqualsAReferenceAtNoneOneAndManyPayments) {
     EXPECT_EQ(store().agingSummary(), expected);
 }
 
+// The kept balances count from the day an invoice was made when it states no due date, so
+// a new payment term moves them at once; a due date changed around the store is noticed.
+TEST_F(PaymentsTest, AgingFollowsTheTermAndDueDatesChangedAroundTheStore) {
+    const std::int64_t id =
+        addDocument(addCustomer("Asha"), 100, "Invoice", "Unpaid", {2024, 1, 1, 9, 0, 0});
+    query("UPDATE invoices SET due_date = NULL WHERE id = ?", {id}); // as an earlier build
+    const auto bandOf = [&] {
+        const AgingSummary summary = store().agingSummary();
+        for (int band = 0; band < agingBandCount; ++band)
+            if (summary[band].count == 1 && summary[band].balance_cents == 10000)
+                return AgingBand(band);
+        return AgingBand::Current;
+    };
+    store().setPaymentTermDays(30); // due 2024-01-31, 34 days before 2024-03-05
+    EXPECT_EQ(bandOf(), AgingBand::Late31To60);
+    store().setPaymentTermDays(90);
+    EXPECT_EQ(bandOf(), AgingBand::Current);
+    query("UPDATE invoices SET due_date = '2023-01-01' WHERE id = ?", {id});
+    EXPECT_EQ(bandOf(), AgingBand::LateOver90);
+    EXPECT_THAT(store().check_figures(), ::testing::IsEmpty());
+}
+
 // Outstanding figures: the balances of what is owed, with 0, 1 and many payments on each
 // invoice, against a sum made here.
 class OutstandingFigures : public PaymentsTest, public ::testing::WithParamInterface<int> {};
