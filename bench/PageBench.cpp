@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
@@ -11,6 +12,13 @@ namespace corvanta::bench {
 PageHost::PageHost() {
     resize(1000, 660);
     show();
+}
+
+QAbstractButton* buttonWithText(const QWidget& page, const QString& text) {
+    for (QAbstractButton* b : page.findChildren<QAbstractButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
 }
 
 void paint(QWidget& page) {

@@ -7,9 +7,12 @@
 //     for (auto _ : state)
 //         buildAndPaint<DashboardView>(host);
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
+
+class QAbstractButton;
 
 namespace corvanta::bench {
 
@@ -17,6 +20,10 @@ class PageHost : public QWidget {
 public:
     PageHost();
 };
+
+// The page's button that shows `text`, for the benchmarks that press it as the user would;
+// none when the page has no such button.
+QAbstractButton* buttonWithText(const QWidget& page, const QString& text);
 
 // Drops the widgets a refill let go of, then paints the page into an image.
 void paint(QWidget& page);

@@ -7,12 +7,13 @@
 #include "PageBench.h"
 
 #include "database/DatabaseManager.h"
-#include "kit/Button.h"
 #include "support/CaptureStdout.h"
 #include "views/InvoiceView.h"
 #include "views/ReportsView.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
 
 namespace {
 
@@ -63,10 +64,7 @@ void BM_ReportsWithAgingRefreshAndPaint(benchmark::State& state) {
     CaptureStdout quiet;
     bench::ShownPage<ReportsView> shown;
     ReportsView& page = *shown.page;
-    Button* refresh = nullptr;
-    for (Button* b : page.findChildren<Button*>())
-        if (b->text() == "🔄 Refresh Data")
-            refresh = b;
+    QAbstractButton* refresh = bench::buttonWithText(page, "🔄 Refresh Data");
     for (auto _ : state) {
         refresh->click();
         bench::settleAndPaint(page);

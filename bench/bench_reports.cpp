@@ -7,11 +7,12 @@
 #include "PageBench.h"
 
 #include "database/DatabaseManager.h"
-#include "kit/Button.h"
 #include "support/CaptureStdout.h"
 #include "views/ReportsView.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
 
 namespace {
 
@@ -37,10 +38,7 @@ void BM_ReportsRefreshAndPaint(benchmark::State& state) {
     CaptureStdout quiet;
     bench::ShownPage<ReportsView> shown;
     ReportsView& page = *shown.page;
-    Button* refresh = nullptr;
-    for (Button* b : page.findChildren<Button*>())
-        if (b->text() == "🔄 Refresh Data")
-            refresh = b;
+    QAbstractButton* refresh = bench::buttonWithText(page, "🔄 Refresh Data");
     for (auto _ : state) {
         refresh->click();
         bench::settleAndPaint(page);
