@@ -36,24 +36,15 @@ std::optional<std::string> countryCode(const std::string& typed) {
     return country;
 }
 
-CustomerSearch customerSearch(const RecordListPage::Query& query) {
-    CustomerSearch search;
-    search.text = query.text;
-    if (query.sortKey >= 0)
-        search.sort = static_cast<CustomerSort>(query.sortKey);
-    search.direction = query.direction;
-    return search;
-}
-
 std::int64_t countCustomers(DatabaseManager& store, const RecordListPage::Query& query) {
-    return store.countCustomers(customerSearch(query));
+    return store.countCustomers(query.as<CustomerSearch>());
 }
 
 // The tax PIN stays sealed: the list never shows it.
 std::vector<RecordListPage::ListedRow>
 listCustomers(DatabaseManager& store, const RecordListPage::Query& query, RowRange range) {
     std::vector<RecordListPage::ListedRow> rows;
-    for (const Customer& c : store.searchCustomers(customerSearch(query), range))
+    for (const Customer& c : store.searchCustomers(query.as<CustomerSearch>(), range))
         rows.push_back({c.id,
                         {QString::fromStdString(c.name), QString::fromStdString(c.phone),
                          QString::fromStdString(c.email)}});

@@ -40,17 +40,8 @@ std::optional<TypedProduct> readTyped(const std::vector<std::string>& v) {
     return TypedProduct{*price, unit};
 }
 
-ProductSearch productSearch(const RecordListPage::Query& query) {
-    ProductSearch search;
-    search.text = query.text;
-    if (query.sortKey >= 0)
-        search.sort = static_cast<ProductSort>(query.sortKey);
-    search.direction = query.direction;
-    return search;
-}
-
 std::int64_t countProducts(DatabaseManager& store, const RecordListPage::Query& query) {
-    return store.countProducts(productSearch(query));
+    return store.countProducts(query.as<ProductSearch>());
 }
 
 std::vector<RecordListPage::ListedRow>
@@ -58,7 +49,7 @@ listProducts(DatabaseManager& store, const RecordListPage::Query& query, RowRang
     // With each page of rows, as a search reads them on a thread of its own.
     const std::string currency = store.get_currency_symbol();
     std::vector<RecordListPage::ListedRow> rows;
-    for (const Product& p : store.searchProducts(productSearch(query), range))
+    for (const Product& p : store.searchProducts(query.as<ProductSearch>(), range))
         rows.push_back({p.id,
                         {QString::fromStdString(p.name),
                          QString::fromStdString(formatMoney(p.price, currency)),

@@ -55,6 +55,17 @@ public:
         std::string text;
         int sortKey = -1; // -1: as added
         SortDirection direction = SortDirection::Ascending;
+
+        // The store's search for this query: CustomerSearch or ProductSearch, whose sort
+        // values are the columns' sort keys.
+        template <class Search> Search as() const {
+            Search search;
+            search.text = text;
+            if (sortKey >= 0)
+                search.sort = static_cast<decltype(search.sort)>(sortKey);
+            search.direction = direction;
+            return search;
+        }
     };
 
     // What one row shows: the record's id for its Delete button and one text per column.
