@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <optional>
 
 namespace corvanta {
 
@@ -52,6 +53,27 @@ void walkBits(const Words& words, std::int64_t skip, std::int64_t take, bool bac
             --take;
         }
     }
+}
+
+// Rows offset..offset + limit of `count` in the asked order, as a walk from whichever end is
+// nearer: the rows skipped from that end, the rows taken, and whether it is the back end (the
+// rows then come out turned round). None when the range holds no row.
+struct Walk {
+    std::int64_t skip;
+    std::int64_t take;
+    bool backwards;
+};
+
+std::optional<Walk> walkFor(std::int64_t count, std::int64_t offset, std::int64_t limit,
+                            bool descending) {
+    const std::int64_t end = std::min(count, offset + limit);
+    if (offset >= end)
+        return std::nullopt;
+    // Rows offset..end counted from the other end are count - end..count - offset.
+    const std::int64_t fromFront = descending ? count - end : offset;
+    const std::int64_t fromBack = count - (fromFront + (end - offset));
+    const bool backwards = fromBack < fromFront;
+    return Walk{backwards ? fromBack : fromFront, end - offset, backwards};
 }
 
 } // namespace
@@ -101,16 +123,11 @@ std::vector<std::int64_t> SearchHits::ids() const {
 std::vector<std::int64_t> SearchHits::page(std::int64_t offset, std::int64_t limit,
                                            bool descending) const {
     std::vector<std::int64_t> ids;
-    const std::int64_t end = std::min(count_, offset + limit);
-    if (offset >= end)
+    const std::optional<Walk> walk = walkFor(count_, offset, limit, descending);
+    if (!walk)
         return ids;
-    // Rows offset..end of the asked order are, counted from the other end, count_ - end..
-    // count_ - offset: walk from whichever end is nearer and turn the rows round if needed.
-    const std::int64_t fromFront = descending ? count_ - end : offset;
-    const std::int64_t fromBack = count_ - (fromFront + (end - offset));
-    const bool backwards = fromBack < fromFront;
-    walkBits(bits_, backwards ? fromBack : fromFront, end - offset, backwards, ids);
-    if (backwards != descending)
+    walkBits(bits_, walk->skip, walk->take, walk->backwards, ids);
+    if (walk->backwards != descending)
         std::reverse(ids.begin(), ids.end());
     return ids;
 }
@@ -119,17 +136,14 @@ std::vector<std::int64_t> SearchHits::pageOf(const std::vector<std::int64_t>& or
                                              std::int64_t offset, std::int64_t limit,
                                              bool descending) const {
     std::vector<std::int64_t> ids;
-    const std::int64_t end = std::min(count_, offset + limit);
-    if (offset >= end)
+    const std::optional<Walk> walk = walkFor(count_, offset, limit, descending);
+    if (!walk)
         return ids;
-    const std::int64_t fromFront = descending ? count_ - end : offset;
-    const std::int64_t fromBack = count_ - (fromFront + (end - offset));
-    const bool backwards = fromBack < fromFront;
-    std::int64_t skip = backwards ? fromBack : fromFront;
-    std::int64_t take = end - offset;
+    std::int64_t skip = walk->skip;
+    std::int64_t take = walk->take;
     const auto n = static_cast<std::ptrdiff_t>(order.size());
     for (std::ptrdiff_t k = 0; k < n && take > 0; ++k) {
-        const std::int64_t id = order[static_cast<std::size_t>(backwards ? n - 1 - k : k)];
+        const std::int64_t id = order[static_cast<std::size_t>(walk->backwards ? n - 1 - k : k)];
         if (!contains(id))
             continue;
         if (skip > 0) {
@@ -139,7 +153,7 @@ std::vector<std::int64_t> SearchHits::pageOf(const std::vector<std::int64_t>& or
         ids.push_back(id);
         --take;
     }
-    if (backwards != descending)
+    if (walk->backwards != descending)
         std::reverse(ids.begin(), ids.end());
     return ids;
 }
