@@ -36,6 +36,7 @@
 namespace corvanta {
 namespace {
 
+using testing::CaptureStderr;
 using testing::CaptureStdout;
 using testing::TempDir;
 
@@ -328,18 +329,6 @@ std::map<std::string, std::string> entriesWithTimes(const std::filesystem::path&
     }
     return entries;
 }
-
-class CaptureStderr {
-public:
-    CaptureStderr()
-        : previous_(std::cerr.rdbuf(buffer_.rdbuf())) {}
-    ~CaptureStderr() { std::cerr.rdbuf(previous_); }
-    std::string text() const { return buffer_.str(); }
-
-private:
-    std::ostringstream buffer_;
-    std::streambuf* previous_;
-};
 
 // Another running copy of the program, as far as the data folder can tell: a process holding
 // its lock until it is killed.

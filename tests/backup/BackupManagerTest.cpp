@@ -43,6 +43,7 @@ using testing::ArchivedMember;
 #ifndef _WIN32
 using testing::FileSizeLimit;
 #endif
+using testing::CaptureStderr;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::randomBytes;
@@ -155,19 +156,6 @@ std::vector<std::string> namesOf(const std::vector<ArchivedMember>& members) {
         names.push_back(m.name);
     return names;
 }
-
-// Keeps the failure traces out of the test log and lets a test read them.
-class CaptureStderr {
-public:
-    CaptureStderr()
-        : previous_(std::cerr.rdbuf(buffer_.rdbuf())) {}
-    ~CaptureStderr() { std::cerr.rdbuf(previous_); }
-    std::string text() const { return buffer_.str(); }
-
-private:
-    std::ostringstream buffer_;
-    std::streambuf* previous_;
-};
 
 struct BackupRun {
     bool result = false;

@@ -25,6 +25,7 @@ namespace corvanta {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CaptureStderr;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::readFile;
@@ -44,18 +45,6 @@ Files entriesIn(const fs::path& folder) {
     }
     return files;
 }
-
-class CaptureStderr {
-public:
-    CaptureStderr()
-        : previous_(std::cerr.rdbuf(buffer_.rdbuf())) {}
-    ~CaptureStderr() { std::cerr.rdbuf(previous_); }
-    std::string text() const { return buffer_.str(); }
-
-private:
-    std::ostringstream buffer_;
-    std::streambuf* previous_;
-};
 
 // A data folder, a folder outside it, and a committed restore's staging folder that brings a
 // database, a key and a logo.
