@@ -15,11 +15,6 @@ LinkedDocument linkedFrom(const Row& r) {
     return {toInt(r.at(0)), toText(r.at(1)), toText(r.at(2)), toReal(r.at(3)), toText(r.at(4))};
 }
 
-ListedDocument listedFrom(const Row& r) {
-    return {toInt(r.at(0)),  toText(r.at(1)), toText(r.at(2)), toText(r.at(3)),
-            toText(r.at(4)), toReal(r.at(5)), toText(r.at(6))};
-}
-
 TypedDocument typedFrom(const Row& r) {
     return {toInt(r.at(0)),  toText(r.at(1)), toText(r.at(2)),
             toText(r.at(3)), toReal(r.at(4)), toText(r.at(5))};
@@ -143,11 +138,10 @@ std::vector<LinkedDocument> DatabaseManager::get_linked_documents(std::int64_t d
 std::vector<ListedDocument> DatabaseManager::get_all_invoices() {
     return toRecords<ListedDocument>(
         cursor()
-            .execute("SELECT i.id, i.invoice_number, i.document_type, i.date_created, c.name, "
-                     "i.total_amount, i.status FROM invoices i "
-                     "JOIN customers c ON i.customer_id = c.id ORDER BY i.id DESC")
+            .execute(std::string("SELECT ") + LISTED_DOCUMENT_COLUMNS +
+                     " FROM invoices i JOIN customers c ON i.customer_id = c.id ORDER BY i.id DESC")
             .fetchall(),
-        listedFrom);
+        listedDocumentFrom);
 }
 
 std::vector<TypedDocument> DatabaseManager::get_documents_by_type(const std::string& doc_type,

@@ -334,26 +334,19 @@ std::vector<Value> withRange(std::vector<Value> params, RowRange range) {
     return params;
 }
 
-constexpr const char* listedColumns = "SELECT i.id, i.invoice_number, i.document_type, "
-                                      "i.date_created, c.name, i.total_amount, i.status ";
 constexpr const char* listedFrom = " FROM invoices i JOIN customers c ON c.id = i.customer_id";
-
-ListedDocument listedDocument(const Row& r) {
-    return {toInt(r.at(0)),  toText(r.at(1)), toText(r.at(2)), toText(r.at(3)),
-            toText(r.at(4)), toReal(r.at(5)), toText(r.at(6))};
-}
 
 // One page of the listed documents that meet the condition, in the search's order.
 std::vector<ListedDocument> listedPage(SqliteCursor& cursor, const Filter& condition,
                                        const DocumentSearch& search, RowRange range) {
     const auto rows =
         cursor
-            .execute(std::string(listedColumns) + listedFrom + " WHERE 1" +
+            .execute(std::string("SELECT ") + LISTED_DOCUMENT_COLUMNS + listedFrom + " WHERE 1" +
                          (condition.where.empty() ? "" : " AND " + condition.where) +
                          orderClause(search.sort, search.direction) + " LIMIT ? OFFSET ?",
                      withRange(condition.params, range))
             .fetchall();
-    return toRecords<ListedDocument>(rows, listedDocument);
+    return toRecords<ListedDocument>(rows, listedDocumentFrom);
 }
 
 // The listed documents of the ids, in the ids' order.
@@ -363,10 +356,12 @@ std::vector<ListedDocument> listedByIds(SqliteCursor& cursor,
         return {};
     const Filter f = idsCondition(ids);
     std::unordered_map<std::int64_t, ListedDocument> byId;
-    for (const auto& r :
-         cursor.execute(std::string(listedColumns) + listedFrom + " WHERE " + f.where, f.params)
-             .fetchall())
-        byId.emplace(toInt(r.at(0)), listedDocument(r));
+    for (const auto& r : cursor
+                             .execute(std::string("SELECT ") + LISTED_DOCUMENT_COLUMNS +
+                                          listedFrom + " WHERE " + f.where,
+                                      f.params)
+                             .fetchall())
+        byId.emplace(toInt(r.at(0)), listedDocumentFrom(r));
     std::vector<ListedDocument> documents;
     documents.reserve(ids.size());
     for (const std::int64_t id : ids)
@@ -424,18 +419,14 @@ std::int64_t DatabaseManager::countCustomers(const CustomerSearch& search) {
 std::vector<Customer> DatabaseManager::searchCustomers(const CustomerSearch& search,
                                                        RowRange range) {
     const Filter f = customerFilter(search);
-    const auto rows =
+    return toRecords<Customer>(
         cursor()
             .execute(std::string("SELECT ") + CUSTOMER_COLUMNS + " FROM customers" + f.where +
                          orderBy(customerColumn(search.sort), search.direction, "id") +
                          " LIMIT ? OFFSET ?",
                      withRange(f.params, range))
-            .fetchall();
-    std::vector<Customer> customers;
-    customers.reserve(rows.size());
-    for (const auto& r : rows)
-        customers.push_back(customerFrom(r));
-    return customers;
+            .fetchall(),
+        customerFrom);
 }
 
 std::int64_t DatabaseManager::countProducts(const ProductSearch& search) {
@@ -446,18 +437,14 @@ std::int64_t DatabaseManager::countProducts(const ProductSearch& search) {
 
 std::vector<Product> DatabaseManager::searchProducts(const ProductSearch& search, RowRange range) {
     const Filter f = productFilter(search);
-    const auto rows =
+    return toRecords<Product>(
         cursor()
             .execute(std::string("SELECT ") + PRODUCT_COLUMNS + " FROM products" + f.where +
                          orderBy(productColumn(search.sort), search.direction, "id") +
                          " LIMIT ? OFFSET ?",
                      withRange(f.params, range))
-            .fetchall();
-    std::vector<Product> products;
-    products.reserve(rows.size());
-    for (const auto& r : rows)
-        products.push_back(productFrom(r));
-    return products;
+            .fetchall(),
+        productFrom);
 }
 
 std::int64_t DatabaseManager::countDocuments(const DocumentSearch& search) {

@@ -8,29 +8,21 @@ namespace corvanta {
 // written without holding it in memory, each page found through the primary key.
 
 std::vector<Customer> DatabaseManager::customersAfter(std::int64_t after_id, int limit) {
-    const auto rows = cursor()
-                          .execute(std::string("SELECT ") + CUSTOMER_COLUMNS +
-                                       " FROM customers WHERE id > ? ORDER BY id LIMIT ?",
-                                   {after_id, std::int64_t{limit}})
-                          .fetchall();
-    std::vector<Customer> customers;
-    customers.reserve(rows.size());
-    for (const auto& r : rows)
-        customers.push_back(customerFrom(r));
-    return customers;
+    return toRecords<Customer>(cursor()
+                                   .execute(std::string("SELECT ") + CUSTOMER_COLUMNS +
+                                                " FROM customers WHERE id > ? ORDER BY id LIMIT ?",
+                                            {after_id, std::int64_t{limit}})
+                                   .fetchall(),
+                               customerFrom);
 }
 
 std::vector<Product> DatabaseManager::productsAfter(std::int64_t after_id, int limit) {
-    const auto rows = cursor()
-                          .execute(std::string("SELECT ") + PRODUCT_COLUMNS +
-                                       " FROM products WHERE id > ? ORDER BY id LIMIT ?",
-                                   {after_id, std::int64_t{limit}})
-                          .fetchall();
-    std::vector<Product> products;
-    products.reserve(rows.size());
-    for (const auto& r : rows)
-        products.push_back(productFrom(r));
-    return products;
+    return toRecords<Product>(cursor()
+                                  .execute(std::string("SELECT ") + PRODUCT_COLUMNS +
+                                               " FROM products WHERE id > ? ORDER BY id LIMIT ?",
+                                           {after_id, std::int64_t{limit}})
+                                  .fetchall(),
+                              productFrom);
 }
 
 std::vector<ExportedDocument> DatabaseManager::exportedDocumentsAfter(std::int64_t after_id,

@@ -22,6 +22,11 @@ Product productFrom(const Row& r) {
             toReal(r.at(3)), toText(r.at(4)), unitOrDefault(r.at(5))};
 }
 
+ListedDocument listedDocumentFrom(const Row& r) {
+    return {toInt(r.at(0)),  toText(r.at(1)), toText(r.at(2)), toText(r.at(3)),
+            toText(r.at(4)), toReal(r.at(5)), toText(r.at(6))};
+}
+
 std::size_t RawTable::column(const std::string& name) const {
     const auto found = std::find(columns.begin(), columns.end(), name);
     if (found == columns.end())

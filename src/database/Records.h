@@ -96,6 +96,12 @@ struct ListedDocument {
     bool operator==(const ListedDocument&) const = default;
 };
 
+// The columns a listed document is read from, for documents aliased `i` joined to their
+// customer `c`, in the order listedDocumentFrom takes them.
+inline constexpr const char* LISTED_DOCUMENT_COLUMNS =
+    "i.id, i.invoice_number, i.document_type, i.date_created, c.name, i.total_amount, i.status";
+ListedDocument listedDocumentFrom(const Row& r);
+
 // A document of a type asked for, with its customer's name.
 struct TypedDocument {
     std::int64_t id = 0;
