@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev
     libsqlite3-dev libssl-dev libzip-dev libpng-dev libjpeg-dev zlib1g-dev libxml2-dev
-    libharfbuzz-dev libfreetype-dev
+    libharfbuzz-dev libfreetype-dev libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # the documents' fonts and the sRGB profile their PDFs name as output intent
     fonts-liberation2 fonts-dejavu-core icc-profiles-free fonts-noto-color-emoji

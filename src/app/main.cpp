@@ -1,5 +1,6 @@
 #include "app/AppDataPath.h"
 #include "app/CorvantaApplication.h"
+#include "app/FontConfigWarmUp.h"
 #include "app/QtSystemServices.h"
 #include "app/Startup.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     // Standard output is the program's only log: every line goes out at once, so that none
     // is lost when the process ends abruptly.
     std::cout << std::unitbuf;
+    const std::jthread fonts = corvanta::warmUpFontConfiguration();
     corvanta::CorvantaApplication app(argc, argv);
     QApplication::setApplicationName("Corvanta Offline");
     QApplication::setDesktopFileName("corvanta");
