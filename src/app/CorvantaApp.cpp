@@ -31,11 +31,16 @@ QString preparingText(std::uint64_t done, std::uint64_t total) {
 
 } // namespace
 
+// Deferred: a build the file needs runs behind a progress dialog, not here.
 CorvantaApp::CorvantaApp(const PageRegistry& pages, FirstPage first)
-    : pages_(pages) {
-    // Deferred: a build the file needs runs behind a progress dialog, not here.
-    db = std::make_unique<DatabaseManager>(StoreContext::get(), std::nullopt,
-                                           DatabaseManager::OneTimeBuilds::Deferred);
+    : CorvantaApp(pages, first,
+                  std::make_unique<DatabaseManager>(StoreContext::get(), std::nullopt,
+                                                    DatabaseManager::OneTimeBuilds::Deferred)) {}
+
+CorvantaApp::CorvantaApp(const PageRegistry& pages, FirstPage first,
+                         std::unique_ptr<DatabaseManager> store)
+    : db(std::move(store))
+    , pages_(pages) {
     setWindowTitle("Corvanta Offline v2.0.0");
     resize(1200, 700);
     setMinimumSize(1000, 600);

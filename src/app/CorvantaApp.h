@@ -33,6 +33,8 @@ public:
     // once the window shows, behind a progress dialog, and the page after it.
     explicit CorvantaApp(const PageRegistry& pages = PageRegistry::pages(),
                          FirstPage first = FirstPage::Now);
+    // The same on a store object opened already, which the window keeps.
+    CorvantaApp(const PageRegistry& pages, FirstPage first, std::unique_ptr<DatabaseManager> store);
     ~CorvantaApp() override;
 
     void create_sidebar();

@@ -3,7 +3,6 @@
 #include "app/CorvantaApp.h"
 #include "app/PageRegistry.h"
 #include "backup/RestoreRecovery.h"
-#include "common/InstanceLock.h"
 #include "common/Platform.h"
 #include "common/SystemServices.h"
 #include "common/WorkFiles.h"
@@ -114,28 +113,17 @@ void cleanup_plots() {
     }
 }
 
-int runApplication(QApplication& app, const std::filesystem::path& appDir,
-                   const std::filesystem::path& backupDir) {
-    platform::createPrivateDirectories(appDir);
-    const auto folders = dataFolders(appDir, backupDir);
-    const auto locks = claim(folders);
-    if (!locks) {
-        std::cerr << ALREADY_RUNNING << std::endl;
-        setWindowIcon();
-        systemServices().showError("Corvanta Offline", ALREADY_RUNNING);
-        return 1;
-    }
-    // A restore cut short is settled before the key file and the database are read.
-    const std::vector<std::string> leftAlone =
-        recover_interrupted_restore(backupDir.empty() ? appDir : backupDir);
-    const StoreContext& context = StoreContext::setUp(appDir, backupDir);
-    removeLeftovers(folders);
-    if (!leftAlone.empty() || context.temporaryKey())
-        setWindowIcon();
-    if (!leftAlone.empty())
-        systemServices().showWarning("Corvanta Offline", joined(leftAlone));
-    if (context.temporaryKey())
-        systemServices().showWarning("Encryption Key", context.keyWarning() + TEMPORARY_KEY_TEXT);
+PreparedStart::PreparedStart() = default;
+PreparedStart::PreparedStart(PreparedStart&&) noexcept = default;
+PreparedStart& PreparedStart::operator=(PreparedStart&&) noexcept = default;
+PreparedStart::~PreparedStart() = default;
+
+namespace {
+
+// Seeds through a store object of its own, then opens the window's, so that the log shows
+// both connections in the order of a start that did it all on one thread.
+void openStores(PreparedStart& start) {
+    const StoreContext& context = StoreContext::get();
     std::cout << "🚀 Starting Corvanta Offline..." << std::endl;
     // A database this start creates protects its issued invoices from the first one on; a
     // file that exists keeps its setting (none, so off, for a file of an earlier build).
@@ -143,18 +131,60 @@ int runApplication(QApplication& app, const std::filesystem::path& appDir,
     const bool newDatabase = !std::filesystem::exists(context.dbPath(), ec) ||
                              std::filesystem::file_size(context.dbPath(), ec) == 0;
     {
-        // The window runs a build the file needs once it shows (CorvantaApp).
         DatabaseManager db(context, std::nullopt, DatabaseManager::OneTimeBuilds::Deferred);
         if (newDatabase)
             db.set_protects_issued_invoices(true);
         initialize_database(db);
-        // The theme last chosen on the settings page (Light when none), set before any
-        // window exists, so that the window and the settings page's theme menu agree.
-        set_appearance_mode(db.get_theme());
+        start.theme = db.get_theme();
         db.close();
     }
+    // The window runs a build the file needs once it shows (CorvantaApp).
+    start.windowStore = std::make_unique<DatabaseManager>(context, std::nullopt,
+                                                          DatabaseManager::OneTimeBuilds::Deferred);
+}
 
-    auto* window = new CorvantaApp(PageRegistry::pages(), CorvantaApp::FirstPage::OnceShown);
+} // namespace
+
+PreparedStart prepareStart(const std::filesystem::path& appDir,
+                           const std::filesystem::path& backupDir) {
+    PreparedStart start;
+    platform::createPrivateDirectories(appDir);
+    const auto folders = dataFolders(appDir, backupDir);
+    start.locks = claim(folders);
+    if (!start.locks)
+        return start;
+    // A restore cut short is settled before the key file and the database are read.
+    start.leftAlone = recover_interrupted_restore(backupDir.empty() ? appDir : backupDir);
+    const StoreContext& context = StoreContext::setUp(appDir, backupDir);
+    removeLeftovers(folders);
+    if (start.leftAlone.empty() && !context.temporaryKey())
+        openStores(start);
+    return start;
+}
+
+int runApplication(QApplication& app, PreparedStart start) {
+    if (!start.locks) {
+        std::cerr << ALREADY_RUNNING << std::endl;
+        setWindowIcon();
+        systemServices().showError("Corvanta Offline", ALREADY_RUNNING);
+        return 1;
+    }
+    if (!start.windowStore) {
+        const StoreContext& context = StoreContext::get();
+        setWindowIcon();
+        if (!start.leftAlone.empty())
+            systemServices().showWarning("Corvanta Offline", joined(start.leftAlone));
+        if (context.temporaryKey())
+            systemServices().showWarning("Encryption Key",
+                                         context.keyWarning() + TEMPORARY_KEY_TEXT);
+        openStores(start);
+    }
+    // The theme last chosen on the settings page (Light when none), set before any window
+    // exists, so that the window and the settings page's theme menu agree.
+    set_appearance_mode(start.theme);
+
+    auto* window = new CorvantaApp(PageRegistry::pages(), CorvantaApp::FirstPage::OnceShown,
+                                   std::move(start.windowStore));
     // The loop ends when the window is destroyed, not merely when it is hidden.
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
@@ -163,6 +193,11 @@ int runApplication(QApplication& app, const std::filesystem::path& appDir,
     app.exec();
     cleanup_plots();
     return 0;
+}
+
+int runApplication(QApplication& app, const std::filesystem::path& appDir,
+                   const std::filesystem::path& backupDir) {
+    return runApplication(app, prepareStart(appDir, backupDir));
 }
 
 } // namespace corvanta

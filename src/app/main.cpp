@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <exception>
+#include <future>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -14,6 +15,11 @@ int main(int argc, char** argv) {
     // is lost when the process ends abruptly.
     std::cout << std::unitbuf;
     const std::jthread fonts = corvanta::warmUpFontConfiguration();
+    // The data folders and the store are made ready while Qt connects to the display.
+    std::future<corvanta::PreparedStart> preparing = std::async(std::launch::async, [] {
+        return corvanta::prepareStart(corvanta::get_app_data_path(),
+                                      corvanta::get_backup_data_path());
+    });
     corvanta::CorvantaApplication app(argc, argv);
     QApplication::setApplicationName("Corvanta Offline");
     QApplication::setDesktopFileName("corvanta");
@@ -21,8 +27,7 @@ int main(int argc, char** argv) {
     corvanta::QtSystemServices services;
     corvanta::setSystemServices(&services);
     try {
-        return corvanta::runApplication(app, corvanta::get_app_data_path(),
-                                        corvanta::get_backup_data_path());
+        return corvanta::runApplication(app, preparing.get());
     } catch (const std::exception& e) {
         std::cerr << "❌ Corvanta Offline could not start: " << e.what() << std::endl;
         return 1;

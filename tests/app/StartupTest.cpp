@@ -23,6 +23,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <future>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -52,6 +53,11 @@ protected:
     // Runs the whole start-up on `appDir` and closes the window as soon as it shows;
     // `whileOpen` looks at the open window first.
     int startAndClose(const std::function<void(CorvantaApp&)>& whileOpen = {}) {
+        closeOnceShown(whileOpen);
+        return runApplication(*qApp, appDir);
+    }
+
+    void closeOnceShown(const std::function<void(CorvantaApp&)>& whileOpen = {}) {
         QTimer::singleShot(0, [whileOpen] {
             auto* window = testing::findTopLevel<CorvantaApp>();
             ASSERT_NE(window, nullptr);
@@ -59,10 +65,23 @@ protected:
                 whileOpen(*window);
             window->close();
         });
-        return runApplication(*qApp, appDir);
     }
 
     std::string dbPath() const { return (appDir / "Corvanta.db").string(); }
+
+    // What a first start on `appDir` prints, up to the window's own store object.
+    std::vector<std::string> firstStartLines() const {
+        return {
+            "📁 Database directory: " + appDir.string(),
+            "📄 Database path: " + dbPath(),
+            "✅ Created encryption key: " + (appDir / "secret.key").string(),
+            "🚀 Starting Corvanta Offline...",
+            "✅ Database connected: " + dbPath(),
+            "📦 Adding sample data...",
+            "✅ Sample data added!",
+            "✅ Database connected: " + dbPath(),
+        };
+    }
 
     TempDir dir;
     std::filesystem::path appDir = dir / "Corvanta";
@@ -74,17 +93,7 @@ TEST_F(StartupTest, FirstStartPrintsItsLinesInOrderAndSeeds) {
     CaptureStdout out;
     EXPECT_EQ(startAndClose(), 0);
 
-    std::string db = (fresh / "Corvanta" / "Corvanta.db").string();
-    std::vector<std::string> expected = {
-        "📁 Database directory: " + (fresh / "Corvanta").string(),
-        "📄 Database path: " + db,
-        "✅ Created encryption key: " + (fresh / "Corvanta" / "secret.key").string(),
-        "🚀 Starting Corvanta Offline...",
-        "✅ Database connected: " + db,
-        "📦 Adding sample data...",
-        "✅ Sample data added!",
-        "✅ Database connected: " + db,
-    };
+    const std::vector<std::string> expected = firstStartLines();
     std::vector<std::string> lines = out.lines();
     ASSERT_GE(lines.size(), expected.size());
     lines.resize(expected.size());
@@ -148,6 +157,53 @@ TEST_F(StartupTest, LaterStartAddsNothing) {
     DatabaseManager check;
     EXPECT_EQ(check.get_all_customers().size(), 1u);
     EXPECT_EQ(check.get_all_products().size(), 1u);
+}
+
+// The program prepares the folders and the store on a thread of its own while Qt connects to
+// the display: the start prints the same lines in the same order, and the window keeps the
+// store object the preparing thread opened.
+TEST_F(StartupTest, APreparationOnAnotherThreadStartsAsTheWholeSequenceDoes) {
+    TempDir fresh;
+    appDir = fresh / "Corvanta";
+    CaptureStdout out;
+    PreparedStart start =
+        std::async(std::launch::async, [this] { return prepareStart(appDir); }).get();
+    ASSERT_NE(start.windowStore, nullptr);
+    EXPECT_EQ(out.lines(), firstStartLines()) << "all done before the application's part";
+
+    const DatabaseManager* prepared = start.windowStore.get();
+    const DatabaseManager* kept = nullptr;
+    closeOnceShown([&](CorvantaApp& window) { kept = window.db.get(); });
+    EXPECT_EQ(runApplication(*qApp, std::move(start)), 0);
+    EXPECT_EQ(kept, prepared);
+    std::vector<std::string> lines = out.lines();
+    ASSERT_GE(lines.size(), firstStartLines().size());
+    lines.resize(firstStartLines().size());
+    EXPECT_EQ(lines, firstStartLines());
+    EXPECT_EQ(DatabaseManager().get_all_customers().size(), 1u);
+}
+
+// A warning is shown before the store opens, as it always was: a preparation that must warn
+// leaves the seeding to the interface thread, which does it once the warning is shown.
+TEST_F(StartupTest, APreparationThatMustWarnLeavesTheStoreToTheWindowsThread) {
+    TempDir fresh;
+    appDir = fresh / "Corvanta";
+    std::filesystem::create_directories(appDir);
+    testing::writeFile(appDir / "secret.key", "not a key");
+    testing::ScriptedServices services;
+    CaptureStdout out;
+
+    PreparedStart start = prepareStart(appDir);
+    EXPECT_EQ(start.windowStore, nullptr);
+    EXPECT_THAT(out.lines(), ::testing::Not(::testing::Contains("🚀 Starting Corvanta Offline...")));
+    EXPECT_TRUE(services.messages.empty());
+
+    closeOnceShown();
+    EXPECT_EQ(runApplication(*qApp, std::move(start)), 0);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].title, "Encryption Key");
+    EXPECT_THAT(out.lines(), ::testing::Contains("📦 Adding sample data..."));
+    EXPECT_EQ(DatabaseManager().get_all_customers().size(), 1u);
 }
 
 TEST_F(StartupTest, OnlyMissingCustomersDecideToSeed) {
