@@ -31,10 +31,11 @@ export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-cases=(bare text sample documents customers both million)
+cases=(bare text sample thousand documents customers both million)
 declare -A home
 for c in "${cases[@]}"; do home[$c]=$work/home-$c; mkdir -p "${home[$c]}"; done
 HOME=${home[sample]} "$tools/wait_for_map" "$work/corvanta" >/dev/null # seeds the sample data
+"$tools/seed_store" "${home[thousand]}" 10000 1000 >/dev/null
 "$tools/seed_store" "${home[documents]}" 200 100000 >/dev/null
 "$tools/seed_store" "${home[customers]}" 100000 0 >/dev/null
 "$tools/seed_store" "${home[both]}" 100000 100000 >/dev/null
@@ -65,6 +66,7 @@ for c in "${cases[@]}"; do
     printf '%-10s %10.1f %8.2f\n' "$c" "$m" "$(awk -v a="$m" -v b="$bare" 'BEGIN {print a / b}')"
 done
 echo "bare: an empty Qt window; text: the same with one label (fonts loaded);"
-echo "sample: the sample data; documents: 100,000 documents, 200 customers;"
+echo "sample: the sample data; thousand: 1,000 documents, 10,000 customers;"
+echo "documents: 100,000 documents, 200 customers;"
 echo "customers: 100,000 customers, no documents; both: 100,000 of each;"
 echo "million: 1,000,000 documents, 10,000 customers"
