@@ -1,6 +1,7 @@
 // The yardsticks of start-up time: a bare Qt window of the main window's size with nothing
 // in it, and (with --text) the same window showing one line of text, which is the least
 // any window with text pays: the font database is read before the window can be shown.
+// Built a second time as linked_window, loading the program's shared libraries as well.
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>

@@ -31,7 +31,7 @@ export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-cases=(bare text sample thousand documents customers both million)
+cases=(bare text linked sample thousand documents customers both million)
 declare -A home
 for c in "${cases[@]}"; do home[$c]=$work/home-$c; mkdir -p "${home[$c]}"; done
 HOME=${home[sample]} "$tools/wait_for_map" "$work/corvanta" >/dev/null # seeds the sample data
@@ -47,6 +47,8 @@ run() {
         HOME=${home[$c]} "$tools/wait_for_map" "$tools/bare_window"
     elif [[ $c == text ]]; then
         HOME=${home[$c]} "$tools/wait_for_map" "$tools/bare_window" --text
+    elif [[ $c == linked ]]; then
+        HOME=${home[$c]} "$tools/wait_for_map" "$tools/linked_window" --text
     else
         HOME=${home[$c]} "$tools/wait_for_map" "$work/corvanta"
     fi
@@ -66,6 +68,7 @@ for c in "${cases[@]}"; do
     printf '%-10s %10.1f %8.2f\n' "$c" "$m" "$(awk -v a="$m" -v b="$bare" 'BEGIN {print a / b}')"
 done
 echo "bare: an empty Qt window; text: the same with one label (fonts loaded);"
+echo "linked: the label window loading every shared library the program loads;"
 echo "sample: the sample data; thousand: 1,000 documents, 10,000 customers;"
 echo "documents: 100,000 documents, 200 customers;"
 echo "customers: 100,000 customers, no documents; both: 100,000 of each;"
