@@ -83,13 +83,23 @@ protected:
         };
     }
 
+    // Points `appDir` at a folder no start has used yet, not even this fixture's set-up.
+    void useUnusedFolder() { appDir = unused / "Corvanta"; }
+
+    // The same with a key file that cannot be read, so that the start must warn first.
+    void useUnusedFolderWithUnreadableKey() {
+        useUnusedFolder();
+        std::filesystem::create_directories(appDir);
+        testing::writeFile(appDir / "secret.key", "not a key");
+    }
+
     TempDir dir;
+    TempDir unused;
     std::filesystem::path appDir = dir / "Corvanta";
 };
 
 TEST_F(StartupTest, FirstStartPrintsItsLinesInOrderAndSeeds) {
-    TempDir fresh;
-    appDir = fresh / "Corvanta";
+    useUnusedFolder();
     CaptureStdout out;
     EXPECT_EQ(startAndClose(), 0);
 
@@ -116,8 +126,7 @@ TEST_F(StartupTest, FirstStartPrintsItsLinesInOrderAndSeeds) {
 TEST_F(StartupTest, ADatabaseTheFirstStartCreatesIsProtectedAndAnEarlierOneIsNot) {
     {
         CaptureStdout quiet;
-        TempDir fresh;
-        appDir = fresh / "Corvanta";
+        useUnusedFolder();
         startAndClose();
         DatabaseManager check;
         EXPECT_TRUE(check.protects_issued_invoices());
@@ -163,8 +172,7 @@ TEST_F(StartupTest, LaterStartAddsNothing) {
 // the display: the start prints the same lines in the same order, and the window keeps the
 // store object the preparing thread opened.
 TEST_F(StartupTest, APreparationOnAnotherThreadStartsAsTheWholeSequenceDoes) {
-    TempDir fresh;
-    appDir = fresh / "Corvanta";
+    useUnusedFolder();
     CaptureStdout out;
     PreparedStart start =
         std::async(std::launch::async, [this] { return prepareStart(appDir); }).get();
@@ -186,10 +194,7 @@ TEST_F(StartupTest, APreparationOnAnotherThreadStartsAsTheWholeSequenceDoes) {
 // A warning is shown before the store opens, as it always was: a preparation that must warn
 // leaves the seeding to the interface thread, which does it once the warning is shown.
 TEST_F(StartupTest, APreparationThatMustWarnLeavesTheStoreToTheWindowsThread) {
-    TempDir fresh;
-    appDir = fresh / "Corvanta";
-    std::filesystem::create_directories(appDir);
-    testing::writeFile(appDir / "secret.key", "not a key");
+    useUnusedFolderWithUnreadableKey();
     testing::ScriptedServices services;
     CaptureStdout out;
 
@@ -462,10 +467,7 @@ TEST_F(StartupTest, ACopyKilledWhileRunningLeavesTheFolderFree) {
 }
 
 TEST_F(StartupTest, TheKeyWarningIsShownOnceAndTheSampleHasNoPin) {
-    TempDir fresh;
-    appDir = fresh / "Corvanta";
-    std::filesystem::create_directories(appDir);
-    testing::writeFile(appDir / "secret.key", "not a key");
+    useUnusedFolderWithUnreadableKey();
     testing::ScriptedServices services;
     CaptureStdout out;
 
