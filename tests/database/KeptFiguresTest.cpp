@@ -367,6 +367,39 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Credit notes move an invoice's figures by what they credit: part of an unpaid invoice and
+// later the rest (it becomes Credited), part of a paid one, and one deleted again after a
+// payment. The check recomputes them all, and revenue falls by exactly what stays credited.
+TEST_F(KeptFiguresTest, CreditNotesMoveTheFiguresByWhatTheyCredit) {
+    addMixedDocuments();
+    const double revenueBefore = store().get_sales_summary().total_revenue;
+    const std::vector<LineRecord> lines = {{"Chair", 2, 50, 100}, {"Lamp", 1, 30, 30}};
+    std::vector<std::int64_t> invoices;
+    const auto invoice = [&](const char* status) {
+        store().create_document(1, lines, 16, 5, "Invoice", status);
+        invoices.push_back(toInt(query("SELECT MAX(id) FROM invoices")[0][0]));
+        return invoices.back();
+    };
+    const auto unpaid = invoice("Unpaid");
+    store().create_credit_note(unpaid, {{"Chair", 1, 50, 50}}, "Broken");
+    store().create_credit_note(unpaid, {{"Chair", 1, 50, 50}, {"Lamp", 1, 30, 30}}, "Returned");
+    store().create_credit_note(invoice("Paid"), {{"Lamp", 1, 30, 30}}, "Returned");
+    const auto partial = invoice("Unpaid");
+    store().recordPayment(partial, {40, "2024-03-01", "Cash", ""});
+    store().create_credit_note(partial, {{"Chair", 1, 50, 50}}, "Late");
+    store().delete_invoice(toInt(query("SELECT MAX(id) FROM invoices")[0][0]));
+
+    EXPECT_EQ(store().get_document_heading(unpaid)->status, "Credited");
+    EXPECT_EQ(store().credited_total(partial), 0) << "its credit note deleted";
+    double added = 0;
+    for (const auto id : invoices)
+        added += toReal(query("SELECT total_amount FROM invoices WHERE id = ?", {id})[0][0]) -
+                 store().credited_total(id);
+    EXPECT_EQ(money(store().get_sales_summary().total_revenue), money(revenueBefore + added));
+    EXPECT_THAT(store().check_figures(), ::testing::IsEmpty());
+    EXPECT_THAT(open(dbPath())->check_figures(), ::testing::IsEmpty());
+}
+
 // A restore puts another file in place of this one: its figures are its own, and a file from
 // an earlier build, without summaries, gets them when first opened.
 TEST_F(KeptFiguresTest, RestoredFileReadsItsOwnFigures) {
