@@ -465,6 +465,8 @@ private:
     // A credit note's invoice number, invoice date and reason; none for other documents.
     std::optional<Row> creditHeading(std::int64_t document_id);
     std::vector<Row> creditNotesOf(std::int64_t invoiceId);
+    // What the document owes by the ledger's rule; none when no document has the id.
+    std::optional<InvoiceBalance> findInvoiceBalance(std::int64_t invoiceId);
     // The invoice's total less its credit notes: what a further credit note may take.
     double uncreditedTotal(std::int64_t invoice_id);
 

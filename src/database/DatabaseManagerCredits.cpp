@@ -113,17 +113,8 @@ double DatabaseManager::credited_total(std::int64_t invoice_id) {
 // What the invoice still asks for: its total less its credit notes, less its payments as
 // the ledger counts them.
 double DatabaseManager::invoice_balance(std::int64_t invoice_id) {
-    const auto row =
-        cursor()
-            .execute("SELECT total_amount, status, (SELECT COALESCE(SUM(amount_cents), "
-                     "0) FROM payments WHERE invoice_id = ?) FROM invoices WHERE id = ?",
-                     {invoice_id, invoice_id})
-            .fetchone();
-    if (!row)
-        return 0;
-    const double net = toReal(row->at(0)) - credited_total(invoice_id);
-    return amountFromCents(
-        InvoiceBalance::of(net, toText(row->at(1)), toInt(row->at(2))).balance_cents);
+    const std::optional<InvoiceBalance> balance = findInvoiceBalance(invoice_id);
+    return balance ? amountFromCents(balance->balance_cents) : 0;
 }
 
 double DatabaseManager::uncreditedTotal(std::int64_t invoice_id) {

@@ -201,7 +201,7 @@ void DatabaseManager::setDueDate(std::int64_t invoiceId, const std::string& dueD
     tx.commit();
 }
 
-InvoiceBalance DatabaseManager::invoiceBalance(std::int64_t invoiceId) {
+std::optional<InvoiceBalance> DatabaseManager::findInvoiceBalance(std::int64_t invoiceId) {
     const std::optional<Row> row =
         cursor()
             .execute(std::string("SELECT ") + netTotal + ", i.status, " + paidByInvoice +
@@ -209,8 +209,15 @@ InvoiceBalance DatabaseManager::invoiceBalance(std::int64_t invoiceId) {
                      {invoiceId})
             .fetchone();
     if (!row)
-        throw std::invalid_argument("Document " + std::to_string(invoiceId) + " not found");
+        return std::nullopt;
     return InvoiceBalance::of(toReal(row->at(0)), toText(row->at(1)), toInt(row->at(2)));
+}
+
+InvoiceBalance DatabaseManager::invoiceBalance(std::int64_t invoiceId) {
+    const std::optional<InvoiceBalance> balance = findInvoiceBalance(invoiceId);
+    if (!balance)
+        throw std::invalid_argument("Document " + std::to_string(invoiceId) + " not found");
+    return *balance;
 }
 
 std::vector<Payment> DatabaseManager::invoicePayments(std::int64_t invoiceId) {
