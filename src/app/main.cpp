@@ -15,11 +15,12 @@ int main(int argc, char** argv) {
     // is lost when the process ends abruptly.
     std::cout << std::unitbuf;
     const std::jthread fonts = corvanta::warmUpFontConfiguration();
-    // The data folders and the store are made ready while Qt connects to the display.
-    std::future<corvanta::PreparedStart> preparing = std::async(std::launch::async, [] {
-        return corvanta::prepareStart(corvanta::get_app_data_path(),
-                                      corvanta::get_backup_data_path());
-    });
+    // The data folders and the store are made ready while Qt connects to the display. The
+    // folders are worked out here, from the environment as the program found it, before the
+    // application object may change it.
+    std::future<corvanta::PreparedStart> preparing =
+        std::async(std::launch::async, corvanta::prepareStart, corvanta::get_app_data_path(),
+                   corvanta::get_backup_data_path());
     corvanta::CorvantaApplication app(argc, argv);
     QApplication::setApplicationName("Corvanta Offline");
     QApplication::setDesktopFileName("corvanta");
