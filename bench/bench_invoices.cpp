@@ -93,6 +93,8 @@ void BM_InvoicesSaveAndRefill(benchmark::State& state) {
     ScriptedServices services;
     ShownPage shown;
     InvoiceView& page = *shown.page;
+    // Opened once, so that neither its opening nor its closing is timed.
+    DatabaseManager store;
     for (auto _ : state) {
         state.PauseTiming(); // the user fills the form
         page.customer_combo()->set(page.customer_keys().at(1234));
@@ -107,7 +109,6 @@ void BM_InvoicesSaveAndRefill(benchmark::State& state) {
         settleAndPaint(page);
 
         state.PauseTiming(); // the count stays as it was
-        DatabaseManager store;
         // Through the store, which keeps the figures: deleted around it, the next opening
         // would build them again.
         store.delete_invoice(
@@ -124,9 +125,9 @@ void BM_InvoicesRefillList(benchmark::State& state) {
     CaptureStdout quiet;
     ShownPage shown;
     InvoiceView& page = *shown.page;
+    DatabaseManager store; // opened once, so that neither its opening nor its closing is timed
     for (auto _ : state) {
         state.PauseTiming(); // the save the refill follows
-        DatabaseManager store;
         store.create_document(1234, {{"Product 10", 2, 15, 30}}, 16, 0);
         state.ResumeTiming();
 
