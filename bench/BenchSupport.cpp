@@ -3,7 +3,7 @@
 #include "database/StoreContext.h"
 #include "support/CaptureStdout.h"
 
-#include <benchmark/benchmark.h>
+#include <algorithm>
 
 namespace corvanta::bench {
 
@@ -40,6 +40,18 @@ void loadReportsFigures(DatabaseManager& db) {
     benchmark::DoNotOptimize(db.get_monthly_sales());
     benchmark::DoNotOptimize(db.get_top_customers(5));
     benchmark::DoNotOptimize(db.get_oldest_outstanding(10));
+}
+
+void reportPercentiles(benchmark::State& state, const std::string& prefix, std::vector<double> ms) {
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double p) {
+        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * double(ms.size())))];
+    };
+    state.counters[prefix + "p50_ms"] = at(0.50);
+    state.counters[prefix + "p95_ms"] = at(0.95);
+    state.counters[prefix + "max_ms"] = ms.back();
 }
 
 } // namespace corvanta::bench

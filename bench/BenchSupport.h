@@ -13,11 +13,14 @@
 #include "database/DatabaseManager.h"
 #include "support/TempDir.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace corvanta::bench {
 
@@ -41,5 +44,9 @@ StoreFolders::Fill mixedDocuments(std::int64_t customers, std::string prefix,
 
 // Every store call of one load of the reports page, in its order.
 void loadReportsFigures(DatabaseManager& db);
+
+// Sets the counters `<prefix>p50_ms`, `<prefix>p95_ms` and `<prefix>max_ms`: the median,
+// 95th percentile and largest of the times, in milliseconds.
+void reportPercentiles(benchmark::State& state, const std::string& prefix, std::vector<double> ms);
 
 } // namespace corvanta::bench

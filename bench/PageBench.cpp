@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QKeyEvent>
 
 namespace corvanta::bench {
 
@@ -30,6 +31,11 @@ void paint(QWidget& page) {
 void settleAndPaint(QWidget& page) {
     QCoreApplication::sendPostedEvents();
     paint(page);
+}
+
+void pressKey(QWidget* target, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
 }
 
 } // namespace corvanta::bench

@@ -34,6 +34,9 @@ void paint(QWidget& page);
 // queue.
 void settleAndPaint(QWidget& page);
 
+// A key press delivered to the widget as the keyboard would, with the text it types.
+void pressKey(QWidget* target, Qt::Key key, const QString& text);
+
 // Sizes a page built in the host to it and shows it, as the main window does.
 inline void fitAndShow(QWidget& page, const QWidget& host) {
     page.resize(host.size());
@@ -65,6 +68,12 @@ template <class Page> struct ShownPage {
         fitAndShow(*page, host);
         firstPaint(*page);
     }
+};
+
+// The same for pages whose first paint delivers what building them posted.
+template <class Page> struct SettledPage : ShownPage<Page> {
+    SettledPage()
+        : ShownPage<Page>(settleAndPaint) {}
 };
 
 } // namespace corvanta::bench

@@ -45,4 +45,11 @@ void addSearchDocuments(DatabaseManager& db, std::int64_t customerCount,
     db.conn().commit();
 }
 
+const std::vector<std::string>& documentSearchWords() {
+    static const std::vector<std::string> words = {
+        "INV-202403-00", "rct-2025", "000042", "Wanjiku Kamau", "müller",
+        "smith & s",     "1234.56",  "qu",     "zzz",           "Traders 50%"};
+    return words;
+}
+
 } // namespace corvanta::bench

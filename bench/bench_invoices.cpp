@@ -21,8 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
-#include <QKeyEvent>
 
 namespace {
 
@@ -69,15 +67,7 @@ bench::StoreFolders stores(fill);
 using bench::settleAndPaint;
 
 // The page's first paint delivers what building it posted, as every later paint does.
-struct ShownPage : bench::ShownPage<InvoiceView> {
-    ShownPage()
-        : bench::ShownPage<InvoiceView>(settleAndPaint) {}
-};
-
-void typeKey(QWidget* entry, Qt::Key key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(entry, &press);
-}
+using ShownPage = bench::SettledPage<InvoiceView>;
 
 void BM_InvoicesBuildAndPaint(benchmark::State& state) {
     stores.use(state.range(0));
@@ -155,9 +145,9 @@ void BM_InvoicesTypeQtyKey(benchmark::State& state) {
     bool typed = false;
     for (auto _ : state) {
         if (typed)
-            typeKey(qty, Qt::Key_Backspace, {});
+            bench::pressKey(qty, Qt::Key_Backspace, {});
         else
-            typeKey(qty, Qt::Key_3, "3");
+            bench::pressKey(qty, Qt::Key_3, "3");
         typed = !typed;
         settleAndPaint(page);
     }

@@ -1,7 +1,9 @@
 // Search as you type: every key in a search box asks the store for the count and the first
 // rows of what the text now finds. Measured per key at 10,000 customers and 1,000,000
 // documents; the counters give the median, 95th percentile and slowest key in milliseconds.
+#include "BenchSupport.h"
 #include "SearchDocuments.h"
+
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 #include "support/CaptureStdout.h"
@@ -9,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -49,11 +50,6 @@ std::vector<std::string> keys(const std::vector<std::string>& words) {
     return typed;
 }
 
-double percentile(std::vector<double> ms, double p) {
-    std::sort(ms.begin(), ms.end());
-    return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * double(ms.size())))];
-}
-
 // Times every key of the words; one iteration types them all.
 void typeKeys(benchmark::State& state, const std::vector<std::string>& words,
               const std::function<void(DatabaseManager&, const std::string&)>& answer) {
@@ -69,9 +65,7 @@ void typeKeys(benchmark::State& state, const std::vector<std::string>& words,
                     .count());
         }
     state.counters["keys"] = double(typed.size());
-    state.counters["p50_ms"] = percentile(ms, 0.50);
-    state.counters["p95_ms"] = percentile(ms, 0.95);
-    state.counters["max_ms"] = percentile(ms, 1.0);
+    corvanta::bench::reportPercentiles(state, "", std::move(ms));
 }
 
 const std::vector<std::string> customerWords = {"Wanjiku Kamau", "o'neil", "50%",
@@ -87,9 +81,7 @@ void BM_customer_search_per_key(benchmark::State& state) {
     });
 }
 
-const std::vector<std::string> documentWords = {
-    "INV-202403-00", "rct-2025", "000042", "Wanjiku Kamau", "müller",
-    "smith & s",     "1234.56",  "qu",     "zzz",           "Traders 50%"};
+const std::vector<std::string>& documentWords = corvanta::bench::documentSearchWords();
 
 void BM_document_search_per_key(benchmark::State& state) {
     const auto sort = static_cast<corvanta::DocumentSort>(state.range(0));

@@ -25,10 +25,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QKeyEvent>
+#include <QEvent>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -52,23 +50,14 @@ void fill(DatabaseManager& db, std::int64_t count) {
 
 bench::StoreFolders stores(fill);
 
-const std::vector<std::string> words = {"INV-202403-00", "rct-2025",   "000042",  "Wanjiku Kamau",
-                                        "müller",        "smith & s",  "1234.56", "qu",
-                                        "zzz",           "Traders 50%"};
+const std::vector<std::string>& words = bench::documentSearchWords();
 
 double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * double(values.size())))];
-}
-
-void report(benchmark::State& state, const char* name, const std::vector<double>& values) {
-    state.counters[std::string(name) + "_p50_ms"] = percentile(values, 0.50);
-    state.counters[std::string(name) + "_p95_ms"] = percentile(values, 0.95);
-    state.counters[std::string(name) + "_max_ms"] = percentile(values, 1.0);
+void report(benchmark::State& state, const char* name, std::vector<double> values) {
+    bench::reportPercentiles(state, std::string(name) + "_", std::move(values));
 }
 
 // Notes when the answer reaches the interface thread: the search thread's event to the
@@ -86,18 +75,10 @@ protected:
     }
 };
 
-struct ShownPage : bench::ShownPage<InvoiceView> {
-    ShownPage()
-        : bench::ShownPage<InvoiceView>(bench::settleAndPaint) {}
-};
+using ShownPage = bench::SettledPage<InvoiceView>;
 
 Entry* searchBox(InvoiceView& page) {
     return page.findChild<Entry*>("search_entry");
-}
-
-void typeCharacter(QWidget* box, const QString& character) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
-    QCoreApplication::sendEvent(box, &press);
 }
 
 void BM_InvoicesSearchKeyToPaint(benchmark::State& state) {
@@ -112,16 +93,20 @@ void BM_InvoicesSearchKeyToPaint(benchmark::State& state) {
     for (auto _ : state)
         for (const std::string& word : words) {
             // An emptied box shows the newest documents again, read on the interface thread.
+            const bool typedBefore = !box->text().isEmpty();
             const auto emptying = Clock::now();
             box->clear();
             bench::settleAndPaint(page);
-            emptied.push_back(ms(Clock::now() - emptying));
+            if (typedBefore) // the first word starts on an empty box, which shows no change
+                emptied.push_back(ms(Clock::now() - emptying));
             for (const QChar c : QString::fromStdString(word)) {
                 const auto pressed = Clock::now();
-                typeCharacter(box, QString(c));
+                bench::pressKey(box, Qt::Key_unknown, QString(c));
                 const auto asked = Clock::now();
-                if (!page.waitForSearch())
+                if (!page.waitForSearch()) {
                     state.SkipWithError("no answer");
+                    return;
+                }
                 bench::settleAndPaint(page);
                 const auto done = Clock::now();
                 painted.push_back(ms(done - pressed));
