@@ -108,23 +108,25 @@ void BM_document_search_in_dates_per_key(benchmark::State& state) {
     });
 }
 
-// Scrolling: a page of an unfiltered, sorted list of every document, newest first, in the
-// middle and at the end (the oldest).
-void BM_document_page_deep(benchmark::State& state) {
+// Scrolling on: a page of an unfiltered, sorted list of every document, newest first, in the
+// middle and at the end (the oldest). The list was read once before, untimed, as the pages
+// before it were, so that what the store keeps of the order does not depend on which
+// benchmarks ran first.
+void timeDeepPage(benchmark::State& state, std::int64_t offset) {
     auto& db = store();
     corvanta::DocumentSearch search;
     search.sort = static_cast<corvanta::DocumentSort>(state.range(0));
+    db.searchDocuments(search, {offset, visibleRows});
     for (auto _ : state)
-        benchmark::DoNotOptimize(db.searchDocuments(search, {documentCount / 2, visibleRows}));
+        benchmark::DoNotOptimize(db.searchDocuments(search, {offset, visibleRows}));
+}
+
+void BM_document_page_deep(benchmark::State& state) {
+    timeDeepPage(state, documentCount / 2);
 }
 
 void BM_document_page_oldest(benchmark::State& state) {
-    auto& db = store();
-    corvanta::DocumentSearch search;
-    search.sort = static_cast<corvanta::DocumentSort>(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            db.searchDocuments(search, {documentCount - visibleRows, visibleRows}));
+    timeDeepPage(state, documentCount - visibleRows);
 }
 
 // The first deep page after a document was changed, when nothing read before still holds.
