@@ -29,11 +29,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <random>
-#include <sstream>
 
 namespace corvanta {
 namespace {

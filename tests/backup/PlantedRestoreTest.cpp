@@ -17,9 +17,7 @@
 #include <unistd.h>
 
 #include <functional>
-#include <iostream>
 #include <map>
-#include <sstream>
 
 namespace corvanta {
 namespace {

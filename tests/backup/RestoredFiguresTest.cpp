@@ -1,10 +1,10 @@
 #include "backup/BackupManager.h"
-#include "common/Formatting.h"
 #include "database/DatabaseManager.h"
 #include "database/StoreContext.h"
 
 #include "support/CaptureStdout.h"
 #include "support/ScriptedServices.h"
+#include "support/ShownFigures.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -19,18 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The figures the dashboard and the reports page show, as money text.
+// Every figure the pages show, the monthly sales of the last two years among them.
 std::vector<std::string> shownFigures(DatabaseManager& db) {
-    const SalesSummary sales = db.get_sales_summary();
-    const OutstandingSummary owing = db.get_outstanding_summary();
-    std::vector<std::string> shown = {formatTwoDecimals(sales.total_revenue),
-                                      std::to_string(sales.pending_invoices),
-                                      std::to_string(sales.total_invoices),
-                                      std::to_string(owing.count), formatTwoDecimals(owing.total)};
-    for (const auto& [status, entry] : db.get_payment_status_breakdown())
-        shown.push_back(status + " " + std::to_string(entry.count) + " " +
-                        formatTwoDecimals(entry.total));
-    return shown;
+    return testing::shownFigures(db, 24).lines;
 }
 
 // A restore puts the archived database back in place of one that moved on since: the figures

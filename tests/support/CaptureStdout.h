@@ -1,6 +1,5 @@
 #pragma once
 
-#include <iosfwd>
 #include <sstream>
 #include <string>
 #include <vector>
