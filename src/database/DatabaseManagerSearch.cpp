@@ -29,8 +29,9 @@ constexpr const char* searchIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_invoices_total ON invoices (total_amount)",
     "CREATE INDEX IF NOT EXISTS idx_invoices_type ON invoices (document_type)",
     "CREATE INDEX IF NOT EXISTS idx_invoices_status ON invoices (status)",
-    // Numbers found by their start, ignoring the case of A-Z as LIKE does, with the
-    // customer to leave out documents whose customer is gone.
+    // Numbers found by their start, ignoring the case of A-Z as LIKE does. (The customer
+    // column, which files already carry, is no longer read: documents whose customer is gone
+    // are left out through the set of them.)
     ("CREATE INDEX IF NOT EXISTS idx_invoices_number_nocase "
      "ON invoices (invoice_number COLLATE NOCASE, customer_id)"),
 };
@@ -144,7 +145,7 @@ std::string phrase(const std::string& text) {
 // The documents a text finds: numbers that begin with it (through the index on the
 // numbers), and the search table for the rest. Documents whose customer is gone are still
 // among the first; the caller leaves them out.
-SearchHits textHits(sqlite3* db, const std::string& text) {
+SearchHits textHits(SqliteCursor& db, const std::string& text) {
     const std::string lowered = asciiLower(text);
     std::string expression;
     switch (characterCount(lowered)) {
@@ -163,35 +164,35 @@ SearchHits textHits(sqlite3* db, const std::string& text) {
     const auto add = [&](std::int64_t id) {
         hits.insert(id);
     };
-    eachId(db, "SELECT id FROM invoices WHERE invoice_number LIKE ? ESCAPE '\\'", {start}, add);
-    eachId(db, "SELECT rowid FROM document_search WHERE document_search MATCH ?", {expression},
-           add);
+    db.eachInteger("SELECT id FROM invoices WHERE invoice_number LIKE ? ESCAPE '\\'", {start}, add);
+    db.eachInteger("SELECT rowid FROM document_search WHERE document_search MATCH ?", {expression},
+                   add);
     return hits;
 }
 
 // Documents without a customer, or whose customer is gone: never listed. Found between the
 // customers' ids, each gap one range of the index on the documents' customers, so that the
 // usual file, with none, costs one walk of the customers' ids.
-SearchHits orphanDocuments(sqlite3* db) {
+SearchHits orphanDocuments(SqliteCursor& db) {
     SearchHits orphans;
     const auto add = [&](std::int64_t id) {
         orphans.insert(id);
     };
-    eachId(db, "SELECT id FROM invoices WHERE customer_id IS NULL", {}, add);
+    db.eachInteger("SELECT id FROM invoices WHERE customer_id IS NULL", {}, add);
     std::vector<std::int64_t> customers;
-    eachId(db, "SELECT id FROM customers ORDER BY id", {},
-           [&](std::int64_t id) { customers.push_back(id); });
+    db.eachInteger("SELECT id FROM customers ORDER BY id", {},
+                   [&](std::int64_t id) { customers.push_back(id); });
     if (customers.empty()) {
-        eachId(db, "SELECT id FROM invoices", {}, add);
+        db.eachInteger("SELECT id FROM invoices", {}, add);
         return orphans;
     }
-    eachId(db, "SELECT id FROM invoices WHERE customer_id < ?", {customers.front()}, add);
+    db.eachInteger("SELECT id FROM invoices WHERE customer_id < ?", {customers.front()}, add);
     for (std::size_t n = 1; n < customers.size(); ++n)
         if (customers[n] > customers[n - 1] + 1)
-            eachId(db, "SELECT id FROM invoices WHERE customer_id > ? AND customer_id < ?",
-                   {customers[n - 1], customers[n]}, add);
+            db.eachInteger("SELECT id FROM invoices WHERE customer_id > ? AND customer_id < ?",
+                           {customers[n - 1], customers[n]}, add);
     // Text and blobs sort after every number: past the last customer too.
-    eachId(db, "SELECT id FROM invoices WHERE customer_id > ?", {customers.back()}, add);
+    db.eachInteger("SELECT id FROM invoices WHERE customer_id > ?", {customers.back()}, add);
     return orphans;
 }
 
@@ -499,9 +500,9 @@ std::vector<std::int64_t> DatabaseManager::deepPage(const DocumentSearch& search
     const bool fromBack = total - end < range.offset;
     const SortDirection walk =
         descending != fromBack ? SortDirection::Descending : SortDirection::Ascending;
-    eachId(conn().handle(), idsStatement(search.sort, walk) + " LIMIT ? OFFSET ?",
-           {end - range.offset, fromBack ? total - end : range.offset},
-           [&](std::int64_t id) { page.push_back(id); });
+    cursor().eachInteger(idsStatement(search.sort, walk) + " LIMIT ? OFFSET ?",
+                         {end - range.offset, fromBack ? total - end : range.offset},
+                         [&](std::int64_t id) { page.push_back(id); });
     if (fromBack)
         std::reverse(page.begin(), page.end());
     return page;
@@ -520,18 +521,18 @@ void DatabaseManager::followData() {
 }
 
 const SearchHits& DatabaseManager::orphans() {
-    return searchCache_.set("orphans", [&] { return orphanDocuments(conn().handle()); });
+    return searchCache_.set("orphans", [&] { return orphanDocuments(cursor()); });
 }
 
 const std::vector<std::int64_t>& DatabaseManager::documentOrder(DocumentSort sort) {
     return searchCache_.order(static_cast<int>(sort), [&] {
-        const SearchHits gone = orphans();
+        const SearchHits& gone = orphans();
         std::vector<std::int64_t> ids;
-        eachId(conn().handle(), idsStatement(sort, SortDirection::Ascending), {},
-               [&](std::int64_t id) {
-                   if (!gone.contains(id))
-                       ids.push_back(id);
-               });
+        cursor().eachInteger(idsStatement(sort, SortDirection::Ascending), {},
+                             [&](std::int64_t id) {
+                                 if (!gone.contains(id))
+                                     ids.push_back(id);
+                             });
         return ids;
     });
 }
@@ -542,7 +543,7 @@ SearchHits DatabaseManager::foundDocuments(const DocumentSearch& search) {
     SearchHits found;
     if (!text.empty())
         found = searchCache_.set("text\n" + text, [&] {
-            SearchHits hits = textHits(conn().handle(), text);
+            SearchHits hits = textHits(cursor(), text);
             hits.remove(orphans());
             return hits;
         });
@@ -553,8 +554,8 @@ SearchHits DatabaseManager::foundDocuments(const DocumentSearch& search) {
         key += "\n" + toText(v);
     const SearchHits& matching = searchCache_.set(key, [&] {
         SearchHits hits;
-        eachId(conn().handle(), "SELECT i.id FROM invoices i WHERE 1" + conditions.where,
-               conditions.params, [&](std::int64_t id) { hits.insert(id); });
+        cursor().eachInteger("SELECT i.id FROM invoices i WHERE 1" + conditions.where,
+                             conditions.params, [&](std::int64_t id) { hits.insert(id); });
         hits.remove(orphans());
         return hits;
     });

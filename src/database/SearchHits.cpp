@@ -1,32 +1,12 @@
 #include "database/SearchHits.h"
 
-#include "database/DatabaseError.h"
-
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <bit>
-#include <memory>
 #include <optional>
 
 namespace corvanta {
 
 namespace {
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-
-int bind(sqlite3_stmt* stmt, int index, const Value& value) {
-    if (const auto* i = std::get_if<std::int64_t>(&value))
-        return sqlite3_bind_int64(stmt, index, *i);
-    if (const auto* d = std::get_if<double>(&value))
-        return sqlite3_bind_double(stmt, index, *d);
-    if (const auto* s = std::get_if<std::string>(&value))
-        return sqlite3_bind_text64(stmt, index, s->data(), s->size(), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8);
-    return sqlite3_bind_null(stmt, index);
-}
 
 // The first `skip` ids of the words from..to (one way or the other) passed by, then up to
 // `take` ids appended in the walk's direction.
@@ -156,22 +136,6 @@ std::vector<std::int64_t> SearchHits::pageOf(const std::vector<std::int64_t>& or
     if (walk->backwards != descending)
         std::reverse(ids.begin(), ids.end());
     return ids;
-}
-
-void eachId(sqlite3* db, const std::string& sql, const std::vector<Value>& params,
-            const std::function<void(std::int64_t)>& each) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
-        throw DatabaseError::fromEngine(db);
-    std::unique_ptr<sqlite3_stmt, StatementFinalizer> stmt(raw);
-    for (std::size_t i = 0; i < params.size(); ++i)
-        if (bind(raw, static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
-            throw DatabaseError::fromEngine(db);
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
-        each(sqlite3_column_int64(raw, 0));
-    if (rc != SQLITE_DONE)
-        throw DatabaseError::fromEngine(db);
 }
 
 } // namespace corvanta

@@ -1,13 +1,7 @@
 #pragma once
 
-#include "database/Value.h"
-
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <vector>
-
-struct sqlite3;
 
 namespace corvanta {
 
@@ -39,11 +33,5 @@ private:
     std::vector<std::uint64_t> bits_;
     std::int64_t count_ = 0;
 };
-
-// Runs the statement with its parameters bound and hands each row's first column, an
-// integer, to each; read straight from the engine, as a row of values per id would cost more
-// than the search itself on a large result. Throws DatabaseError with the engine's message.
-void eachId(sqlite3* db, const std::string& sql, const std::vector<Value>& params,
-            const std::function<void(std::int64_t)>& each);
 
 } // namespace corvanta

@@ -95,6 +95,26 @@ Value columnValue(sqlite3_stmt* stmt, int column) {
     }
 }
 
+// One statement prepared with its parameters bound; none for blanks or comments alone.
+Statement prepareBound(sqlite3* db, std::string_view sql, const std::vector<Value>& params) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    check(db, sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail));
+    Statement stmt(raw);
+    if (!stmt)
+        return stmt;
+    if (!onlyBlanksLeft(std::string_view(tail, sql.data() + sql.size() - tail)))
+        throw DatabaseError("You can only execute one statement at a time.", SQLITE_MISUSE);
+    if (sqlite3_bind_parameter_count(raw) != static_cast<int>(params.size()))
+        throw DatabaseError("Incorrect number of bindings supplied. The statement uses " +
+                                std::to_string(sqlite3_bind_parameter_count(raw)) +
+                                ", and there are " + std::to_string(params.size()) + " supplied.",
+                            SQLITE_RANGE);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        bind(db, raw, static_cast<int>(i) + 1, params[i]);
+    return stmt;
+}
+
 } // namespace
 
 SqliteCursor::SqliteCursor(SqliteConnection& connection)
@@ -107,21 +127,10 @@ SqliteCursor& SqliteCursor::execute(std::string_view sql, const std::vector<Valu
     next_ = 0;
     rowcount_ = -1;
 
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    check(db, sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail));
-    Statement stmt(raw);
+    const Statement stmt = prepareBound(db, sql, params);
     if (!stmt)
         return *this; // nothing but blanks or comments
-    if (!onlyBlanksLeft(std::string_view(tail, sql.data() + sql.size() - tail)))
-        throw DatabaseError("You can only execute one statement at a time.", SQLITE_MISUSE);
-    if (sqlite3_bind_parameter_count(raw) != static_cast<int>(params.size()))
-        throw DatabaseError("Incorrect number of bindings supplied. The statement uses " +
-                                std::to_string(sqlite3_bind_parameter_count(raw)) +
-                                ", and there are " + std::to_string(params.size()) + " supplied.",
-                            SQLITE_RANGE);
-    for (std::size_t i = 0; i < params.size(); ++i)
-        bind(db, raw, static_cast<int>(i) + 1, params[i]);
+    sqlite3_stmt* raw = stmt.get();
 
     const bool dml = changesData(sql);
     if (dml && !connection_.inTransaction())
@@ -146,6 +155,19 @@ SqliteCursor& SqliteCursor::execute(std::string_view sql, const std::vector<Valu
     if (dml)
         rowcount_ = sqlite3_changes(db);
     return *this;
+}
+
+void SqliteCursor::eachInteger(std::string_view sql, const std::vector<Value>& params,
+                               const std::function<void(std::int64_t)>& each) {
+    sqlite3* db = connection_.handle();
+    const Statement stmt = prepareBound(db, sql, params);
+    if (!stmt)
+        return;
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+        each(sqlite3_column_int64(stmt.get(), 0));
+    if (rc != SQLITE_DONE)
+        throw DatabaseError::fromEngine(db);
 }
 
 std::vector<Row> SqliteCursor::fetchall() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ public:
     // Prepares, binds (parameters are ?-placeholders, in order) and runs one statement
     // to completion; its rows wait for fetchall/fetchone. Throws DatabaseError.
     SqliteCursor& execute(std::string_view sql, const std::vector<Value>& params = {});
+
+    // Runs one query with its parameters bound and hands the first column of each row, an
+    // integer, to `each` as the engine steps: for results of many ids, where a row of values
+    // per id would cost more than the search itself. Holds no rows. Throws DatabaseError.
+    void eachInteger(std::string_view sql, const std::vector<Value>& params,
+                     const std::function<void(std::int64_t)>& each);
 
     // The rows not yet fetched.
     std::vector<Row> fetchall();

@@ -450,15 +450,34 @@ TEST_F(CursorTest, MisuseAndEngineFailuresCarryAMessage) {
         {"SELECT 1; SELECT 2", {}, "one statement at a time"},
         {"INSERT INTO products (name) VALUES (?)", {"x"}, "NOT NULL constraint failed"},
     };
-    for (const auto& c : cases) {
-        try {
-            store().cursor().execute(c.sql, c.params);
-            ADD_FAILURE() << c.sql;
-        } catch (const DatabaseError& e) {
-            EXPECT_THAT(e.what(), HasSubstr(c.message)) << c.sql;
+    // The same through the walk that hands ids straight from the engine.
+    const std::function<void(const char*, const std::vector<Value>&)> runs[] = {
+        [&](const char* sql, const std::vector<Value>& params) {
+            store().cursor().execute(sql, params);
+        },
+        [&](const char* sql, const std::vector<Value>& params) {
+            store().cursor().eachInteger(sql, params, [](std::int64_t) {});
+        },
+    };
+    for (const auto& run : runs)
+        for (const auto& c : cases) {
+            try {
+                run(c.sql, c.params);
+                ADD_FAILURE() << c.sql;
+            } catch (const DatabaseError& e) {
+                EXPECT_THAT(e.what(), HasSubstr(c.message)) << c.sql;
+            }
         }
-    }
     EXPECT_NO_THROW(store().cursor().execute("SELECT 1;  -- trailing"));
+}
+
+TEST_F(CursorTest, EachIntegerHandsTheFirstColumnOfEveryRowInOrder) {
+    for (const char* name : {"Pen", "Ink", "Pad"})
+        store().cursor().execute("INSERT INTO products (name, price) VALUES (?, 1)", {name});
+    std::vector<std::int64_t> ids;
+    store().cursor().eachInteger("SELECT id, name FROM products WHERE name <> ? ORDER BY name",
+                                 {"Ink"}, [&](std::int64_t id) { ids.push_back(id); });
+    EXPECT_THAT(ids, ElementsAre(3, 1));
 }
 
 TEST_F(CursorTest, AWriterWaitsForALockHeldByAnotherConnection) {
