@@ -8,30 +8,22 @@
 namespace corvanta {
 
 std::vector<ListedDocument> DatabaseManager::get_latest_documents(int limit) {
-    const std::vector<Row> rows =
+    return toRecords<ListedDocument>(
         cursor()
-            .execute("SELECT i.id, i.invoice_number, i.document_type, i.date_created, c.name, "
-                     "i.total_amount, i.status FROM invoices i "
-                     "JOIN customers c ON i.customer_id = c.id ORDER BY i.id DESC LIMIT ?",
+            .execute(std::string("SELECT ") + LISTED_DOCUMENT_COLUMNS +
+                         " FROM invoices i JOIN customers c ON i.customer_id = c.id "
+                         "ORDER BY i.id DESC LIMIT ?",
                      {std::int64_t{limit}})
-            .fetchall();
-    std::vector<ListedDocument> documents;
-    documents.reserve(rows.size());
-    for (const Row& row : rows)
-        documents.push_back({toInt(row.at(0)), toText(row.at(1)), toText(row.at(2)),
-                             toText(row.at(3)), toText(row.at(4)), toReal(row.at(5)),
-                             toText(row.at(6))});
-    return documents;
+            .fetchall(),
+        listedDocumentFrom);
 }
 
 std::vector<CustomerChoice> DatabaseManager::customerChoices() {
-    const std::vector<Row> rows =
-        cursor().execute("SELECT id, name, phone FROM customers ORDER BY id").fetchall();
-    std::vector<CustomerChoice> customers;
-    customers.reserve(rows.size());
-    for (const Row& row : rows)
-        customers.push_back({toInt(row.at(0)), toText(row.at(1)), toText(row.at(2))});
-    return customers;
+    return toRecords<CustomerChoice>(
+        cursor().execute("SELECT id, name, phone FROM customers ORDER BY id").fetchall(),
+        [](const Row& row) {
+            return CustomerChoice{toInt(row.at(0)), toText(row.at(1)), toText(row.at(2))};
+        });
 }
 
 std::optional<DocumentHeading> DatabaseManager::get_document_heading(std::int64_t document_id) {
