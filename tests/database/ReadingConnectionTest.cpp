@@ -72,8 +72,10 @@ TEST_F(ReadingConnectionTest, AStatementEndsOnceStopSaysSo) {
         stop = true;
     });
     const std::string failure = failureOf([&] {
-        read->cursor().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
-                               "SELECT COUNT(*) FROM n");
+        // Seconds of work when nothing stops it, so that a stop that fails fails the test
+        // instead of hanging it.
+        read->cursor().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < 500000000) SELECT COUNT(*) FROM n");
     });
     stopper.join();
     EXPECT_EQ(failure, "interrupted");
