@@ -550,8 +550,11 @@ SearchHits DatabaseManager::foundDocuments(const DocumentSearch& search) {
     if (conditions.where.empty())
         return found;
     std::string key = "where" + conditions.where;
-    for (const Value& v : conditions.params)
-        key += "\n" + toText(v);
+    // Each value with its length, so that no two sets of values can give the same key.
+    for (const Value& v : conditions.params) {
+        const std::string text = toText(v);
+        key += "\n" + std::to_string(text.size()) + ":" + text;
+    }
     const SearchHits& matching = searchCache_.set(key, [&] {
         SearchHits hits;
         cursor().eachInteger("SELECT i.id FROM invoices i WHERE 1" + conditions.where,
