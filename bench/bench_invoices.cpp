@@ -69,6 +69,14 @@ using bench::settleAndPaint;
 // The page's first paint delivers what building it posted, as every later paint does.
 using ShownPage = bench::SettledPage<InvoiceView>;
 
+// Takes the document a round saved away again, so that the count stays as it was. Through
+// the store, which keeps the figures: deleted around it, the next opening would build them
+// again.
+void deleteNewest(DatabaseManager& store) {
+    store.delete_invoice(
+        toInt(store.cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0)));
+}
+
 void BM_InvoicesBuildAndPaint(benchmark::State& state) {
     stores.use(state.range(0));
     bench::PageHost host;
@@ -98,11 +106,8 @@ void BM_InvoicesSaveAndRefill(benchmark::State& state) {
         page.save_invoice();
         settleAndPaint(page);
 
-        state.PauseTiming(); // the count stays as it was
-        // Through the store, which keeps the figures: deleted around it, the next opening
-        // would build them again.
-        store.delete_invoice(
-            toInt(store.cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0)));
+        state.PauseTiming();
+        deleteNewest(store);
         services.messages.clear();
         state.ResumeTiming();
     }
@@ -124,9 +129,8 @@ void BM_InvoicesRefillList(benchmark::State& state) {
         page.load_saved_invoices();
         settleAndPaint(page);
 
-        state.PauseTiming(); // the count stays as it was
-        store.delete_invoice(
-            toInt(store.cursor().execute("SELECT MAX(id) FROM invoices").fetchone()->at(0)));
+        state.PauseTiming();
+        deleteNewest(store);
         state.ResumeTiming();
     }
 }
