@@ -1,7 +1,8 @@
 // Typing in the Invoices page's search box at 10,000 customers and 1,000,000 documents:
 // every key from its press to the found list and its count painted, and how long the
 // interface thread is busy for it (the key itself, then showing and painting the answer;
-// the search between runs on the page's search thread, "search" here). Emptying the box
+// the search between runs on the page's search thread, "search" here, for the keys that
+// ask one: a space after a word leaves the search as it was). Emptying the box
 // before each word shows the newest documents again, on the interface thread ("emptied");
 // scrolling past the first page of a word's answer reads on there too ("scrolled").
 // One iteration types every prefix
@@ -88,7 +89,8 @@ void BM_InvoicesSearchKeyToPaint(benchmark::State& state) {
     InvoiceView& page = *shown.page;
     Entry* box = searchBox(page);
     AnswerArrival arrival;
-    page.findChild<BackgroundSearch*>()->installEventFilter(&arrival);
+    auto* finder = page.findChild<BackgroundSearch*>();
+    finder->installEventFilter(&arrival);
     std::vector<double> painted, busy, keyBusy, searched, emptied, scrolled;
     for (auto _ : state)
         for (const std::string& word : words) {
@@ -103,6 +105,8 @@ void BM_InvoicesSearchKeyToPaint(benchmark::State& state) {
                 const auto pressed = Clock::now();
                 bench::pressKey(box, Qt::Key_unknown, QString(c));
                 const auto asked = Clock::now();
+                // A space after a word leaves the search as it was: that key asks nothing.
+                const bool searching = finder->pending();
                 if (!page.waitForSearch()) {
                     state.SkipWithError("no answer");
                     return;
@@ -111,6 +115,10 @@ void BM_InvoicesSearchKeyToPaint(benchmark::State& state) {
                 const auto done = Clock::now();
                 painted.push_back(ms(done - pressed));
                 keyBusy.push_back(ms(asked - pressed));
+                if (!searching) {
+                    busy.push_back(ms(done - pressed));
+                    continue;
+                }
                 busy.push_back(ms(asked - pressed) + ms(done - arrival.at));
                 searched.push_back(ms(arrival.at - asked));
             }

@@ -45,6 +45,8 @@ struct DocumentSearch {
     std::optional<std::string> dateTo;       // YYYY-MM-DD, inclusive
     DocumentSort sort = DocumentSort::Added;
     SortDirection direction = SortDirection::Descending;
+
+    bool operator==(const DocumentSearch&) const = default;
 };
 
 // One page of a result: which rows, counted from 0 in the search's order.

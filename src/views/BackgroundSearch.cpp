@@ -123,12 +123,14 @@ void BackgroundSearch::deliver() {
     if (answer.generation != awaited_)
         return; // asked again or cancelled since it was sent
     awaited_ = 0;
-    runReportingFailure("Search failed", [&] {
+    const bool shown = runReportingFailure("Search failed", [&] {
         if (answer.failure)
             std::rethrow_exception(answer.failure);
         if (answer.show)
             answer.show();
     });
+    if (!shown)
+        emit failed();
     emit answered();
 }
 

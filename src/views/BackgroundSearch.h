@@ -72,6 +72,9 @@ public:
 signals:
     // The search asked last was shown, or its failure reported.
     void answered();
+    // The search asked last failed, reading or showing its answer; reported already, before
+    // answered().
+    void failed();
 
 protected:
     bool event(QEvent* event) override;

@@ -277,6 +277,9 @@ private:
     BackgroundSearch* finder_ = nullptr;
     std::optional<DocumentSort> sort_;
     SortDirection sortDirection_ = SortDirection::Descending;
+    // The search the list shows or the search's thread is reading; none while the list shows
+    // something else or its last read failed. A key that leaves it as it was asks nothing.
+    std::optional<DocumentSearch> asked_;
     // The search the list shows and its rows read so far, by page.
     DocumentSearch foundSearch_;
     std::map<std::int64_t, std::vector<ListedDocument>> foundPages_;

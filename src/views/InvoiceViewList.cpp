@@ -237,23 +237,28 @@ QVBoxLayout* InvoiceView::clearList() {
 }
 
 void InvoiceView::load_saved_invoices() {
+    // Forgotten until the list shows the search, so that the next key asks again after a
+    // read that failed.
+    asked_.reset();
+    const DocumentSearch search = documentSearch();
     const std::string currency = currencySymbol();
     if (searching()) {
         loadFoundDocuments(clearList(), currency);
-        return;
+    } else {
+        if (foundCount_)
+            foundCount_->setText("");
+        const std::vector<DocumentBalance> documents = db_.latestBalances(listedDocuments);
+        if (documents.empty()) {
+            QVBoxLayout* column = clearList();
+            auto* note =
+                new Label(list_body_, "No documents yet.", arial_font(12), colors["text_muted"]);
+            place(column, note, Pad::xy(0, 20), Qt::AlignHCenter);
+        } else {
+            keepTextsWhole(list_header_, documents, currency);
+            showListedRows(documents, currency);
+        }
     }
-    if (foundCount_)
-        foundCount_->setText("");
-    const std::vector<DocumentBalance> documents = db_.latestBalances(listedDocuments);
-    if (documents.empty()) {
-        QVBoxLayout* column = clearList();
-        auto* note =
-            new Label(list_body_, "No documents yet.", arial_font(12), colors["text_muted"]);
-        place(column, note, Pad::xy(0, 20), Qt::AlignHCenter);
-        return;
-    }
-    keepTextsWhole(list_header_, documents, currency);
-    showListedRows(documents, currency);
+    asked_ = search;
 }
 
 void InvoiceView::showListedRows(const std::vector<DocumentBalance>& documents,
@@ -543,6 +548,7 @@ void InvoiceView::delete_invoice(std::int64_t document_id) {
 }
 
 void InvoiceView::show_debug_invoices() {
+    asked_.reset(); // the list shows no search now: the next key shows one again
     QVBoxLayout* column = clearList();
     auto table = std::make_shared<const RawTable>(db_.debug_get_all_invoices_raw());
     const std::string currency = currencySymbol();

@@ -73,6 +73,7 @@ QWidget* InvoiceView::createSearchRow(QWidget* parent) {
         return e;
     };
     finder_ = new BackgroundSearch(this, db_);
+    connect(finder_, &BackgroundSearch::failed, this, [this] { asked_.reset(); });
     searchBox_ = entry("search_entry", "Search number, customer, amount...", 250);
     row->addSpacing(8);
     dateFrom_ = entry("date_from", "From YYYY-MM-DD", 130);
@@ -168,14 +169,19 @@ bool InvoiceView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void InvoiceView::searchAsTyped() {
+    DocumentSearch search = documentSearch();
+    // A typed space or a date not yet whole leaves the search as it was.
+    if (asked_ == search)
+        return;
     if (!searching()) {
         finder_->cancel();
         runReportingFailure("Search failed", [&] { load_saved_invoices(); });
         return;
     }
+    asked_ = search;
     // The search's thread reads through its own store only; the page's address goes along
     // untouched, into what shows the answer here.
-    finder_->ask([this, search = documentSearch()](DatabaseManager& reader) {
+    finder_->ask([this, search = std::move(search)](DatabaseManager& reader) {
         const std::int64_t count = reader.countDocuments(search);
         std::vector<ListedDocument> first;
         if (count > 0)

@@ -39,7 +39,9 @@ constexpr int cellPad = 10;
 RecordListPage::RecordListPage(QWidget* parent, Design design)
     : Page(parent)
     , design_(std::move(design))
-    , finder_(new BackgroundSearch(this, db_)) {}
+    , finder_(new BackgroundSearch(this, db_)) {
+    connect(finder_, &BackgroundSearch::failed, this, [this] { asked_.reset(); });
+}
 
 void RecordListPage::create_widgets() {
     QVBoxLayout* column = vstack(this);
@@ -195,9 +197,11 @@ bool RecordListPage::taxPinsChosen() const {
 
 void RecordListPage::refresh() {
     finder_->cancel();
+    asked_.reset(); // until it shows: the next key asks again after a count that failed
     Query query = currentQuery();
     const std::int64_t count = design_.rows.count(db_, query);
-    showFound(std::move(query), count, {});
+    showFound(query, count, {});
+    asked_ = std::move(query);
 }
 
 bool RecordListPage::waitForSearch(int timeoutMs) {
@@ -205,9 +209,13 @@ bool RecordListPage::waitForSearch(int timeoutMs) {
 }
 
 void RecordListPage::searchAsTyped() {
+    Query query = currentQuery();
+    if (asked_ == query)
+        return; // a typed space leaves the search as it was
+    asked_ = query;
     // The search's thread reads through its own store only; the page's address goes along
     // untouched, into what shows the answer here.
-    finder_->ask([this, query = currentQuery(), rows = design_.rows](DatabaseManager& reader) {
+    finder_->ask([this, query = std::move(query), rows = design_.rows](DatabaseManager& reader) {
         const std::int64_t count = rows.count(reader, query);
         std::vector<ListedRow> first =
             count > 0 ? rows.fetch(reader, query, {0, pageRows}) : std::vector<ListedRow>{};

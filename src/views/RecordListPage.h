@@ -29,6 +29,7 @@ class QCheckBox;
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ public:
             search.direction = direction;
             return search;
         }
+
+        bool operator==(const Query&) const = default;
     };
 
     // What one row shows: the record's id for its Delete button and one text per column.
@@ -155,6 +158,9 @@ private:
     std::vector<Label*> titles_;
     int sortKey_ = -1;
     SortDirection direction_ = SortDirection::Ascending;
+    // What the list shows or the search's thread is reading; none after a read that failed.
+    // A key that leaves it as it was asks nothing.
+    std::optional<Query> asked_;
     // What the list shows now and its rows read so far, by page of the list.
     Query shown_;
     std::map<std::int64_t, std::vector<ListedRow>> pages_;

@@ -57,6 +57,8 @@ TEST_F(BackgroundSearchTest, AnAnswerThatArrivesAfterANewerAskIsNotShown) {
 
 TEST_F(BackgroundSearchTest, ANewerAskStopsTheStatementRunningAndItsEndIsNoFailure) {
     std::atomic<bool> stopped = false;
+    bool failed = false;
+    QObject::connect(&search, &BackgroundSearch::failed, [&] { failed = true; });
     search.ask([&](DatabaseManager& reader) -> BackgroundSearch::Show {
         ++started;
         try {
@@ -76,10 +78,13 @@ TEST_F(BackgroundSearchTest, ANewerAskStopsTheStatementRunningAndItsEndIsNoFailu
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(stopped);
     EXPECT_EQ(shownWords, std::vector<std::string>{"new"});
+    EXPECT_FALSE(failed);
 }
 
 TEST_F(BackgroundSearchTest, AFailureIsReportedAsSearchFailed) {
     bool answered = false;
+    bool failedFirst = false;
+    QObject::connect(&search, &BackgroundSearch::failed, [&] { failedFirst = !answered; });
     QObject::connect(&search, &BackgroundSearch::answered, [&] { answered = true; });
     search.ask([](DatabaseManager&) -> BackgroundSearch::Show {
         throw std::runtime_error("the disk is gone");
@@ -88,6 +93,7 @@ TEST_F(BackgroundSearchTest, AFailureIsReportedAsSearchFailed) {
     ASSERT_TRUE(search.waitForAnswer());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Search failed: the disk is gone\n");
     EXPECT_TRUE(answered);
+    EXPECT_TRUE(failedFirst);
 }
 
 TEST_F(BackgroundSearchTest, TheReaderCannotWrite) {

@@ -1,6 +1,7 @@
 #include "PageTestFixture.h"
 
 #include "kit/Entry.h"
+#include "kit/Frame.h"
 #include "kit/Label.h"
 #include "kit/OptionMenu.h"
 #include "kit/RowList.h"
@@ -66,6 +67,59 @@ TEST_F(InvoiceSearchTest, ADateRangeAfterTheDocumentsFindsNone) {
     EXPECT_EQ(count(*page), "0 documents");
     type(*page, "date_from", "2999-01"); // not a whole date yet: no bound
     EXPECT_EQ(found(*page), nullptr);
+}
+
+// A space, or a date not yet whole, leaves the search as it was: nothing is read, neither on
+// the search's thread nor, with no condition at all, here. With the table gone, a read would
+// fail aloud.
+TEST_F(InvoiceSearchTest, KeysThatLeaveTheSearchAsItWasReadNothing) {
+    auto page = build<InvoiceView>();
+    const auto tableGone = [&](bool gone) {
+        store().cursor().execute(gone ? "ALTER TABLE invoices RENAME TO gone"
+                                      : "ALTER TABLE gone RENAME TO invoices");
+    };
+    tableGone(true);
+    ::testing::internal::CaptureStderr();
+    type(*page, "search_entry", " ");
+    type(*page, "date_from", "2024-0");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    tableGone(false);
+    type(*page, "search_entry", "grace");
+    EXPECT_EQ(count(*page), "30 documents");
+    tableGone(true);
+    ::testing::internal::CaptureStderr();
+    type(*page, "search_entry", "grace ");
+    type(*page, "date_from", "2024-03-1");
+    type(*page, "date_to", " ");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(count(*page), "30 documents");
+    // A change reads again, here with no condition left; after that read failed, so does a
+    // space.
+    ::testing::internal::CaptureStderr();
+    type(*page, "search_entry", "");
+    type(*page, "search_entry", " ");
+    const QString failures = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(failures.count("Search failed: no such table: invoices\n"), 2)
+        << failures.toStdString();
+}
+
+// Only a key may find the search as it was and read nothing: a refill, as after a save, a
+// payment or a deletion, reads what changed.
+TEST_F(InvoiceSearchTest, ARefillReadsAgainThoughTheSearchIsAsItWas) {
+    auto page = build<InvoiceView>();
+    type(*page, "search_entry", "grace");
+    EXPECT_EQ(count(*page), "30 documents");
+    store().create_document(2, {{"Item", 1, 5, 5}}, 0, 0);
+    page->load_saved_invoices();
+    EXPECT_EQ(count(*page), "31 documents");
+    type(*page, "search_entry", "");
+    store().create_document(2, {{"Item", 1, 6, 6}}, 0, 0);
+    page->load_saved_invoices();
+    const auto* newest =
+        page->list_body()->findChild<Frame*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_NE(rowText(newest).find("Grace Hopper|Unpaid|KES6.00"), std::string::npos)
+        << rowText(newest);
 }
 
 // The type and status filters narrow the list alone or with the text; both back on "All

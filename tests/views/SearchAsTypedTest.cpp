@@ -123,6 +123,42 @@ TEST_P(SearchAsTypedTest, AStoreFailureIsReportedAndTheListKept) {
     EXPECT_EQ(page.count(), before);
 }
 
+// With the store's table gone, any read fails aloud: a key that reads nothing prints nothing.
+TEST_P(SearchAsTypedTest, AKeyThatLeavesTheSearchAsItWasReadsNothing) {
+    const SearchedPage page = open();
+    const QString typed = GetParam().typed;
+    page.type(typed);
+    ASSERT_TRUE(page.waitForSearch());
+    const QString before = page.count();
+    store().cursor().execute(std::string("ALTER TABLE ") + GetParam().table + " RENAME TO gone");
+    ::testing::internal::CaptureStderr();
+    page.type(typed + " ");
+    ASSERT_TRUE(page.waitForSearch());
+    page.type("  " + typed + " ");
+    ASSERT_TRUE(page.waitForSearch());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(page.count(), before);
+    EXPECT_NE(rowText(page.list()->row(0)).find(GetParam().firstRow), std::string::npos);
+}
+
+// A search that failed is asked again by the next key, even one that leaves it as it was.
+TEST_P(SearchAsTypedTest, AfterAFailedSearchTheSameSearchIsAskedAgain) {
+    const SearchedPage page = open();
+    store().cursor().execute(std::string("ALTER TABLE ") + GetParam().table + " RENAME TO gone");
+    const std::string failure = std::string("Search failed: no such table: ") + GetParam().table;
+    ::testing::internal::CaptureStderr();
+    page.type(GetParam().typed);
+    ASSERT_TRUE(page.waitForSearch());
+    page.type(QString(GetParam().typed) + " ");
+    ASSERT_TRUE(page.waitForSearch());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), failure + "\n" + failure + "\n");
+    store().cursor().execute(std::string("ALTER TABLE gone RENAME TO ") + GetParam().table);
+    page.type(QString(GetParam().typed) + "  ");
+    ASSERT_TRUE(page.waitForSearch());
+    EXPECT_EQ(page.count().toStdString(), GetParam().count);
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, SearchAsTypedTest, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
