@@ -177,19 +177,16 @@ private:
     // List rows
     void createListSection(QWidget* parent, QVBoxLayout* column);
     QWidget* createListHeader(QWidget* parent);
-    QWidget* createListRow(const DocumentBalance& document, const std::string& currency,
-                           QWidget* parent);
+    QWidget* createListRow(const DocumentBalance& document, QWidget* parent);
     QWidget* createListActions(QWidget* row, const DocumentBalance& document);
     bool confirmStatusChange(std::int64_t documentId, const std::string& status);
-    QWidget* createDebugRow(const RawTable& table, std::size_t index, const std::string& currency,
-                            QWidget* parent);
+    QWidget* createDebugRow(const RawTable& table, std::size_t index, QWidget* parent);
     // The Factur-X XML an invoice's PDF carries, or why it carries none.
     struct FacturX {
         std::optional<std::string> xml;
         std::string why_not;
     };
     FacturX facturXFor(std::int64_t document_id, const std::string& document_type);
-    std::string currencySymbol();
     // Replaces the list area's content with an empty body and gives its column.
     QVBoxLayout* clearList();
     // Shows the documents in the list body, keeping the rows of those shown unchanged.
@@ -200,14 +197,14 @@ private:
     QWidget* createFilterLine(QWidget* parent);
     void addExportButtons(QWidget* parent, QHBoxLayout* row);
     bool searching() const;
-    void loadFoundDocuments(QVBoxLayout* column, const std::string& currency);
+    void loadFoundDocuments(QVBoxLayout* column);
     // Asks the search's thread about what the search row holds now; an empty row shows the
     // newest documents at once.
     void searchAsTyped();
-    void showFound(DocumentSearch search, std::int64_t count, std::vector<ListedDocument> firstPage,
-                   const std::string& currency);
+    void showFound(DocumentSearch search, std::int64_t count,
+                   std::vector<ListedDocument> firstPage);
     // The count and the list of foundSearch_, whose first pages may be read already.
-    void listFound(QVBoxLayout* column, std::int64_t count, const std::string& currency);
+    void listFound(QVBoxLayout* column, std::int64_t count);
     const ListedDocument* foundDocument(int index);
     void markSortedTitle();
 

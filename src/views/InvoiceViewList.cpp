@@ -222,10 +222,6 @@ QWidget* InvoiceView::createListHeader(QWidget* parent) {
     return list_header_;
 }
 
-std::string InvoiceView::currencySymbol() {
-    return db_.get_currency_symbol();
-}
-
 QVBoxLayout* InvoiceView::clearList() {
     // The rows live in one body that goes as a whole: one deferred delete instead of one
     // per row keeps a refill from waiting on the event queue.
@@ -241,9 +237,8 @@ void InvoiceView::load_saved_invoices() {
     // read that failed.
     asked_.reset();
     const DocumentSearch search = documentSearch();
-    const std::string currency = currencySymbol();
     if (searching()) {
-        loadFoundDocuments(clearList(), currency);
+        loadFoundDocuments(clearList());
     } else {
         if (foundCount_)
             foundCount_->setText("");
@@ -254,8 +249,8 @@ void InvoiceView::load_saved_invoices() {
                 new Label(list_body_, "No documents yet.", arial_font(12), colors["text_muted"]);
             place(column, note, Pad::xy(0, 20), Qt::AlignHCenter);
         } else {
-            keepTextsWhole(list_header_, documents, currency);
-            showListedRows(documents, currency);
+            keepTextsWhole(list_header_, documents, currency_);
+            showListedRows(documents, currency_);
         }
     }
     asked_ = search;
@@ -282,7 +277,7 @@ void InvoiceView::showListedRows(const std::vector<DocumentBalance>& documents,
             kept.push_back(*same);
             same->row = nullptr;
         } else {
-            kept.push_back({document, currency, createListRow(document, currency, list_body_)});
+            kept.push_back({document, currency, createListRow(document, list_body_)});
         }
     }
     for (const ListedRow& gone : listedRows_)
@@ -318,13 +313,12 @@ void InvoiceView::orderListTabs() {
         }
 }
 
-QWidget* InvoiceView::createListRow(const DocumentBalance& document, const std::string& currency,
-                                    QWidget* parent) {
+QWidget* InvoiceView::createListRow(const DocumentBalance& document, QWidget* parent) {
     auto* row =
         new ColumnRow(parent, columnWidths(), cellMargin, colors["bg_tertiary"], frameRadius);
     row->setFixedHeight(45);
     row->followColumnsOf(list_header_);
-    const std::vector<QString> texts = cellTexts(document, currency);
+    const std::vector<QString> texts = cellTexts(document, currency_);
     for (const Column& c : listColumns) {
         if (c.cell == Cell::Actions)
             break;
@@ -429,18 +423,17 @@ InvoiceView::FacturX InvoiceView::facturXFor(std::int64_t document_id,
 
 bool InvoiceView::confirmStatusChange(std::int64_t documentId, const std::string& status) {
     const StatusChange change = db_.previewStatusChange(documentId, status);
-    const std::string currency = currencySymbol();
     if (change.records_cents > 0)
         return systemServices().askYesNo(
             "Confirm", "Record a payment of " +
-                           formatMoney(amountFromCents(change.records_cents), currency) +
+                           formatMoney(amountFromCents(change.records_cents), currency_) +
                            " dated today for the remaining balance?");
     if (change.removes_count > 0)
         return systemServices().askYesNo(
             "Confirm", "This removes the " + std::to_string(change.removes_count) +
                            (change.removes_count == 1 ? " payment" : " payments") +
                            " recorded for this invoice (" +
-                           formatMoney(amountFromCents(change.removes_cents), currency) +
+                           formatMoney(amountFromCents(change.removes_cents), currency_) +
                            "). Continue?");
     return true;
 }
@@ -451,7 +444,6 @@ void InvoiceView::recordPayment(std::int64_t documentId) {
         if (!heading)
             throw std::runtime_error("Document not found");
         const std::int64_t balance = db_.invoiceBalance(documentId).balance_cents;
-        const std::string currency = currencySymbol();
         QStringList methods;
         for (const char* method : paymentMethods)
             methods << method;
@@ -460,7 +452,7 @@ void InvoiceView::recordPayment(std::int64_t documentId) {
                                           CalendarDate::of(now.year, now.month, now.day).text(),
                                           paymentMethods[0], ""};
         const QString title = qs(heading->invoice_number + " · Balance " +
-                                 formatMoney(amountFromCents(balance), currency));
+                                 formatMoney(amountFromCents(balance), currency_));
         std::int64_t recorded = 0;
         const bool done = PaymentDialog::ask(
             this, title, start, methods,
@@ -481,8 +473,8 @@ void InvoiceView::recordPayment(std::int64_t documentId) {
             return;
         const std::int64_t left = db_.invoiceBalance(documentId).balance_cents;
         systemServices().showInfo(
-            "Success", "Payment of " + formatMoney(amountFromCents(recorded), currency) +
-                           " recorded. Balance: " + formatMoney(amountFromCents(left), currency));
+            "Success", "Payment of " + formatMoney(amountFromCents(recorded), currency_) +
+                           " recorded. Balance: " + formatMoney(amountFromCents(left), currency_));
         load_saved_invoices();
     } catch (const std::exception& e) {
         systemServices().showError("Error", std::string("Failed to record payment:\n") + e.what());
@@ -551,7 +543,6 @@ void InvoiceView::show_debug_invoices() {
     asked_.reset(); // the list shows no search now: the next key shows one again
     QVBoxLayout* column = clearList();
     auto table = std::make_shared<const RawTable>(db_.debug_get_all_invoices_raw());
-    const std::string currency = currencySymbol();
     if (table->rows.empty()) {
         place(column, new Label(list_body_, "No invoices in database.", arial_font(12)),
               Pad::xy(0, 20), Qt::AlignHCenter);
@@ -567,8 +558,8 @@ void InvoiceView::show_debug_invoices() {
     auto* rows = new RowList(list_body_, debugRowHeight, Pad::xy(0, 2));
     const int count = int(table->rows.size());
     rows->setFixedHeight(std::min(count, debugRowsInView) * (debugRowHeight + 4));
-    rows->setRowFactory([this, table, currency](int index, QWidget* parent) {
-        return createDebugRow(*table, std::size_t(index), currency, parent);
+    rows->setRowFactory([this, table](int index, QWidget* parent) {
+        return createDebugRow(*table, std::size_t(index), parent);
     });
     rows->setRowCount(count);
     place(column, rows);
@@ -579,8 +570,7 @@ void InvoiceView::show_debug_invoices() {
     place(column, back, Pad::xy(0, 10), Qt::AlignHCenter);
 }
 
-QWidget* InvoiceView::createDebugRow(const RawTable& table, std::size_t index,
-                                     const std::string& currency, QWidget* parent) {
+QWidget* InvoiceView::createDebugRow(const RawTable& table, std::size_t index, QWidget* parent) {
     const Row& document = table.rows.at(index);
     const auto value = [&](const char* column) -> const Value& {
         return document.at(table.column(column));
@@ -597,7 +587,7 @@ QWidget* InvoiceView::createDebugRow(const RawTable& table, std::size_t index,
                              .arg(qs(toText(value("invoice_number"))),
                                   isNull(customer) ? QString("none") : qs(toText(customer)),
                                   qs(toText(value("status"))),
-                                  qs(formatMoney(toReal(value("total_amount")), currency)));
+                                  qs(formatMoney(toReal(value("total_amount")), currency_)));
     place(lines, new Label(row, line, arial_font(10), ink), Pad::xy(10, 5), Qt::AlignHCenter);
     const std::size_t items_ = db_.debug_get_invoice_items(id).size();
     if (items_ > 0)

@@ -186,9 +186,8 @@ void InvoiceView::searchAsTyped() {
         std::vector<ListedDocument> first;
         if (count > 0)
             first = reader.searchDocuments(search, {0, pageRows});
-        return [this, search, count, first = std::move(first),
-                currency = reader.get_currency_symbol()]() mutable {
-            showFound(std::move(search), count, std::move(first), currency);
+        return [this, search, count, first = std::move(first)]() mutable {
+            showFound(std::move(search), count, std::move(first));
         };
     });
 }
@@ -198,24 +197,24 @@ bool InvoiceView::waitForSearch(int timeoutMs) {
 }
 
 void InvoiceView::showFound(DocumentSearch search, std::int64_t count,
-                            std::vector<ListedDocument> firstPage, const std::string& currency) {
+                            std::vector<ListedDocument> firstPage) {
     QVBoxLayout* column = clearList();
     foundSearch_ = std::move(search);
     foundPages_.clear();
     if (!firstPage.empty())
         foundPages_.emplace(0, std::move(firstPage));
-    listFound(column, count, currency);
+    listFound(column, count);
 }
 
-void InvoiceView::loadFoundDocuments(QVBoxLayout* column, const std::string& currency) {
+void InvoiceView::loadFoundDocuments(QVBoxLayout* column) {
     if (finder_)
         finder_->cancel(); // what it would show is older than this
     foundSearch_ = documentSearch();
     foundPages_.clear();
-    listFound(column, db_.countDocuments(foundSearch_), currency);
+    listFound(column, db_.countDocuments(foundSearch_));
 }
 
-void InvoiceView::listFound(QVBoxLayout* column, std::int64_t count, const std::string& currency) {
+void InvoiceView::listFound(QVBoxLayout* column, std::int64_t count) {
     foundCount_->setText(QLocale(QLocale::English).toString(static_cast<qlonglong>(count)) +
                          (count == 1 ? " document" : " documents"));
     if (count == 0) {
@@ -227,14 +226,14 @@ void InvoiceView::listFound(QVBoxLayout* column, std::int64_t count, const std::
     auto* rows = new RowList(list_body_, rowHeight, Pad::xy(0, 2));
     rows->setObjectName("found_documents");
     rows->setFixedHeight(int(std::min<std::int64_t>(count, rowsInView)) * (rowHeight + 4));
-    rows->setRowFactory([this, currency](int index, QWidget* parent) -> QWidget* {
+    rows->setRowFactory([this](int index, QWidget* parent) -> QWidget* {
         const ListedDocument* document = foundDocument(index);
         // with what it owes, read as the row comes into view
         const std::optional<DocumentBalance> owed =
             document ? db_.documentBalance(document->id) : std::nullopt;
         if (!owed) // the store changed under the list: an empty row until a refill
             return new QWidget(parent);
-        return createListRow(*owed, currency, parent);
+        return createListRow(*owed, parent);
     });
     rows->setRowCount(static_cast<int>(count));
     place(column, rows);

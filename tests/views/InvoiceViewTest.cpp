@@ -798,6 +798,23 @@ TEST_F(InvoiceViewTest, RowsShowTypeAndStatusColoursAndTheCurrency) {
     }
 }
 
+// Every money text on the page, the editor's and the list's, takes the symbol read when the
+// page was built: a refill or a search after the setting changed shows the same one.
+TEST_F(InvoiceViewTest, TheListKeepsTheCurrencyThePageWasBuiltWith) {
+    addDocument(addCustomer("Ada"), "Invoice", "Unpaid", 26);
+    auto page = build<InvoiceView>();
+    store().save_setting("currency", "€");
+    page->load_saved_invoices();
+    ASSERT_EQ(listedRows(*page).size(), 1u);
+    EXPECT_THAT(listedRows(*page)[0], ::testing::EndsWith("|Unpaid|KES26.00"));
+    page->findChild<Entry*>("search_entry")->setText("ada");
+    ASSERT_TRUE(page->waitForSearch());
+    auto* found = page->findChild<RowList*>("found_documents");
+    ASSERT_NE(found, nullptr);
+    EXPECT_THAT(rowText(found->row(0)), ::testing::HasSubstr("|Unpaid|KES26.00"));
+    EXPECT_EQ(page->total_lbl()->text(), "Grand Total: KES0.00");
+}
+
 TEST_F(InvoiceViewTest, RowsKeepEveryCellAndButtonInViewAtTheSmallestWindow) {
     addDocument(addCustomer("Bartholomew Oyelaran-Wainwright"), "Delivery Note", "Partial",
                 1234567.5);
