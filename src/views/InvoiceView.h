@@ -190,7 +190,7 @@ private:
     // Replaces the list area's content with an empty body and gives its column.
     QVBoxLayout* clearList();
     // Shows the documents in the list body, keeping the rows of those shown unchanged.
-    void showListedRows(const std::vector<DocumentBalance>& documents, const std::string& currency);
+    void showListedRows(const std::vector<DocumentBalance>& documents);
     // Tab through the rows' buttons in the order the rows stand, after the search row.
     void orderListTabs();
     QWidget* createSearchRow(QWidget* parent);
@@ -254,7 +254,6 @@ private:
     // builds rows only for the documents that are new or changed.
     struct ListedRow {
         DocumentBalance document;
-        std::string currency;
         QWidget* row = nullptr;
     };
     std::vector<ListedRow> listedRows_;

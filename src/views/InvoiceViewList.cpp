@@ -250,14 +250,13 @@ void InvoiceView::load_saved_invoices() {
             place(column, note, Pad::xy(0, 20), Qt::AlignHCenter);
         } else {
             keepTextsWhole(list_header_, documents, currency_);
-            showListedRows(documents, currency_);
+            showListedRows(documents);
         }
     }
     asked_ = search;
 }
 
-void InvoiceView::showListedRows(const std::vector<DocumentBalance>& documents,
-                                 const std::string& currency) {
+void InvoiceView::showListedRows(const std::vector<DocumentBalance>& documents) {
     // A body that shows something else (the note, the debug listing, found documents) goes.
     if (listedRows_.empty()) {
         // 2 px above and below every row, as margins and spacing of the body's one column
@@ -270,14 +269,13 @@ void InvoiceView::showListedRows(const std::vector<DocumentBalance>& documents,
     kept.reserve(documents.size());
     for (const DocumentBalance& document : documents) {
         const auto same =
-            std::find_if(listedRows_.begin(), listedRows_.end(), [&](const ListedRow& r) {
-                return r.row && r.document == document && r.currency == currency;
-            });
+            std::find_if(listedRows_.begin(), listedRows_.end(),
+                         [&](const ListedRow& r) { return r.row && r.document == document; });
         if (same != listedRows_.end()) {
             kept.push_back(*same);
             same->row = nullptr;
         } else {
-            kept.push_back({document, currency, createListRow(document, list_body_)});
+            kept.push_back({document, createListRow(document, list_body_)});
         }
     }
     for (const ListedRow& gone : listedRows_)
