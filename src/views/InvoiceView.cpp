@@ -6,6 +6,7 @@
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 #include "kit/TextTint.h"
+#include "views/BackgroundSearch.h"
 
 #include <QScrollArea>
 
@@ -19,7 +20,9 @@ namespace corvanta {
 
 InvoiceView::InvoiceView(QWidget* parent)
     : Page(parent)
-    , product_model_(new QStringListModel(this)) {
+    , product_model_(new QStringListModel(this))
+    , finder_(new BackgroundSearch(this, db_)) {
+    connect(finder_, &BackgroundSearch::failed, this, [this] { asked_.reset(); });
     // A page that fails half-way stays with what was built; the window carries on.
     const char* step = "get_currency_symbol";
     try {

@@ -72,8 +72,6 @@ QWidget* InvoiceView::createSearchRow(QWidget* parent) {
         connect(e, &QLineEdit::textChanged, this, [this] { searchAsTyped(); });
         return e;
     };
-    finder_ = new BackgroundSearch(this, db_);
-    connect(finder_, &BackgroundSearch::failed, this, [this] { asked_.reset(); });
     searchBox_ = entry("search_entry", "Search number, customer, amount...", 250);
     row->addSpacing(8);
     dateFrom_ = entry("date_from", "From YYYY-MM-DD", 130);
@@ -207,8 +205,7 @@ void InvoiceView::showFound(DocumentSearch search, std::int64_t count,
 }
 
 void InvoiceView::loadFoundDocuments(QVBoxLayout* column) {
-    if (finder_)
-        finder_->cancel(); // what it would show is older than this
+    finder_->cancel(); // what it would show is older than this
     foundSearch_ = documentSearch();
     foundPages_.clear();
     listFound(column, db_.countDocuments(foundSearch_));
