@@ -3,6 +3,7 @@
 #include "common/FailureTrace.h"
 #include "kit/Button.h"
 #include "kit/Label.h"
+#include "kit/OptionMenu.h"
 #include "kit/Placement.h"
 #include "kit/ScrollableFrame.h"
 #include "kit/TextTint.h"
@@ -42,6 +43,12 @@ InvoiceView::InvoiceView(QWidget* parent)
 }
 
 InvoiceView::~InvoiceView() = default;
+
+void InvoiceView::styleMenu(OptionMenu* menu, const QString& fill) const {
+    menu->setColors(fill, colors["text-primary"]);
+    menu->setButtonColor(colors["accent_blue"]);
+    menu->setButtonHoverColor(fixed_colors::MENU_HOVER);
+}
 
 void InvoiceView::create_widgets() {
     QVBoxLayout* page = vstack(this);

@@ -146,6 +146,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The document types, in the order the editor's menu offers them; the list's filter
+    // offers them after "All types".
+    static inline const QStringList documentTypes = {"Invoice", "Receipt", "Quotation",
+                                                     "Delivery Note", "Credit Note"};
+    // The page's option menus on `fill`, all with the same text and arrow colours.
+    void styleMenu(OptionMenu* menu, const QString& fill) const;
+
     // Editor rows
     QWidget* createHeaderRow(QWidget* parent);
     QWidget* createLinkRow(QWidget* parent);

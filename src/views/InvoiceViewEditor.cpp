@@ -114,13 +114,10 @@ QWidget* InvoiceView::createHeaderRow(QWidget* parent) {
           Qt::AlignLeft | Qt::AlignVCenter);
     box->addStretch(1);
     doc_type_var_ = new TextVariable("Invoice", this);
-    doc_type_menu_ =
-        new OptionMenu(row, {"Invoice", "Receipt", "Quotation", "Delivery Note", "Credit Note"},
-                       doc_type_var_, [this](const QString& type) { on_doc_type_change(type); });
+    doc_type_menu_ = new OptionMenu(row, documentTypes, doc_type_var_,
+                                    [this](const QString& type) { on_doc_type_change(type); });
     doc_type_menu_->setFixedWidth(200);
-    doc_type_menu_->setColors(colors["bg_tertiary"], colors["text-primary"]);
-    doc_type_menu_->setButtonColor(colors["accent_blue"]);
-    doc_type_menu_->setButtonHoverColor(fixed_colors::MENU_HOVER);
+    styleMenu(doc_type_menu_, colors["bg_tertiary"]);
     place(box, doc_type_menu_, {}, Qt::AlignVCenter);
     return row;
 }

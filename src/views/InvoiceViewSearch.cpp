@@ -97,14 +97,11 @@ QWidget* InvoiceView::createFilterLine(QWidget* parent) {
             new OptionMenu(line, values, chosen, [this](const QString&) { searchAsTyped(); });
         menu->setObjectName(name);
         menu->setFixedWidth(160);
-        menu->setColors(colors["input_bg"], colors["text-primary"]);
-        menu->setButtonColor(colors["accent_blue"]);
-        menu->setButtonHoverColor(fixed_colors::MENU_HOVER);
+        styleMenu(menu, colors["input_bg"]);
         place(row, menu, Pad::xy(0, 0), Qt::AlignVCenter);
         return chosen;
     };
-    typeFilter_ = filter("type_filter", {allTypes, "Invoice", "Receipt", "Quotation",
-                                         "Delivery Note", "Credit Note"});
+    typeFilter_ = filter("type_filter", QStringList{allTypes} + documentTypes);
     row->addSpacing(8);
     statusFilter_ =
         filter("status_filter", {allStatuses, "Unpaid", "Partial", "Paid", "Credited", "Issued"});

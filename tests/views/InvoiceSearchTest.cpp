@@ -134,6 +134,9 @@ TEST_F(InvoiceSearchTest, TypeAndStatusFiltersNarrowTheListAloneOrWithTheText) {
         page->findChild<OptionMenu*>(name)->pick(value);
         ASSERT_TRUE(page->waitForSearch());
     };
+    // Every type the editor makes, after the choice of none.
+    EXPECT_EQ(page->findChild<OptionMenu*>("type_filter")->values(),
+              QStringList{"All types"} + page->doc_type_menu()->values());
     pick("type_filter", "Receipt");
     EXPECT_EQ(count(*page), "3 documents");
     pick("status_filter", "Paid");
