@@ -3,6 +3,7 @@
 #include "views/BackgroundSearch.h"
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,16 @@ protected:
     BackgroundSearchTest()
         : search(nullptr, store()) {}
 
+    // A test that stopped before letting its job go on would leave the job waiting, and the
+    // search's ending with it.
+    void TearDown() override {
+        try {
+            release.set_value();
+        } catch (const std::future_error&) {
+            // let go already
+        }
+    }
+
     // A job that shows `word` once it may go on.
     BackgroundSearch::Job showing(std::string word, std::shared_future<void> goOn = {}) {
         return [this, word, goOn](DatabaseManager&) -> BackgroundSearch::Show {
@@ -33,9 +44,15 @@ protected:
         };
     }
 
-    void waitUntilStarted(int jobs) const {
-        while (started < jobs)
+    // False when the jobs have not started within five seconds.
+    bool waitUntilStarted(int jobs) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (started < jobs) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             std::this_thread::yield();
+        }
+        return true;
     }
 
     std::atomic<int> started = 0;
@@ -47,7 +64,7 @@ protected:
 
 TEST_F(BackgroundSearchTest, AnAnswerThatArrivesAfterANewerAskIsNotShown) {
     search.ask(showing("old", release.get_future().share()));
-    waitUntilStarted(1);
+    ASSERT_TRUE(waitUntilStarted(1));
     search.ask(showing("new"));
     release.set_value(); // the old one ends only now, after the newer ask
     ASSERT_TRUE(search.waitForAnswer());
@@ -71,7 +88,7 @@ TEST_F(BackgroundSearchTest, ANewerAskStopsTheStatementRunningAndItsEndIsNoFailu
             shownWords.push_back("endless");
         };
     });
-    waitUntilStarted(1);
+    ASSERT_TRUE(waitUntilStarted(1));
     ::testing::internal::CaptureStderr();
     search.ask(showing("new"));
     ASSERT_TRUE(search.waitForAnswer());
@@ -125,7 +142,7 @@ TEST_F(BackgroundSearchTest, ReadingNowUsesTheSearchsConnectionOnlyWhileItIsFree
     };
     EXPECT_EQ(search.readNow(count), std::nullopt); // not opened yet
     search.ask(showing("busy", release.get_future().share()));
-    waitUntilStarted(1);
+    ASSERT_TRUE(waitUntilStarted(1));
     EXPECT_EQ(search.readNow(count), std::nullopt);
     release.set_value();
     ASSERT_TRUE(search.waitForAnswer());
@@ -141,9 +158,16 @@ TEST_F(BackgroundSearchTest, EndingStopsTheStatementRunning) {
         reader.cursor().execute(endless);
         return {};
     });
-    waitUntilStarted(1);
-    ending.reset();
-    SUCCEED();
+    ASSERT_TRUE(waitUntilStarted(1));
+    // Ended on a thread of its own that is let go of, so that an ending that never comes
+    // fails the test instead of hanging it (the future of std::async would wait for it).
+    std::promise<void> ended;
+    std::future<void> done = ended.get_future();
+    std::thread([ending = std::move(ending), ended = std::move(ended)]() mutable {
+        ending.reset();
+        ended.set_value();
+    }).detach();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
 } // namespace
